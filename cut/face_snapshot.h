@@ -1,0 +1,30 @@
+// FaceSnapshot: the splitter's working copy of one face of at most four points.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/host_interface.h"
+
+constexpr int kMaxSnapshotCorners = 4;
+
+struct FaceSnapshot {
+  int32_t face;                        // index of the face
+  int32_t point_count;                 // n, 2..4 when split
+  int32_t points[kMaxSnapshotCorners];     // vertex of each corner, in the face's order
+  Coord2 uvs[kMaxSnapshotCorners];         // texture coordinate of each corner
+  uint32_t colors[kMaxSnapshotCorners];    // packed colour of each corner
+  int32_t material;                    // material index of the face
+  float cut_t[kMaxSnapshotCorners];        // t of the cut on edge k, when cut_vertex[k] >= 0
+  int32_t cut_vertex[kMaxSnapshotCorners]; // new vertex on edge k; -1 when edge k is not cut
+  int32_t through_corner;              // lowest corner on the start or end vertex; -1 if none
+};
+
+// Texture coordinate and packed colour at a cut point.
+struct CornerAttributes {
+  Coord2 uv;
+  uint32_t color;
+};
+
+// Attributes of the cut point on edge k (corners k and k+1 mod n): weight 1 - t on the corner
+// with the smaller vertex index, t on the other, every step rounded to float32.
+CornerAttributes CutPointAttributes(const FaceSnapshot& snapshot, int32_t k);

@@ -1,0 +1,79 @@
+// [SECTION] Host state: what the stand-in host answers to requests, and what it recorded.
+//
+// One process-wide instance, reached through TheHost(). Tests reset it between cases.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/host_interface.h"
+#include "host/host_export.h"
+#include "host/object.h"
+
+namespace standin {
+
+// One request as MQ_SendMessage received it.
+struct RecordedRequest {
+  int32_t code;
+  uint32_t product, id, reserved;
+  bool list_was_null;
+  std::vector<std::string> keys;  // in list order, without the terminating null key
+  std::vector<void*> values;      // the values as sent (answer slots as the host received them)
+  std::vector<int32_t> ints;      // for keys whose value points to an int32: that int32, else 0
+};
+
+// Host functions that the call log names.
+enum class HostCall : int32_t {
+  kGetObjectCount, kGetObject, kGetCurrentObjectIndex, kGetVisible, kGetIntValue, kSetIntValue,
+  kSetFloatArray, kGetVertexCount, kGetVertexRefCount, kGetVertex, kAddVertex, kGetFaceCount,
+  kGetFacePointCount, kGetFacePointArray, kGetFaceCoordinateArray, kGetFaceVertexColor,
+  kGetFaceMaterial, kAddFace, kSetFaceMaterial, kSetFaceCoordinateArray, kSetFaceVertexColor,
+  kDeleteFace, kSceneFloatValue, kGetVisibleFace, kSendMessage,
+};
+
+// One logged call with its key arguments (object handle, then up to three ints: an index, a
+// count or code, a corner or value; unused ones 0) and its int result where it has one.
+struct LoggedCall {
+  HostCall call;
+  const void* handle;
+  int32_t a, b, c;
+  int32_t result;
+};
+
+STANDIN_API const char* HostCallName(HostCall call);
+
+class STANDIN_API HostState {
+ public:
+  // Requests.
+  std::vector<RecordedRequest> requests;
+  std::set<int32_t> ignored_requests;  // recorded, but answered with nothing
+  int32_t edit_done_count = 0;         // 301
+  int32_t scene_repaint_count = 0;     // 400
+  int32_t full_repaint_count = 0;      // 401
+  std::vector<void*> applied_cursors;  // 603, in order
+  // Request 502 answers this cursor for an index: a non-null token per index.
+  static void* CursorFor(int32_t index);
+
+  // Drawing objects handed out by request 200 since the last BeginDraw; index = request order.
+  std::vector<std::unique_ptr<Object>> guides;
+  std::vector<int32_t> guide_visibility;  // "visibility" of each request 200
+  void BeginDraw();                        // discards the previous draw's guide objects
+
+  // Call log: off by default; when off, logging costs one test of a flag.
+  bool log_calls = false;
+  std::vector<LoggedCall> calls;
+
+  void Reset();  // everything back to a fresh host
+  int32_t CountRequests(int32_t code) const;
+};
+
+STANDIN_API HostState& TheHost();
+
+// Path of the stand-in host's own module, as MQInit is given it.
+STANDIN_API std::string HostModulePath();
+
+}  // namespace standin

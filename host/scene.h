@@ -1,0 +1,58 @@
+// [SECTION] Scene: a camera and a view size, the projection of codes 768 and 769, and visibility.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <utility>
+
+#include "frame/host_interface.h"
+#include "host/host_export.h"
+
+namespace standin {
+
+class Object;
+
+enum class ViewDirection { kFront, kBack, kLeft, kRight, kTop, kBottom };
+
+class STANDIN_API Scene {
+ public:
+  // Orthographic view along a named direction: world `center` lands on the view's centre pixel,
+  // one world unit spans `pixels_per_unit` pixels. Front looks down -z with +x right, +y up.
+  static Scene Orthographic(ViewDirection direction, Point3 center, float pixels_per_unit,
+                            int32_t width, int32_t height);
+  // Orthographic view looking along any direction (normalised here), with an up hint.
+  static Scene OrthographicAlong(Point3 look, Point3 up, Point3 center, float pixels_per_unit,
+                                 int32_t width, int32_t height);
+  // Perspective view from `eye` looking at `target`; focal length in pixels (no trigonometry, so
+  // every build rounds alike).
+  static Scene Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixels,
+                           int32_t width, int32_t height);
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  bool perspective() const { return perspective_; }
+
+  // World -> screen x, y (pixels, x right, y down) and depth; and its inverse.
+  Point3 Project(Point3 world) const;
+  Point3 Unproject(Point3 screen) const;
+
+  // A face is visible when it faces the camera (counter-clockwise on screen); faces of one or two
+  // points always are. A test may force a face's flag.
+  int32_t FaceVisible(const Object& object, int32_t face) const;
+  void OverrideVisible(const Object* object, int32_t face, int32_t flag);
+  void ClearOverrides();
+
+  SceneRef handle() { return reinterpret_cast<SceneRef>(this); }
+  static Scene* From(SceneRef ref) { return reinterpret_cast<Scene*>(ref); }
+
+ private:
+  bool perspective_ = false;
+  int32_t width_ = 0, height_ = 0;
+  float right_[3] = {1, 0, 0}, up_[3] = {0, 1, 0}, forward_[3] = {0, 0, -1};  // camera axes
+  float origin_[3] = {0, 0, 0};  // ortho: world centre; perspective: the eye
+  float scale_ = 1.0f;           // ortho: pixels per unit; perspective: focal length in pixels
+  std::map<std::pair<const Object*, int32_t>, int32_t> overrides_;
+};
+
+}  // namespace standin

@@ -1,0 +1,24 @@
+// VertexRef and ScreenPoint: the tool's names for a vertex of the document and a view position.
+#pragma once
+
+#include <stdint.h>
+
+// One vertex of the document; set only when both fields differ from -1.
+struct VertexRef {
+  int32_t object = -1;  // object index in the document, -1 = none
+  int32_t vertex = -1;  // vertex index within that object, -1 = none
+
+  bool IsSet() const { return object != -1 && vertex != -1; }
+  bool operator==(const VertexRef& other) const {
+    return object == other.object && vertex == other.vertex;
+  }
+  bool operator!=(const VertexRef& other) const { return !(*this == other); }
+};
+
+constexpr VertexRef kNoVertex = {-1, -1};
+
+// A position in a view: x and y in pixels, in the frame of the mouse position (x right, y down).
+struct ScreenPoint {
+  float x;
+  float y;
+};
