@@ -1,0 +1,158 @@
+// MQOnEvent: reads an event's arguments by key and calls one operation of the plug-in object.
+#include <string.h>
+
+#include "frame/event_arguments.h"
+#include "frame/exports.h"
+#include "frame/plugin_classes.h"
+
+void* FindEventArgument(const char* key, const KeyValue* list) {
+  if (list == nullptr) return nullptr;
+  for (const KeyValue* pair = list; pair->key != nullptr; ++pair) {
+    if (strcmp(pair->key, key) == 0) return pair->value;
+  }
+  return nullptr;
+}
+
+namespace {
+
+int32_t IntArgument(const KeyValue* list, const char* key, int32_t fallback) {
+  const int32_t* value = static_cast<const int32_t*>(FindEventArgument(key, list));
+  return value ? *value : fallback;
+}
+
+SceneRef SceneArgument(const KeyValue* list) {
+  return static_cast<SceneRef>(FindEventArgument("scene", list));
+}
+
+enum ButtonStateBit : int32_t {
+  kLeftBit = 0x01,
+  kRightBit = 0x02,
+  kShiftBit = 0x04,
+  kCtrlBit = 0x08,
+  kMiddleBit = 0x10,
+  kAltBit = 0x20,
+};
+
+MouseState ReadMouseState(const KeyValue* list, bool with_position) {
+  MouseState mouse = {};
+  if (with_position) {
+    mouse.pos_x = IntArgument(list, "mouse_pos_x", 0);
+    mouse.pos_y = IntArgument(list, "mouse_pos_y", 0);
+    mouse.wheel = IntArgument(list, "mouse_wheel", 0);
+  }
+  const int32_t buttons = IntArgument(list, "button_state", 0);
+  mouse.left_button = (buttons & kLeftBit) != 0;
+  mouse.middle_button = (buttons & kMiddleBit) != 0;
+  mouse.right_button = (buttons & kRightBit) != 0;
+  mouse.shift = (buttons & kShiftBit) != 0;
+  mouse.ctrl = (buttons & kCtrlBit) != 0;
+  mouse.alt = (buttons & kAltBit) != 0;
+  return mouse;
+}
+
+int32_t DispatchMouseEvent(MQCommandPlugin* command, DocumentRef document, int32_t event,
+                           const KeyValue* list) {
+  SceneRef scene = SceneArgument(list);
+  MouseState mouse = ReadMouseState(list, /*with_position=*/true);
+  switch (event) {
+    case 120: return command->HandleLeftPress(document, scene, &mouse);
+    case 121: return command->HandleLeftDrag(document, scene, &mouse);
+    case 122: return command->HandleLeftRelease(document, scene, &mouse);
+    case 123: return command->HandleMouseEvent123(document, scene, &mouse);
+    case 124: return command->HandleMouseEvent124(document, scene, &mouse);
+    case 125: return command->HandleMouseEvent125(document, scene, &mouse);
+    case 126: return command->HandleMouseEvent126(document, scene, &mouse);
+    case 127: return command->HandleMouseEvent127(document, scene, &mouse);
+    case 128: return command->HandleMouseEvent128(document, scene, &mouse);
+    case 129: return command->HandlePointerMove(document, scene, &mouse);
+    default: return command->HandleMouseEvent130(document, scene, &mouse);
+  }
+}
+
+int32_t DispatchKeyEvent(MQCommandPlugin* command, DocumentRef document, int32_t event,
+                         const KeyValue* list) {
+  SceneRef scene = SceneArgument(list);
+  const int32_t key = IntArgument(list, "key", 0);
+  MouseState mouse = ReadMouseState(list, /*with_position=*/false);
+  return event == 140 ? command->HandleKeyEvent140(document, scene, key, &mouse)
+                      : command->HandleKeyEvent141(document, scene, key, &mouse);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t Dispatch(DocumentRef document, int32_t event, void* option) {
+  MQStationPlugin* plugin = ThePlugin();
+  if (plugin == nullptr) return 0;
+  const KeyValue* list = static_cast<const KeyValue*>(option);
+  // Events 100 and 102 pass a pointer to one int32 instead of a list.
+  const int32_t* value = static_cast<const int32_t*>(option);
+
+  switch (event) {
+    case 1: return plugin->HandleEvent1();
+    case 2: plugin->HandleEvent2(); return 1;
+    case 100: return value ? plugin->HandleActivate(document, *value) : 0;
+    case 101: return plugin->HandleEvent101(document);
+    case 102:
+      if (value == nullptr) return 0;
+      plugin->HandleEvent102(document, *value);
+      return 1;
+    case 103: {
+      const int32_t result = plugin->HandleMessage(
+          document, IntArgument(list, "src_product", 0), IntArgument(list, "src_id", 0),
+          FindEventArgument("description", list), FindEventArgument("message", list));
+      if (int32_t* slot = static_cast<int32_t*>(FindEventArgument("result", list))) *slot = result;
+      return 1;
+    }
+    case 110:
+      plugin->HandleDraw(document, SceneArgument(list), IntArgument(list, "width", 1),
+                         IntArgument(list, "height", 1));
+      return 1;
+    case 200: {
+      ElementRecord element = {FindEventArgument("xml_elem", list)};
+      plugin->HandleDocumentOpened(document, FindEventArgument("filename", list), &element);
+      return 1;
+    }
+    case 201: plugin->HandleEvent201(document); return 1;
+    case 202: {
+      ElementSaveRecord element = {FindEventArgument("xml_elem", list), 0};
+      plugin->HandleEvent202(document, FindEventArgument("filename", list), &element);
+      int32_t* slot = static_cast<int32_t*>(FindEventArgument("save_uid", list));
+      if (element.save_uid != 0 && slot != nullptr) *slot = 1;
+      return 1;
+    }
+    case 210: return plugin->HandleEvent210(document, IntArgument(list, "state", 0));
+    case 211: return plugin->HandleEvent211(document, IntArgument(list, "state", 0));
+    case 212:
+      plugin->HandleEvent212(document, IntArgument(list, "state", 0),
+                             IntArgument(list, "size", 0));
+      return 1;
+    case 220: plugin->HandleEvent220(document); return 1;
+    case 221: plugin->HandleEvent221(document); return 1;
+    case 222: plugin->HandleEvent222(document); return 1;
+    case 230: plugin->HandleEvent230(document); return 1;
+    case 231: plugin->HandleEvent231(document); return 1;
+    case 240: plugin->HandleEvent240(document, SceneArgument(list)); return 1;
+    default: break;
+  }
+
+  const bool mouse_event = event >= 120 && event <= 130;
+  const bool key_event = event == 140 || event == 141;
+  if (!mouse_event && !key_event) return 0;
+  MQCommandPlugin* command = dynamic_cast<MQCommandPlugin*>(plugin);
+  if (command == nullptr) return 0;
+  return mouse_event ? DispatchMouseEvent(command, document, event, list)
+                     : DispatchKeyEvent(command, document, event, list);
+}
+
+}  // namespace
+
+MQ_EXPORT int32_t MQ_CALL MQOnEvent(DocumentRef document, int32_t event, void* option) {
+  // The handlers allocate only without throwing; this keeps any exception out of the host.
+  try {
+    return Dispatch(document, event, option);
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,96 @@
+// The knife gesture: press on a vertex, drag the end (free, shift-constrained or snapped),
+// release to cut; pointer moves keep the hover vertex current.
+//
+// None of the handlers tests `active`: they act on whatever mouse events the host delivers.
+#include <math.h>
+
+#include "tool/kerfmark.h"
+#include "tool/vertex_projection.h"
+
+namespace {
+
+constexpr int32_t kHandled = 1;
+constexpr int32_t kPointerMoveResult = 0;
+
+}  // namespace
+
+int32_t Kerfmark::HandleLeftPress(DocumentRef, SceneRef scene, MouseState* mouse) {
+  EditOptions options;
+  FetchEditOptions(&options);
+  const VertexRef hit =
+      PickVertex(scene, kPickRadius, options.cur_obj_only, mouse->pos_x, mouse->pos_y);
+  if (hit.vertex == -1) return kHandled;
+
+  // The pick read the kept document, so the vertex is looked up there too.
+  ScreenPoint screen;
+  if (!ProjectDocumentVertex(document, scene, hit, &screen)) return kHandled;
+  start = hit;
+  start_point = screen;
+  end_point = start_point;
+  snapped = 0;
+  RequestSceneRepaint(scene);
+  return kHandled;
+}
+
+int32_t Kerfmark::HandleLeftDrag(DocumentRef event_document, SceneRef scene, MouseState* mouse) {
+  if (!start.IsSet()) return kHandled;
+
+  // Right button or alt snaps the end to a vertex, and wins over shift.
+  if (mouse->right_button != 0 || mouse->alt != 0) {
+    EditOptions options;
+    FetchEditOptions(&options);
+    const VertexRef hit =
+        PickVertex(scene, kPickRadius, options.cur_obj_only, mouse->pos_x, mouse->pos_y);
+    if (hit.vertex == -1) return kHandled;
+    ScreenPoint screen;
+    if (!ProjectDocumentVertex(event_document, scene, hit, &screen)) return kHandled;
+    end_point = screen;
+    snapped = 1;
+    end = hit;
+    RequestSceneRepaint(scene);
+    moved = 1;
+    return kHandled;
+  }
+
+  const float cursor_x = static_cast<float>(mouse->pos_x);
+  const float cursor_y = static_cast<float>(mouse->pos_y);
+  if (mouse->shift != 0) {
+    // Horizontal or vertical through the start point; a tie goes horizontal.
+    const float dx = static_cast<float>(fabs(mouse->pos_x - static_cast<double>(start_point.x)));
+    const float dy = static_cast<float>(fabs(mouse->pos_y - static_cast<double>(start_point.y)));
+    end_point = dy > dx ? ScreenPoint{start_point.x, cursor_y}
+                        : ScreenPoint{cursor_x, start_point.y};
+  } else {
+    end_point = ScreenPoint{cursor_x, cursor_y};
+  }
+  RequestSceneRepaint(scene);
+  moved = 1;
+  return kHandled;
+}
+
+int32_t Kerfmark::HandleLeftRelease(DocumentRef event_document, SceneRef scene, MouseState*) {
+  // The segment ends where the last drag put it, not at the release position.
+  if (start.IsSet() && moved != 0) {
+    const Point3 segment_start = {start_point.x, start_point.y, 0.0f};
+    const Point3 segment_end = {end_point.x, end_point.y, 0.0f};
+    const VertexRef end_vertex = snapped == 1 ? end : kNoVertex;
+    if (ApplyCut(event_document, scene, segment_start, segment_end, start, end_vertex)) {
+      RequestFullRepaint();
+      NotifyEditDone();
+    }
+  }
+  start = kNoVertex;
+  moved = 0;
+  return kHandled;
+}
+
+int32_t Kerfmark::HandlePointerMove(DocumentRef, SceneRef scene, MouseState* mouse) {
+  EditOptions options;
+  FetchEditOptions(&options);
+  const VertexRef hit =
+      PickVertex(scene, kPickRadius, options.cur_obj_only, mouse->pos_x, mouse->pos_y);
+  if (hit == hover) return kPointerMoveResult;
+  hover = hit;
+  RequestSceneRepaint(scene);
+  return kPointerMoveResult;
+}
