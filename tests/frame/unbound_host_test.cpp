@@ -1,5 +1,6 @@
 // Events that arrive before MQInit, or after a failed one, call no host function at all: each
 // answers its fixed result and the stand-in host sees no request.
+#include "frame/system_modules.h"
 #include "gtest/gtest.h"
 #include "host/host_state.h"
 #include "host/session.h"
@@ -50,9 +51,13 @@ TEST_F(UnboundHost, EventsAfterAFailedInitCallNothing) {
   ASSERT_TRUE(session.Open(ModulePath("kerfmark"))) << session.error();
   ASSERT_EQ(session.Init(ModulePath("stub_host_no_first")), 0);
   PlayGesture(session, document_, scene_);
-  // A partly bound table, its called entries pointing into a host that answers nothing.
+  // A partly bound table, its called entries pointing into a host that answers nothing. A host
+  // keeps its own module loaded, so the bound functions stay valid.
+  HMODULE stub = LoadLibraryA(ModulePath("stub_host_no_last").c_str());
+  ASSERT_NE(stub, nullptr);
   ASSERT_EQ(session.Init(ModulePath("stub_host_no_last")), 0);
   PlayGesture(session, document_, scene_);
+  // The stub stays loaded: later events of this program may still reach it.
   EXPECT_TRUE(standin::TheHost().requests.empty());
   EXPECT_EQ(document_.GetObject(0)->LiveFaceCount(), 1);
 }
