@@ -9,5 +9,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 wine=$(command -v wine || command -v wine-stable || echo /usr/lib/wine/wine)
 wineserver=$(command -v wineserver || command -v wineserver-stable || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p >/dev/null 2>&1 || true
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
+# Wine's background services outlive the program; started here, they hold no pipe of the
+# caller's open, so CTest sees the program's output end when the program does.
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"

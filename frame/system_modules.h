@@ -3,6 +3,16 @@
 #pragma once
 
 #if defined(_WIN32)
+// Only the kernel: no GDI macros (GetObject and friends) leak into code that includes this.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOGDI
+#define NOGDI
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 typedef void* HMODULE;

@@ -16,6 +16,8 @@
 
 namespace standin {
 
+class Document;
+
 // One request as MQ_SendMessage received it.
 struct RecordedRequest {
   int32_t code;
@@ -37,6 +39,15 @@ enum class HostCall : int32_t {
 
 // One logged call with its key arguments (object handle, then up to three ints: an index, a
 // count or code, a corner or value; unused ones 0) and its int result where it has one.
+//   handle: the document, object or scene; MQ_SendMessage: the block; MQScene_GetVisibleFace:
+//           the object
+//   a:      object, vertex or face index
+//   b:      face point count (AddFace), value type (Get/SetIntValue, SetFloatArray,
+//           MQScene_FloatValue), request code, keep_vertices (DeleteFace), corner (face colour),
+//           flags written (GetVisibleFace)
+//   c:      value (SetIntValue), material (SetFaceMaterial), colour (SetFaceVertexColor)
+//   result: the int answered; the colour for GetFaceVertexColor; 1 when MQDoc_GetObject
+//           answered an object
 struct LoggedCall {
   HostCall call;
   const void* handle;
@@ -55,6 +66,8 @@ class STANDIN_API HostState {
   int32_t scene_repaint_count = 0;     // 400
   int32_t full_repaint_count = 0;      // 401
   std::vector<void*> applied_cursors;  // 603, in order
+  // The document of the event being sent; request 500 reports its options (zeros when null).
+  Document* event_document = nullptr;
   // Request 502 answers this cursor for an index: a non-null token per index.
   static void* CursorFor(int32_t index);
 

@@ -13,6 +13,9 @@ namespace standin {
 
 class Object;
 
+// Where the camera sits, looking at the centre (screen right is look x up, never mirrored):
+// front on +z (+x right, +y up), back on -z (-x right), left on -x (+z right), right on +x
+// (-z right), top on +y (+x right, -z up), bottom on -y (+x right, +z up).
 enum class ViewDirection { kFront, kBack, kLeft, kRight, kTop, kBottom };
 
 class STANDIN_API Scene {
@@ -47,11 +50,17 @@ class STANDIN_API Scene {
   static Scene* From(SceneRef ref) { return reinterpret_cast<Scene*>(ref); }
 
  private:
+  // Camera axes from a view direction and an up hint; a hint along the view is replaced.
+  static Scene FromAxes(bool perspective, const double look[3], const double up_hint[3],
+                        Point3 origin, float scale, int32_t width, int32_t height);
+
+  // Double, rounded to float32 once per answer: both builds then answer the same bits, and
+  // 769 undoes 768 to float32 precision.
   bool perspective_ = false;
   int32_t width_ = 0, height_ = 0;
-  float right_[3] = {1, 0, 0}, up_[3] = {0, 1, 0}, forward_[3] = {0, 0, -1};  // camera axes
-  float origin_[3] = {0, 0, 0};  // ortho: world centre; perspective: the eye
-  float scale_ = 1.0f;           // ortho: pixels per unit; perspective: focal length in pixels
+  double right_[3] = {1, 0, 0}, up_[3] = {0, 1, 0}, forward_[3] = {0, 0, -1};  // camera axes
+  double origin_[3] = {0, 0, 0};  // ortho: world centre; perspective: the eye
+  double scale_ = 1.0;            // ortho: pixels per unit; perspective: focal length in pixels
   std::map<std::pair<const Object*, int32_t>, int32_t> overrides_;
 };
 

@@ -38,6 +38,11 @@ class STANDIN_API Session {
   // with error() set, when the module or an entry point is missing, the version is refused or
   // MQInit answers 0.
   bool Load(const std::string& plugin_path);
+  // The two halves of Load, for tests of a plug-in without a bound host: Open loads the module
+  // and looks up the three entry points (false, with error() set, when one is missing); Init
+  // calls MQInit with any host path and answers its result (0 when there is no MQInit).
+  bool Open(const std::string& plugin_path);
+  int32_t Init(const std::string& host_path);
   const std::string& error() const { return error_; }
   uint32_t version_answer() const { return version_answer_; }
   int32_t init_answer() const { return init_answer_; }

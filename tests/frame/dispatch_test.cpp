@@ -196,7 +196,9 @@ TEST_F(Dispatch, EachEventReachesItsOperationWithDefaults) {
       EXPECT_EQ(returned, c.returned == -1 ? 42 : c.returned);
       const Call& call = Only();
       EXPECT_EQ(call.operation, c.operation);
-      if (c.event != 1 && c.event != 2) EXPECT_EQ(call.document, kDocument);
+      if (c.event != 1 && c.event != 2) {
+        EXPECT_EQ(call.document, kDocument);
+      }
       EXPECT_EQ(call.ints, c.ints);
       EXPECT_EQ(call.scene, nullptr);
       for (const void* pointer : call.pointers) EXPECT_EQ(pointer, nullptr);

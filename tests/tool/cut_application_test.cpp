@@ -64,7 +64,9 @@ TEST_F(CutApplication, QuadSplitsAlongTheDiagonalKeepingCornerAttributes) {
   int adds = 0;
   for (const auto& call : host().calls) {
     if (call.call == standin::HostCall::kAddFace) ++adds;
-    if (call.call == standin::HostCall::kDeleteFace) EXPECT_EQ(adds, 2);
+    if (call.call == standin::HostCall::kDeleteFace) {
+      EXPECT_EQ(adds, 2);
+    }
   }
   EXPECT_EQ(host().full_repaint_count, 1);
   EXPECT_EQ(host().edit_done_count, 1);

@@ -55,7 +55,9 @@ TEST_F(Guides, PointThenSegmentWhileAGestureIsHeld) {
   EXPECT_NE(from.z, 0.0f);
   EXPECT_EQ(segment.FacePoints(0), (std::vector<int32_t>{0, 1}));
   for (const auto& request : host().requests) {
-    if (request.code == 200) EXPECT_EQ(request.ints[2], 1) << "instant";
+    if (request.code == 200) {
+      EXPECT_EQ(request.ints[2], 1) << "instant";
+    }
   }
 }
 

@@ -101,9 +101,15 @@ TEST_F(Lifecycle, EveryRequestBlockIsWellFormed) {
     EXPECT_EQ(request.id, id);
     EXPECT_EQ(request.reserved, 0u);
     EXPECT_FALSE(request.list_was_null);
-    if (request.code == 301 || request.code == 401) EXPECT_TRUE(request.keys.empty());
-    if (request.code == 400) EXPECT_EQ(request.keys, std::vector<std::string>{"scene"});
-    if (request.code == 400) EXPECT_EQ(request.values[0], scene.handle());
+    if (request.code == 301 || request.code == 401) {
+      EXPECT_TRUE(request.keys.empty());
+    }
+    if (request.code == 400) {
+      EXPECT_EQ(request.keys, std::vector<std::string>{"scene"});
+    }
+    if (request.code == 400) {
+      EXPECT_EQ(request.values[0], scene.handle());
+    }
     if (request.code == 500) {
       EXPECT_EQ(request.keys,
                 (std::vector<std::string>{"edit_vertex", "edit_line", "edit_face", "select_rect",

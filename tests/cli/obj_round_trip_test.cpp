@@ -1,0 +1,242 @@
+// OBJ files through the reader and the writer: everything the format holds comes back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cli/obj_reader.h"
+#include "cli/obj_writer.h"
+#include "cli_test_support.h"
+
+namespace {
+
+// Every construct at once: a shared vertex list before the objects, negative indices, a vertex
+// whose corners have different uvs, a polyline, points, a hidden object, material changes that
+// carry across objects, a face without a material, awkward floats.
+constexpr const char* kEverything = R"(# header comment
+mtllib first.mtl
+mtllib second one.mtl
+v 0.1 -0 3.40282347e+38
+v 1e-7 2 0.333333343 0.25 0.5 1
+v -123456.789 1.17549435e-38 7
+o Plate
+v 0 0 0 1 0 0
+v 1 0 0 0 1 0
+v 1 1 0 0 0 1
+v 0 1 0 0.2 0.4 0.6
+vt 0 0
+vt 1 0
+vt 1 1
+vt 0 1
+vt 0.1 0.7
+usemtl steel
+f -4/1 -3/2 -2/3
+f 4/5 6/3 7/4
+s 1
+g ignored group
+usemtl glass
+l 4 5 6 7
+o Hidden one
+# kerfmark: hidden
+f 1 2 3
+p 2 3
+usemtl
+f 3 2 1
+o
+l 1/1 2/2
+)";
+
+void ExpectSameDocument(const standin::Document& a, const standin::Document& b) {
+  ASSERT_EQ(a.ObjectCount(), b.ObjectCount());
+  for (int32_t i = 0; i < a.ObjectCount(); ++i) {
+    SCOPED_TRACE("object " + std::to_string(i));
+    const standin::Object& x = *a.GetObject(i);
+    const standin::Object& y = *b.GetObject(i);
+    EXPECT_EQ(x.name, y.name);
+    EXPECT_EQ(x.visible, y.visible);
+    ASSERT_EQ(x.VertexCount(), y.VertexCount());
+    for (int32_t v = 0; v < x.VertexCount(); ++v) {
+      EXPECT_EQ(std::memcmp(&x.positions[v], &y.positions[v], sizeof(Point3)), 0) << "vertex " << v;
+    }
+    ASSERT_EQ(x.LiveFaceCount(), y.LiveFaceCount());
+    for (int32_t f = 0; f < x.FaceCount(); ++f) {
+      EXPECT_EQ(x.FacePoints(f), y.FacePoints(f)) << "face " << f;
+      EXPECT_EQ(x.FaceMaterial(f), y.FaceMaterial(f)) << "face " << f;
+      for (int32_t c = 0; c < x.FacePointCount(f); ++c) {
+        Coord2 p = x.FaceCoordinate(f, c), q = y.FaceCoordinate(f, c);
+        EXPECT_EQ(std::memcmp(&p, &q, sizeof(Coord2)), 0) << "face " << f << " corner " << c;
+        EXPECT_EQ(x.FaceColor(f, c), y.FaceColor(f, c)) << "face " << f << " corner " << c;
+      }
+    }
+  }
+}
+
+TEST(ObjRoundTrip, EverythingTheFormatHoldsComesBack) {
+  ScratchDir dir;
+  WriteText(dir.Path("in.obj"), kEverything);
+  standin::Document first;
+  ObjMaterials first_materials;
+  std::string error;
+  ASSERT_TRUE(ReadObj(dir.Path("in.obj"), first, first_materials, error)) << error;
+
+  ObjWriteReport report;
+  std::string written = WriteObj(first, first_materials, report);
+  EXPECT_EQ(report.mixed_color_vertices, 0);
+  WriteText(dir.Path("again.obj"), written);
+  standin::Document second;
+  ObjMaterials second_materials;
+  ASSERT_TRUE(ReadObj(dir.Path("again.obj"), second, second_materials, error)) << error;
+
+  ExpectSameDocument(first, second);
+  EXPECT_EQ(second_materials.libraries, first_materials.libraries);
+  EXPECT_EQ(second_materials.names, first_materials.names);
+  EXPECT_EQ(WriteObj(second, second_materials, report), written);  // a fixed point
+}
+
+TEST(ObjRoundTrip, ReaderBuildsTheObjectsTheFileDescribes) {
+  ScratchDir dir;
+  WriteText(dir.Path("in.obj"), kEverything);
+  standin::Document document;
+  ObjMaterials materials;
+  std::string error;
+  ASSERT_TRUE(ReadObj(dir.Path("in.obj"), document, materials, error)) << error;
+
+  EXPECT_EQ(materials.libraries, (std::vector<std::string>{"first.mtl", "second one.mtl"}));
+  EXPECT_EQ(materials.names, (std::vector<std::string>{"steel", "glass"}));
+  // The three vertices before the first `o` belong to no block: no object "default".
+  ASSERT_EQ(document.ObjectCount(), 3);
+
+  const standin::Object& plate = *document.GetObject(0);
+  EXPECT_EQ(plate.name, "Plate");
+  EXPECT_EQ(plate.visible, 1);
+  // Its own four vertices first; it borrows none of the shared ones.
+  ASSERT_EQ(plate.VertexCount(), 4);
+  EXPECT_EQ(plate.Vertex(1).x, 1.0f);
+  // Negative indices count back from the last vertex and uv read so far.
+  EXPECT_EQ(plate.FacePoints(0), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(plate.FaceMaterial(0), 0);
+  // Vertex 0 has uv (0,0) in face 0 and (0.1,0.7) in face 1: uvs belong to corners.
+  EXPECT_EQ(plate.FaceCoordinate(0, 0).u, 0.0f);
+  EXPECT_EQ(plate.FaceCoordinate(1, 0).u, 0.1f);
+  EXPECT_EQ(plate.FaceCoordinate(1, 0).v, 0.7f);
+  // Each corner takes its vertex's colour: red in the lowest byte, opaque alpha on top,
+  // bytes rounded from c * 255 (0.2 -> 51, 0.4 -> 102, 0.6 -> 153).
+  EXPECT_EQ(plate.FaceColor(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(plate.FaceColor(1, 2), 0xFF996633u);
+  // The polyline of four points becomes three lines with the material then in force.
+  ASSERT_EQ(plate.FaceCount(), 5);
+  EXPECT_EQ(plate.FacePoints(2), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(plate.FacePoints(4), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(plate.FaceMaterial(4), 1);
+
+  const standin::Object& hidden = *document.GetObject(1);
+  EXPECT_EQ(hidden.name, "Hidden one");
+  EXPECT_EQ(hidden.visible, 0);
+  // It names the shared vertices, which it gets copies of in file order.
+  ASSERT_EQ(hidden.VertexCount(), 3);
+  EXPECT_EQ(hidden.Vertex(2).x, -123456.789f);
+  // Vertices without a colour are white; colours above 1 or below 0 are clamped.
+  EXPECT_EQ(hidden.FaceColor(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(hidden.FaceColor(0, 1), 0xFFFF8040u);
+  // A material carries into the next object; a bare usemtl ends it.
+  EXPECT_EQ(hidden.FaceMaterial(0), 1);
+  EXPECT_EQ(hidden.FacePoints(1), (std::vector<int32_t>{1}));
+  EXPECT_EQ(hidden.FacePoints(2), (std::vector<int32_t>{2}));
+  EXPECT_EQ(hidden.FaceMaterial(3), -1);
+
+  const standin::Object& unnamed = *document.GetObject(2);
+  EXPECT_EQ(unnamed.name, "");
+  EXPECT_EQ(unnamed.FacePoints(0), (std::vector<int32_t>{0, 1}));
+}
+
+TEST(ObjRoundTrip, FacesBeforeTheFirstObjectMakeTheDefaultObject) {
+  ScratchDir dir;
+  WriteText(dir.Path("in.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no Next\nv 5 5 5\nf 1 2 4\n");
+  standin::Document document;
+  ObjMaterials materials;
+  std::string error;
+  ASSERT_TRUE(ReadObj(dir.Path("in.obj"), document, materials, error)) << error;
+  ASSERT_EQ(document.ObjectCount(), 2);
+  EXPECT_EQ(document.GetObject(0)->name, "default");
+  // Next: its own vertex first, then the borrowed ones in file order.
+  const standin::Object& next = *document.GetObject(1);
+  ASSERT_EQ(next.VertexCount(), 3);
+  EXPECT_EQ(next.Vertex(0).x, 5.0f);
+  EXPECT_EQ(next.FacePoints(0), (std::vector<int32_t>{1, 2, 0}));
+}
+
+TEST(ObjRoundTrip, ReaderErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;  // after "PATH"
+  } cases[] = {
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 2 3e\n", ":5: unreadable number '3e' in vertex"},
+      {"v 0 0\n", ":1: vertex has 2 numbers, expected 3 to 7"},
+      {"v 0 0 nan\n", ":1: unreadable number 'nan' in vertex"},
+      {"v 0 0 1e39\n", ":1: unreadable number '1e39' in vertex"},
+      {"vt 0.5 x\n", ":1: unreadable number 'x' in texture coordinate"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2\n", ":3: face needs at least 3 vertices"},
+      {"v 0 0 0\nv 1 0 0\nl 1\n", ":3: line needs at least 2 vertices"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", ":4: unreadable face corner '0'"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 a\n", ":4: unreadable face corner 'a'"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", ":4: names vertex -4, but only 3 come before it"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\nf 1 2 5\n",
+       ":5: names vertex 5, but the file has 4 vertices"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2 3\n",
+       ":4: names texture coordinate 1, but the file has 0"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//2 2 3\n", ":4: names normal 2, but only 0 come before it"},
+      {"mtllib\n", ":1: mtllib names no file"},
+      {"", ": no faces or lines in the file"},
+      {"o Empty\nv 1 2 3\n", ": no faces or lines in the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchDir dir;
+    WriteText(dir.Path("bad.obj"), c.text);
+    standin::Document document;
+    ObjMaterials materials;
+    std::string error;
+    EXPECT_FALSE(ReadObj(dir.Path("bad.obj"), document, materials, error));
+    EXPECT_EQ(error, dir.Path("bad.obj") + c.message);
+    EXPECT_EQ(document.ObjectCount(), 0);
+  }
+}
+
+TEST(ObjRoundTrip, WriterColoursFollowTheCorners) {
+  // Vertex 0 is red in face 0 and green in face 1: the first corner's colour is written and
+  // the vertex counted. Vertex 3 is used by no face: white. Alpha is not written.
+  //   2---1
+  //   | / |
+  //   0---3 (unused)
+  standin::Document document;
+  standin::Object* object = document.AddObject("Mixed");
+  for (Point3 p : {Point3{0, 0, 0}, Point3{1, 1, 0}, Point3{0, 1, 0}, Point3{1, 0, 0}}) {
+    object->AddVertex(p);
+  }
+  const int32_t a[] = {0, 1, 2}, b[] = {0, 2, 1};
+  const uint32_t a_colors[] = {0x800000FFu, 0xFF00FF00u, 0xFFFF0000u};
+  const uint32_t b_colors[] = {0xFF00FF00u, 0xFFFF0000u, 0xFF00FF00u};
+  object->AddFace(3, a, 0, nullptr, a_colors);
+  object->AddFace(3, b, 0, nullptr, b_colors);
+  ObjWriteReport report;
+  std::string text = WriteObj(document, ObjMaterials(), report);
+  EXPECT_EQ(report.mixed_color_vertices, 1);
+  EXPECT_NE(text.find("v 0 0 0 1 0 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("v 1 1 0 0 1 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("v 0 1 0 0 0 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("v 1 0 0 1 1 1\n"), std::string::npos) << text;
+  // No uv is nonzero, so no vt at all; material 0 has no name in the table.
+  EXPECT_EQ(text.find("vt"), std::string::npos) << text;
+  EXPECT_NE(text.find("usemtl material0\nf 1 2 3\nf 1 3 2\n"), std::string::npos) << text;
+}
+
+TEST(ObjRoundTrip, WhiteMeshesAreWrittenWithoutColours) {
+  standin::Document document;
+  standin::Object* object = document.AddObject("Plain");
+  for (Point3 p : {Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{0, 1, 0}}) object->AddVertex(p);
+  object->AddFace({0, 1, 2}, -1);
+  ObjWriteReport report;
+  EXPECT_EQ(WriteObj(document, ObjMaterials(), report),
+            "# kerfmark\no Plain\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+}
+
+}  // namespace
