@@ -126,7 +126,7 @@ TEST(StationPluginModule, MouseAndKeyEventsDoNotReachAStationPlugin) {
   }
   // Its type is 6: the display string is the station's EnumString, which it leaves empty.
   EXPECT_EQ(Lookup<EnumFn>(module, "MQEnumString")(0), nullptr);
-  FreeLibrary(module);
+  // Kept loaded, as the host keeps its plug-ins: the plug-in object lives until the process ends.
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ void PlayGesture(standin::Session& session, standin::Document& document, standin
   EXPECT_EQ(session.Exit(), 1);
 }
 
+// The host keeps a plug-in loaded for the whole process, and the plug-in object with it; so do
+// these sessions, never released.
+standin::Session* g_kept_sessions[8];
+int g_kept_session_count = 0;
+standin::Session& KeptSession() {
+  standin::Session* session = new standin::Session();
+  g_kept_sessions[g_kept_session_count++ % 8] = session;
+  return *session;
+}
+
 class UnboundHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,7 +49,7 @@ class UnboundHost : public ::testing::Test {
 };
 
 TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
-  standin::Session session;
+  standin::Session& session = KeptSession();
   ASSERT_TRUE(session.Open(ModulePath("kerfmark"))) << session.error();
   PlayGesture(session, document_, scene_);
   EXPECT_TRUE(standin::TheHost().requests.empty());
@@ -47,7 +57,7 @@ TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
 }
 
 TEST_F(UnboundHost, EventsAfterAFailedInitCallNothing) {
-  standin::Session session;
+  standin::Session& session = KeptSession();
   ASSERT_TRUE(session.Open(ModulePath("kerfmark"))) << session.error();
   ASSERT_EQ(session.Init(ModulePath("stub_host_no_first")), 0);
   PlayGesture(session, document_, scene_);
@@ -63,7 +73,7 @@ TEST_F(UnboundHost, EventsAfterAFailedInitCallNothing) {
 }
 
 TEST_F(UnboundHost, BindingToTheStandInHostMakesTheSameGestureCut) {
-  standin::Session session;
+  standin::Session& session = KeptSession();
   ASSERT_TRUE(session.Load(ModulePath("kerfmark"))) << session.error();
   EXPECT_EQ(session.init_answer(), 1);
   EXPECT_EQ(session.version_answer(), 585u);
