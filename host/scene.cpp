@@ -108,26 +108,6 @@ Scene Scene::Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixel
   return FromAxes(true, look_axis, up_hint, eye, focal_pixels, width, height);
 }
 
-Point3 Scene::Project(Point3 world) const {
-  const double offset[3] = {world.x - origin_[0], world.y - origin_[1], world.z - origin_[2]};
-  const double view_x = Dot(offset, right_);
-  const double view_y = Dot(offset, up_);
-  const double depth = Dot(offset, forward_);
-  const double center_x = width_ / 2.0;
-  const double center_y = height_ / 2.0;
-  double screen_x, screen_y;
-  if (perspective_) {
-    // A point level with the eye has no image: it lands at infinity.
-    screen_x = center_x + scale_ * view_x / depth;
-    screen_y = center_y - scale_ * view_y / depth;
-  } else {
-    screen_x = center_x + view_x * scale_;
-    screen_y = center_y - view_y * scale_;
-  }
-  return Point3{static_cast<float>(screen_x), static_cast<float>(screen_y),
-                static_cast<float>(depth)};
-}
-
 Point3 Scene::Unproject(Point3 screen) const {
   const double from_center_x = screen.x - width_ / 2.0;
   const double from_center_y = height_ / 2.0 - screen.y;

@@ -64,4 +64,25 @@ class STANDIN_API Scene {
   std::map<std::pair<const Object*, int32_t>, int32_t> overrides_;
 };
 
+// Inline: every pick and every cut projects through here, once per vertex.
+inline Point3 Scene::Project(Point3 world) const {
+  const double offset[3] = {world.x - origin_[0], world.y - origin_[1], world.z - origin_[2]};
+  const double view_x = offset[0] * right_[0] + offset[1] * right_[1] + offset[2] * right_[2];
+  const double view_y = offset[0] * up_[0] + offset[1] * up_[1] + offset[2] * up_[2];
+  const double depth = offset[0] * forward_[0] + offset[1] * forward_[1] + offset[2] * forward_[2];
+  const double center_x = width_ / 2.0;
+  const double center_y = height_ / 2.0;
+  double screen_x, screen_y;
+  if (perspective_) {
+    // A point level with the eye has no image: it lands at infinity.
+    screen_x = center_x + scale_ * view_x / depth;
+    screen_y = center_y - scale_ * view_y / depth;
+  } else {
+    screen_x = center_x + view_x * scale_;
+    screen_y = center_y - view_y * scale_;
+  }
+  return Point3{static_cast<float>(screen_x), static_cast<float>(screen_y),
+                static_cast<float>(depth)};
+}
+
 }  // namespace standin

@@ -14,6 +14,8 @@ VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_onl
   float best = radius * radius;  // squared pixels
   const int32_t current = g_host.MQDoc_GetCurrentObjectIndex(document);
   const int32_t object_count = g_host.MQDoc_GetObjectCount(document);
+  const double cursor_x = x;
+  const double cursor_y = y;
   for (int32_t i = 0; i < object_count; ++i) {
     ObjectRef object = g_host.MQDoc_GetObject(document, i);
     if (object == nullptr) continue;
@@ -22,24 +24,28 @@ VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_onl
     if (cur_obj_only != 0 && i != current) continue;
 
     const int32_t vertex_count = g_host.MQObj_GetVertexCount(object);
+    const int32_t start_here = i == start.object ? start.vertex : -1;  // never a candidate
+    const bool is_current = i == current;
     for (int32_t j = 0; j < vertex_count; ++j) {
       if (g_host.MQObj_GetVertexRefCount(object, j) == 0) continue;
-      if (i == start.object && j == start.vertex) continue;
+      if (j == start_here) continue;
       Point3 world = {0.0f, 0.0f, 0.0f};
       g_host.MQObj_GetVertex(object, j, &world);
       const Point3 screen = ProjectToScreen(scene, world);
-      const double dx = static_cast<double>(screen.x) - x;
-      const double dy = static_cast<double>(screen.y) - y;
+      const double dx = static_cast<double>(screen.x) - cursor_x;
+      const double dy = static_cast<double>(screen.y) - cursor_y;
       const float distance = static_cast<float>(dx * dx + dy * dy);
 
-      // Strictly nearer wins; FLT_MIN is far below the float spacing of any pixel distance.
-      if (static_cast<double>(distance) + static_cast<double>(FLT_MIN) <
-          static_cast<double>(best)) {
+      // Strictly nearer wins; FLT_MIN is far below the float spacing of any pixel distance. A
+      // distance at or above `best` can never pass, which spares most vertices the double test.
+      if (distance < best &&
+          static_cast<double>(distance) + static_cast<double>(FLT_MIN) <
+              static_cast<double>(best)) {
         best = distance;
         result = VertexRef{i, j};
       }
       // The current object's vertex takes over an equally near one, and may sit on the radius.
-      if (i == current && fabsf(best - distance) <= FLT_MIN) {
+      if (is_current && fabsf(best - distance) <= FLT_MIN) {
         best = distance;
         result = VertexRef{i, j};
       }

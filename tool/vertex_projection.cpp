@@ -2,18 +2,6 @@
 
 #include "frame/host_api.h"
 
-Point3 ProjectToScreen(SceneRef scene, const Point3& world) {
-  float values[6] = {world.x, world.y, world.z, 0.0f, 0.0f, 0.0f};
-  g_host.MQScene_FloatValue(scene, kSceneProject, values);
-  return Point3{values[3], values[4], values[5]};
-}
-
-Point3 UnprojectFromScreen(SceneRef scene, const Point3& screen) {
-  float values[6] = {screen.x, screen.y, screen.z, 0.0f, 0.0f, 0.0f};
-  g_host.MQScene_FloatValue(scene, kSceneUnproject, values);
-  return Point3{values[3], values[4], values[5]};
-}
-
 bool ProjectDocumentVertex(DocumentRef document, SceneRef scene, VertexRef vertex,
                            ScreenPoint* out) {
   if (document == nullptr) return false;
