@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cli/options.h"
 #include "cli_test_support.h"
@@ -49,8 +50,8 @@ f 1/3 2/4 3/1
 // Press on the apex 2 and drag straight down (shift keeps it vertical): the segment leaves
 // through the middle of edge 0-1, so the new vertex takes half of each end's uv and colour.
 //        2
-//       /|\
-//      / | \
+//       /|\      X: the new vertex
+//      / | \     the knife: from 2 straight down
 //     0--X--1
 constexpr const char* kTriangle = R"(o Tri
 v 0 0 0 1 0 0
@@ -78,7 +79,7 @@ f 4/1 3/2 1/3
 f 4/1 2/4 3/2
 )";
 
-TEST(CutEndToEnd, OutputIsTheExpectedMesh) {
+TEST(CliEndToEnd, OutputIsTheExpectedMesh) {
   struct Case {
     const char* name;
     const char* input;
@@ -127,7 +128,7 @@ v 3.5 0.9 0
 p 9
 )";
 
-TEST(CutEndToEnd, OnlyVisibleAndAllowedObjectsAreCut) {
+TEST(CliEndToEnd, OnlyVisibleAndAllowedObjectsAreCut) {
   struct Case {
     const char* name;
     bool hide_b;
@@ -159,13 +160,18 @@ TEST(CutEndToEnd, OnlyVisibleAndAllowedObjectsAreCut) {
     ASSERT_NE(target, std::string::npos);
     std::string a_text = out.substr(0, b), b_text = out.substr(b, target - b);
     // An uncut quad is still its single face.
-    EXPECT_EQ(a_text.find("f 1 2 3 4\n") == std::string::npos, c.cut[0]) << out;
-    EXPECT_EQ(b_text.find("f 5 6 7 8\n") == std::string::npos, c.cut[1]) << out;
+    auto face_count = [](const std::string& text) {
+      std::vector<std::string> lines = Lines(text);
+      return std::count_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.rfind("f ", 0) == 0; });
+    };
+    EXPECT_EQ(face_count(a_text) > 1, c.cut[0]) << out;
+    EXPECT_EQ(face_count(b_text) > 1, c.cut[1]) << out;
     EXPECT_EQ(b_text.find("# kerfmark: hidden\n") != std::string::npos, c.hide_b);
   }
 }
 
-TEST(CutEndToEnd, NothingCutHasItsOwnStatusAndKeepsTheMesh) {
+TEST(CliEndToEnd, NothingCutHasItsOwnStatusAndKeepsTheMesh) {
   struct Case {
     const char* name;
     std::vector<std::string> gesture;
@@ -190,15 +196,17 @@ TEST(CutEndToEnd, NothingCutHasItsOwnStatusAndKeepsTheMesh) {
   }
 }
 
-TEST(CutEndToEnd, ErrorsNameTheFileAndWriteNothing) {
+TEST(CliEndToEnd, ErrorsNameTheFileAndWriteNothing) {
   struct Case {
     const char* name;
     const char* input;  // null: no input file
     std::vector<std::string> extra;
     int status;
     const char* message;  // part of the one line on standard error
+    bool input_is_folder = false;
   } cases[] = {
       {"missing input", nullptr, {}, kExitError, "in.obj: cannot open: No such file or directory"},
+      {"input is a folder", nullptr, {}, kExitError, "in.obj: cannot open: it is a directory", true},
       {"unreadable number", "v 0 0 0\nv 1 zero 0\nv 1 1 0\nf 1 2 3\n", {}, kExitError,
        "in.obj:2: unreadable number 'zero' in vertex"},
       {"face names a vertex that does not exist", "v 0 0 0\nv 1 0 0\nv 1 1 0\n\nf 1 2 9\n", {},
@@ -223,6 +231,7 @@ TEST(CutEndToEnd, ErrorsNameTheFileAndWriteNothing) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     if (c.input != nullptr) WriteText(dir.Path("in.obj"), c.input);
+    if (c.input_is_folder) std::filesystem::create_directory(dir.Path("in.obj"));
     std::vector<std::string> names = dir.Names();
     for (bool existing : {false, true}) {
       SCOPED_TRACE(existing ? "over an existing output" : "no output yet");
@@ -256,7 +265,7 @@ TEST(CutEndToEnd, ErrorsNameTheFileAndWriteNothing) {
   }
 }
 
-TEST(CutEndToEnd, OutputKeepsThePermissionsOfTheFileItReplaces) {
+TEST(CliEndToEnd, OutputKeepsThePermissionsOfTheFileItReplaces) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kQuad);
   WriteText(dir.Path("out.obj"), "old\n");
@@ -270,7 +279,7 @@ TEST(CutEndToEnd, OutputKeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-TEST(CutEndToEnd, TheBuiltProgramAnswersAsDocumented) {
+TEST(CliEndToEnd, TheBuiltProgramAnswersAsDocumented) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kQuad);
   const std::vector<std::string> cut = {"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj")};
@@ -295,16 +304,18 @@ TEST(CutEndToEnd, TheBuiltProgramAnswersAsDocumented) {
     if (args[0].rfind("--from", 0) == 0) args.insert(args.begin(), cut.begin(), cut.end());
     RunResult run = RunProgram(args, dir);
     EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.out) EXPECT_EQ(run.out, c.out);
+    if (c.out) {
+      EXPECT_EQ(run.out, c.out);
+    }
     EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
   }
 }
 
 // The demo's gestures on the bundled sample keep showing what they are meant to show.
-TEST(CutEndToEnd, SampleCutsAsTheDemoDoes) {
+TEST(CliEndToEnd, SampleCutsAsTheDemoDoes) {
   ScratchDir dir;
   RunResult across = RunInProcess({"cut", KERFMARK_SAMPLE, "-o", dir.Path("across.obj"), "--size",
-                                   "960x540", "--from-vertex", "Panel:7", "--to", "945,160"});
+                                   "960x540", "--from-vertex", "Panel:7", "--to", "945,250"});
   ASSERT_EQ(across.status, kExitCut) << across.err;
   EXPECT_EQ(across.err, "");
   // Panel, Ring and Wire are cut; the hidden Cover in front of them is not.

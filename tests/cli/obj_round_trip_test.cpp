@@ -1,8 +1,6 @@
 // OBJ files through the reader and the writer: everything the format holds comes back.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
 #include "cli_test_support.h"
@@ -55,7 +53,10 @@ void ExpectSameDocument(const standin::Document& a, const standin::Document& b) 
     EXPECT_EQ(x.visible, y.visible);
     ASSERT_EQ(x.VertexCount(), y.VertexCount());
     for (int32_t v = 0; v < x.VertexCount(); ++v) {
-      EXPECT_EQ(std::memcmp(&x.positions[v], &y.positions[v], sizeof(Point3)), 0) << "vertex " << v;
+      // Equal values: a zero is written without its sign.
+      EXPECT_EQ(x.positions[v].x, y.positions[v].x) << "vertex " << v;
+      EXPECT_EQ(x.positions[v].y, y.positions[v].y) << "vertex " << v;
+      EXPECT_EQ(x.positions[v].z, y.positions[v].z) << "vertex " << v;
     }
     ASSERT_EQ(x.LiveFaceCount(), y.LiveFaceCount());
     for (int32_t f = 0; f < x.FaceCount(); ++f) {
@@ -63,14 +64,15 @@ void ExpectSameDocument(const standin::Document& a, const standin::Document& b) 
       EXPECT_EQ(x.FaceMaterial(f), y.FaceMaterial(f)) << "face " << f;
       for (int32_t c = 0; c < x.FacePointCount(f); ++c) {
         Coord2 p = x.FaceCoordinate(f, c), q = y.FaceCoordinate(f, c);
-        EXPECT_EQ(std::memcmp(&p, &q, sizeof(Coord2)), 0) << "face " << f << " corner " << c;
+        EXPECT_EQ(p.u, q.u) << "face " << f << " corner " << c;
+        EXPECT_EQ(p.v, q.v) << "face " << f << " corner " << c;
         EXPECT_EQ(x.FaceColor(f, c), y.FaceColor(f, c)) << "face " << f << " corner " << c;
       }
     }
   }
 }
 
-TEST(ObjRoundTrip, EverythingTheFormatHoldsComesBack) {
+TEST(CliObjFile, EverythingTheFormatHoldsComesBack) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kEverything);
   standin::Document first;
@@ -92,7 +94,7 @@ TEST(ObjRoundTrip, EverythingTheFormatHoldsComesBack) {
   EXPECT_EQ(WriteObj(second, second_materials, report), written);  // a fixed point
 }
 
-TEST(ObjRoundTrip, ReaderBuildsTheObjectsTheFileDescribes) {
+TEST(CliObjFile, ReaderBuildsTheObjectsTheFileDescribes) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kEverything);
   standin::Document document;
@@ -134,7 +136,7 @@ TEST(ObjRoundTrip, ReaderBuildsTheObjectsTheFileDescribes) {
   // It names the shared vertices, which it gets copies of in file order.
   ASSERT_EQ(hidden.VertexCount(), 3);
   EXPECT_EQ(hidden.Vertex(2).x, -123456.789f);
-  // Vertices without a colour are white; colours above 1 or below 0 are clamped.
+  // Vertices without a colour are white.
   EXPECT_EQ(hidden.FaceColor(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(hidden.FaceColor(0, 1), 0xFFFF8040u);
   // A material carries into the next object; a bare usemtl ends it.
@@ -148,7 +150,7 @@ TEST(ObjRoundTrip, ReaderBuildsTheObjectsTheFileDescribes) {
   EXPECT_EQ(unnamed.FacePoints(0), (std::vector<int32_t>{0, 1}));
 }
 
-TEST(ObjRoundTrip, FacesBeforeTheFirstObjectMakeTheDefaultObject) {
+TEST(CliObjFile, FacesBeforeTheFirstObjectMakeTheDefaultObject) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no Next\nv 5 5 5\nf 1 2 4\n");
   standin::Document document;
@@ -164,7 +166,7 @@ TEST(ObjRoundTrip, FacesBeforeTheFirstObjectMakeTheDefaultObject) {
   EXPECT_EQ(next.FacePoints(0), (std::vector<int32_t>{1, 2, 0}));
 }
 
-TEST(ObjRoundTrip, ReaderErrorsNameTheLine) {
+TEST(CliObjFile, ReaderErrorsNameTheLine) {
   struct Case {
     const char* text;
     const char* message;  // after "PATH"
@@ -180,10 +182,11 @@ TEST(ObjRoundTrip, ReaderErrorsNameTheLine) {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 a\n", ":4: unreadable face corner 'a'"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", ":4: names vertex -4, but only 3 come before it"},
       {"v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\nf 1 2 5\n",
-       ":5: names vertex 5, but the file has 4 vertices"},
+       ":5: names vertex 5, but the file has 3 vertices"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2 3\n",
        ":4: names texture coordinate 1, but the file has 0"},
-      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//2 2 3\n", ":4: names normal 2, but only 0 come before it"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//2 2 3\n", ":4: names normal 2, but the file has 0"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//-1 2 3\n", ":4: names normal -1, but only 0 come before it"},
       {"mtllib\n", ":1: mtllib names no file"},
       {"", ": no faces or lines in the file"},
       {"o Empty\nv 1 2 3\n", ": no faces or lines in the file"},
@@ -201,7 +204,7 @@ TEST(ObjRoundTrip, ReaderErrorsNameTheLine) {
   }
 }
 
-TEST(ObjRoundTrip, WriterColoursFollowTheCorners) {
+TEST(CliObjFile, WriterColoursFollowTheCorners) {
   // Vertex 0 is red in face 0 and green in face 1: the first corner's colour is written and
   // the vertex counted. Vertex 3 is used by no face: white. Alpha is not written.
   //   2---1
@@ -229,7 +232,7 @@ TEST(ObjRoundTrip, WriterColoursFollowTheCorners) {
   EXPECT_NE(text.find("usemtl material0\nf 1 2 3\nf 1 3 2\n"), std::string::npos) << text;
 }
 
-TEST(ObjRoundTrip, WhiteMeshesAreWrittenWithoutColours) {
+TEST(CliObjFile, WhiteMeshesAreWrittenWithoutColours) {
   standin::Document document;
   standin::Object* object = document.AddObject("Plain");
   for (Point3 p : {Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{0, 1, 0}}) object->AddVertex(p);

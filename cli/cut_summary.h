@@ -1,0 +1,20 @@
+// What a cut changed, counted for the one-line summary.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "cli/mesh_snapshot.h"
+
+struct CutSummary {
+  int32_t objects_cut = 0;  // objects whose vertices or faces differ
+  int32_t object_count = 0;
+  int64_t vertices_before = 0, vertices_after = 0;
+  int64_t faces_before = 0, faces_after = 0;
+};
+
+CutSummary SummarizeCut(const MeshSnapshot& before, const MeshSnapshot& after);
+
+// "cut 2 of 4 objects: 52 -> 71 vertices, 40 -> 62 faces"
+std::string SummaryLine(const CutSummary& summary);

@@ -1,0 +1,60 @@
+#include "cli/gesture_player.h"
+
+#include "host/host_state.h"
+
+namespace {
+
+std::vector<GuideShape> CopyGuides() {
+  standin::HostState& host = standin::TheHost();
+  std::vector<GuideShape> guides;
+  for (size_t i = 0; i < host.guides.size(); ++i) {
+    const standin::Object* object = host.guides[i].get();
+    if (object == nullptr) continue;
+    GuideShape guide;
+    guide.visibility = i < host.guide_visibility.size() ? host.guide_visibility[i] : 0;
+    for (int c = 0; c < 3; ++c) guide.color[c] = object->color[c];
+    guide.color_enabled = object->color_enabled;
+    for (int32_t v = 0; v < object->VertexCount(); ++v) guide.world_points.push_back(object->Vertex(v));
+    for (int32_t f = 0; f < object->FaceCount(); ++f) {
+      if (object->FacePointCount(f) > 0) guide.faces.push_back(object->FacePoints(f));
+    }
+    guides.push_back(std::move(guide));
+  }
+  return guides;
+}
+
+}  // namespace
+
+GestureOutcome PlayGesture(standin::Session& session, standin::Document& document,
+                           standin::Scene& scene, const std::vector<MouseStep>& steps) {
+  GestureOutcome outcome;
+  standin::HostState& host = standin::TheHost();
+  session.OpenDocument(document);
+  session.Activate(document, 1);
+  for (const MouseStep& step : steps) {
+    switch (step.action) {
+      case MouseAction::kMove:
+        session.Move(document, scene, step.x, step.y, step.buttons);
+        break;
+      case MouseAction::kPress: {
+        const int32_t repaints = host.scene_repaint_count;
+        session.Press(document, scene, step.x, step.y, step.buttons);
+        outcome.press_picked_vertex = host.scene_repaint_count != repaints;
+        session.Draw(document, scene);
+        outcome.guides = CopyGuides();
+        break;
+      }
+      case MouseAction::kDrag:
+        session.Drag(document, scene, step.x, step.y, step.buttons);
+        session.Draw(document, scene);
+        outcome.guides = CopyGuides();
+        break;
+      case MouseAction::kRelease:
+        session.Release(document, scene, step.x, step.y, step.buttons);
+        break;
+    }
+  }
+  session.Activate(document, 0);
+  session.Exit();  // the plug-in forgets the document, which ends with this run
+  return outcome;
+}

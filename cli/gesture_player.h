@@ -1,0 +1,33 @@
+// Plays a gesture through a loaded plug-in, as the host sends it, and keeps what the plug-in
+// drew while the button was held.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "cli/gesture.h"
+#include "frame/host_interface.h"
+#include "host/document.h"
+#include "host/scene.h"
+#include "host/session.h"
+
+// One drawing object the plug-in asked for while drawing the view.
+struct GuideShape {
+  int32_t visibility = 0;             // as requested
+  float color[3] = {1.0f, 1.0f, 1.0f};
+  int32_t color_enabled = 0;
+  std::vector<Point3> world_points;   // its vertices, world space
+  std::vector<std::vector<int32_t>> faces;
+};
+
+struct GestureOutcome {
+  std::vector<GuideShape> guides;  // from the last redraw before the release
+  bool press_picked_vertex = false;  // the press asked for a redraw: it found a vertex
+};
+
+// Opens document in the plug-in, activates the tool, plays steps (redrawing the view after the
+// press and after every drag), then deactivates it and ends
+// the plug-in's hold on the document.
+GestureOutcome PlayGesture(standin::Session& session, standin::Document& document,
+                           standin::Scene& scene, const std::vector<MouseStep>& steps);

@@ -1,0 +1,19 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cut_command.h"
+#include "cli/options.h"
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return RunKerfmark(args, std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "kerfmark: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "kerfmark: unexpected failure\n";
+  }
+  return kExitError;
+}

@@ -1,0 +1,21 @@
+// Writing a document as a Wavefront OBJ file.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "cli/obj_materials.h"
+#include "host/document.h"
+
+struct ObjWriteReport {
+  int32_t mixed_color_vertices = 0;  // vertices whose corners disagree; written with the first's
+};
+
+// The OBJ text of document: one `o` per object (hidden ones marked by a comment the reader
+// understands), its vertices, one `vt` per distinct corner coordinate, then its faces in index
+// order with `usemtl` wherever the material changes. Two-point faces become `l`, one-point
+// faces `p`. Colours are written on every `v` when any corner is not opaque white; `vt` only
+// when any corner coordinate is nonzero.
+std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
+                     ObjWriteReport& report);

@@ -1,0 +1,254 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <cmath>
+
+#ifndef KERFMARK_VERSION
+#define KERFMARK_VERSION "0.0.0"
+#endif
+
+namespace {
+
+constexpr int32_t kMaxViewSide = 16384;
+
+bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  std::from_chars_result w = std::from_chars(begin, begin + x, width);
+  std::from_chars_result h = std::from_chars(begin + x + 1, end, height);
+  return x > 0 && w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() &&
+         h.ptr == end && x + 1 < text.size() && width >= 16 && height >= 16 &&
+         width <= kMaxViewSide && height <= kMaxViewSide;
+}
+
+bool ParseFloats(const std::string& text, float* values, int count) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  for (int i = 0; i < count; ++i) {
+    if (at < end && *at == '+') ++at;
+    std::from_chars_result read = std::from_chars(at, end, values[i]);
+    if (read.ec != std::errc() || !std::isfinite(values[i])) return false;
+    at = read.ptr;
+    if (i + 1 < count) {
+      if (at == end || *at != ',') return false;
+      ++at;
+    }
+  }
+  return at == end;
+}
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommand parsed;
+  auto usage = [&parsed](const std::string& message) {
+    parsed.kind = CommandKind::kUsageError;
+    parsed.error = message;
+    return parsed;
+  };
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      parsed.kind = CommandKind::kHelp;
+      return parsed;
+    }
+  }
+  if (args.empty()) return usage("no command given");
+  if (args[0] == "help") {
+    parsed.kind = CommandKind::kHelp;
+    return parsed;
+  }
+  if (args[0] == "--version" || args[0] == "version") {
+    parsed.kind = CommandKind::kVersion;
+    return parsed;
+  }
+  if (args[0] != "cut") {
+    if (!args[0].empty() && args[0][0] == '-') return usage("unknown option '" + args[0] + "'");
+    return usage("unknown command '" + args[0] + "'");
+  }
+
+  CutOptions& options = parsed.options;
+  bool has_from = false, has_to = false, has_view = false, has_input = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool has_inline_value = false;
+    if (name.size() > 2 && name.compare(0, 2, "--") == 0) {
+      size_t equals = name.find('=');
+      if (equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name = name.substr(0, equals);
+        has_inline_value = true;
+      }
+    }
+    auto take_value = [&](std::string& out) {
+      if (has_inline_value) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    auto is_flag = [&](const char* flag) { return name == flag && !has_inline_value; };
+
+    if (name.empty() || name[0] != '-' || name == "-") {
+      if (has_input) return usage("more than one input file: '" + args[i] + "'");
+      options.input_path = args[i];
+      has_input = true;
+      continue;
+    }
+    if (is_flag("--version")) {
+      parsed.kind = CommandKind::kVersion;
+      return parsed;
+    }
+    if (is_flag("--shift")) {
+      options.gesture.shift = true;
+    } else if (is_flag("--snap")) {
+      options.gesture.snap = true;
+    } else if (is_flag("--perspective")) {
+      options.view.perspective = true;
+    } else if (is_flag("--current-only")) {
+      options.current_only = true;
+    } else if (name == "-o" || name == "--output" || name == "--svg" || name == "--plugin" ||
+               name == "--view" || name == "--size" || name == "--from" || name == "--to" ||
+               name == "--via" || name == "--from-vertex" || name == "--to-vertex" ||
+               name == "--current" || name == "--scale" || name == "--center") {
+      std::string text;
+      if (!take_value(text)) return usage("option '" + name + "' needs a value");
+      if (name == "-o" || name == "--output") {
+        if (text.empty()) return usage("empty output path");
+        options.output_path = text;
+      } else if (name == "--svg") {
+        if (text.empty()) return usage("empty picture path");
+        options.svg_path = text;
+      } else if (name == "--plugin") {
+        options.plugin_path = text;
+      } else if (name == "--view") {
+        if (has_view) return usage("--view given twice");
+        if (!ParseViewName(text, options.view)) {
+          return usage("unknown view '" + text +
+                       "' (front, back, left, right, top, bottom, or up to three joined by '-')");
+        }
+        has_view = true;
+      } else if (name == "--size") {
+        if (!ParseSize(text, options.view.width, options.view.height)) {
+          return usage("bad --size '" + text + "' (WIDTHxHEIGHT, each 16 to 16384)");
+        }
+      } else if (name == "--scale") {
+        if (!ParseFloats(text, &options.view.scale, 1) || !(options.view.scale > 0.0f)) {
+          return usage("bad --scale '" + text + "' (a positive number)");
+        }
+        options.view.has_scale = true;
+      } else if (name == "--center") {
+        float xyz[3];
+        if (!ParseFloats(text, xyz, 3)) return usage("bad --center '" + text + "' (X,Y,Z)");
+        options.view.center = {xyz[0], xyz[1], xyz[2]};
+        options.view.has_center = true;
+      } else if (name == "--from" || name == "--to") {
+        GesturePoint point;
+        if (!ParsePixel(text, point.pixel)) {
+          return usage("bad " + name + " '" + text + "' (X,Y in pixels)");
+        }
+        point.text = text;
+        bool& has = name == "--from" ? has_from : has_to;
+        if (has) return usage("the gesture's " + name.substr(2) + " point is given twice");
+        has = true;
+        (name == "--from" ? options.gesture.from : options.gesture.to) = point;
+      } else if (name == "--via") {
+        ScreenPixel pixel;
+        if (!ParsePixel(text, pixel)) return usage("bad --via '" + text + "' (X,Y in pixels)");
+        options.gesture.via.push_back(pixel);
+      } else if (name == "--from-vertex" || name == "--to-vertex") {
+        GesturePoint point;
+        if (!ParseVertexPoint(text, point)) {
+          return usage("bad " + name + " '" + text + "' ([OBJECT:]INDEX)");
+        }
+        bool from = name == "--from-vertex";
+        bool& has = from ? has_from : has_to;
+        if (has) {
+          return usage(std::string("the gesture's ") + (from ? "from" : "to") +
+                       " point is given twice");
+        }
+        has = true;
+        (from ? options.gesture.from : options.gesture.to) = point;
+      } else if (name == "--current") {
+        if (text.empty()) return usage("empty --current");
+        options.current = text;
+      }
+    } else {
+      return usage("unknown option '" + name + "'");
+    }
+  }
+  if (!has_input) return usage("no input mesh given");
+  if (options.output_path.empty()) return usage("no output given (-o OUT.obj)");
+  if (!has_from) return usage("no press point given (--from X,Y or --from-vertex [OBJECT:]INDEX)");
+  if (!has_to) return usage("no end point given (--to X,Y or --to-vertex [OBJECT:]INDEX)");
+  parsed.kind = CommandKind::kCut;
+  return parsed;
+}
+
+const char* VersionText() { return "kerfmark " KERFMARK_VERSION "\n"; }
+
+const char* HelpText() {
+  return R"(Usage: kerfmark cut MESH.obj -o OUT.obj [options]
+       kerfmark --help | --version
+
+Loads MESH.obj, frames it in a view, plays one knife gesture through the Kerfmark plug-in
+(press on a vertex, drag, release) and writes the cut mesh to OUT.obj. Every edge of a
+visible object that the screen segment crosses is cut; a press and end on opposite corners
+of one quad splits it along that diagonal. All edits are the plug-in's own.
+
+Gesture (one press point and one end point are required):
+  --from X,Y                press at pixel X,Y; it must lie within 10 px of a vertex
+  --from-vertex [OBJ:]N     press on vertex N of object OBJ (name or index; default: the
+                            current object), at its projection rounded to the nearest pixel
+  --via X,Y                 drag through X,Y first (repeatable, in order; one drag event each)
+  --to X,Y                  drag to X,Y and release there
+  --to-vertex [OBJ:]N       drag to vertex N's projection and release there; with --snap the
+                            end lands on the vertex exactly
+  --shift                   hold shift: the end stays horizontal or vertical through the start
+  --snap                    hold the right button while dragging: the end snaps to the vertex
+                            nearest the pointer (within 10 px)
+  --current OBJ             make OBJ (name or index) the current object (default: index 0)
+  --current-only            pick and cut only in the current object
+
+View:
+  --view NAME               front (default), back, left, right, top, bottom, or up to three
+                            joined by '-', such as front-right-top
+  --perspective             a perspective view from that direction (default: orthographic)
+  --size WxH                view size in pixels (default: 800x600)
+  --scale S                 do not fit the view: S pixels per unit (perspective: focal length
+                            in pixels)
+  --center X,Y,Z            put this world point at the centre of the view (default: the
+                            centre of the visible objects' bounding box)
+
+Files:
+  -o, --output OUT.obj      the cut mesh (written to a temporary file beside it, then renamed)
+  --svg PICTURE.svg         the view before and after the cut, side by side: faces in their
+                            colours, new edges and vertices highlighted, and the plug-in's
+                            guides (yellow point, cyan segment) as it drew them
+  --plugin PATH             the plug-in module (default: kerfmark.so beside this program)
+
+OBJ: objects (o), positions, texture coordinates (vt, one per face corner), materials
+(usemtl, with mtllib kept as written), faces (f), lines (l; a polyline becomes one line per
+segment), points (p) and vertex colours (v x y z r g b). Each corner takes its vertex's colour.
+On writing, a vertex's colour is that of its corners; where they differ the first corner's
+colour is written (a note on standard error says how many). Colours are written only when
+some corner is not white, vt only when some corner has a nonzero coordinate. Alpha is not
+kept. A comment line "# kerfmark: hidden" after an `o` line marks that object hidden: hidden
+objects are neither picked nor cut, and stay hidden when written. Groups (g), normals (vn)
+and smoothing groups (s) are read over and not written.
+
+Output: one line on standard output, e.g.
+  cut 2 of 4 objects: 52 -> 71 vertices, 40 -> 62 faces
+
+Exit status:
+  0  something was cut
+  1  error: unreadable or empty input, unknown object or vertex, plug-in not loadable,
+     output not writable (nothing is written)
+  2  usage error in the command line (nothing is written)
+  3  the gesture cut nothing (the outputs are written all the same, unchanged)
+)";
+}

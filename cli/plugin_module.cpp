@@ -1,0 +1,17 @@
+#include "cli/plugin_module.h"
+
+#include <map>
+#include <memory>
+
+standin::Session* LoadedPlugin(const std::string& path, std::string& error) {
+  // Never destroyed: unloading would drop the module's reference to its plug-in object.
+  static auto* sessions = new std::map<std::string, std::unique_ptr<standin::Session>>();
+  auto found = sessions->find(path);
+  if (found != sessions->end()) return found->second.get();
+  auto session = std::make_unique<standin::Session>();
+  if (!session->Load(path)) {
+    error = session->error();
+    return nullptr;
+  }
+  return sessions->emplace(path, std::move(session)).first->second.get();
+}

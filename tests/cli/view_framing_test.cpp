@@ -1,0 +1,120 @@
+// Framing: the visible model fills the view, whatever the direction, and is not cropped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/view_framing.h"
+
+namespace {
+
+// A box off the origin, and a hidden object far away that framing must ignore.
+void MakeModel(standin::Document& document) {
+  standin::Object* box = document.AddObject("Box");
+  for (int corner = 0; corner < 8; ++corner) {
+    box->AddVertex({(corner & 1) ? 5.0f : 1.0f, (corner & 2) ? 3.0f : 2.0f,
+                    (corner & 4) ? -1.0f : -4.0f});
+  }
+  box->AddFace({0, 1, 3, 2});
+  standin::Object* far_away = document.AddObject("Far");
+  far_away->visible = 0;
+  far_away->AddVertex({100.0f, 100.0f, 100.0f});
+  far_away->AddFace({0});
+}
+
+TEST(CliViewFraming, EveryViewFitsTheVisibleModelInsideTheMargin) {
+  standin::Document document;
+  MakeModel(document);
+  const char* names[] = {"front", "back", "left", "right", "top", "bottom", "front-right-top",
+                         "back-left", "bottom-left-back"};
+  for (const char* name : names) {
+    for (bool perspective : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (perspective ? " perspective" : " orthographic"));
+      ViewSetup setup;
+      setup.width = 640;
+      setup.height = 400;
+      setup.perspective = perspective;
+      ASSERT_TRUE(ParseViewName(name, setup));
+      FramedView view = FrameView(setup, document);
+      const standin::Object& box = *document.GetObject(0);
+      float low_x = 1e9f, high_x = -1e9f, low_y = 1e9f, high_y = -1e9f;
+      for (int32_t v = 0; v < box.VertexCount(); ++v) {
+        Point3 s = view.scene.Project(box.Vertex(v));
+        low_x = std::min(low_x, s.x), high_x = std::max(high_x, s.x);
+        low_y = std::min(low_y, s.y), high_y = std::max(high_y, s.y);
+      }
+      // The margin is 6% of the smaller side: 24 px here.
+      const float margin = 24.0f;
+      EXPECT_GE(low_x, margin - 0.01f);
+      EXPECT_LE(high_x, 640.0f - margin + 0.01f);
+      EXPECT_GE(low_y, margin - 0.01f);
+      EXPECT_LE(high_y, 400.0f - margin + 0.01f);
+      // Filled: the model reaches the margin on one axis (perspective: its nearest corners).
+      const bool fills_x = low_x < margin + 0.5f || high_x > 640.0f - margin - 0.5f;
+      const bool fills_y = low_y < margin + 0.5f || high_y > 400.0f - margin - 0.5f;
+      EXPECT_TRUE(fills_x || fills_y);
+      // The far side of the box has the larger depth where the scene says so.
+      Point3 centre = view.scene.Project({3.0f, 2.5f, -2.5f});
+      Point3 farther = view.scene.Project(
+          {3.0f - setup.toward_eye.x, 2.5f - setup.toward_eye.y, -2.5f - setup.toward_eye.z});
+      EXPECT_EQ(farther.z > centre.z, view.far_has_larger_depth);
+    }
+  }
+}
+
+TEST(CliViewFraming, AGivenScaleAndCentreReplaceTheFraming) {
+  standin::Document document;
+  MakeModel(document);
+  ViewSetup setup;
+  setup.has_scale = true;
+  setup.scale = 10.0f;
+  setup.has_center = true;
+  setup.center = {1.0f, 2.0f, 0.0f};
+  FramedView view = FrameView(setup, document);
+  Point3 centre = view.scene.Project({1.0f, 2.0f, 0.0f});
+  Point3 right = view.scene.Project({2.0f, 3.0f, 0.0f});
+  EXPECT_FLOAT_EQ(centre.x, 400.0f);
+  EXPECT_FLOAT_EQ(centre.y, 300.0f);
+  EXPECT_FLOAT_EQ(right.x - centre.x, 10.0f);
+  EXPECT_FLOAT_EQ(centre.y - right.y, 10.0f);  // +y is up on screen
+}
+
+TEST(CliViewFraming, DegenerateModelsStillGiveAUsableView) {
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+  } cases[] = {
+      {"one point", {{2.0f, 2.0f, 2.0f}}},
+      {"a flat line seen end on", {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}}},
+      {"no vertices", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Document document;
+    standin::Object* object = document.AddObject("Only");
+    for (Point3 p : c.points) object->AddVertex(p);
+    FramedView view = FrameView(ViewSetup(), document);
+    Point3 p = view.scene.Project(c.points.empty() ? Point3{0, 0, 0} : c.points[0]);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_NEAR(p.x, 400.0f, 400.0f);
+    EXPECT_NEAR(p.y, 300.0f, 300.0f);
+  }
+}
+
+TEST(CliViewFraming, ViewNames) {
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"front", true}, {"bottom", true}, {"front-right", true}, {"top-back-left", true},
+      {"front-back", false}, {"top-top", false}, {"front-left-top-right", false},
+      {"Front", false}, {"", false}, {"front-", false}, {"-front", false}, {"iso", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewSetup setup;
+    EXPECT_EQ(ParseViewName(c.name, setup), c.ok);
+  }
+}
+
+}  // namespace
