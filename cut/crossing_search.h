@@ -5,14 +5,23 @@
 #include "frame/host_interface.h"
 
 // Records every edge of the object's visible faces whose screen projection crosses the segment
-// start_point -> end_point (x and y only), except edges touching start_vertex or end_vertex (-1:
-// none). Returns the table, owned by the caller (delete it), when at least one edge was recorded;
-// null when none was, or when the table could not be allocated. Faces of more than four points and
-// faces naming a vertex outside the object are skipped.
+// start_point -> end_point (x and y only; SegmentsCross), except edges touching start_vertex or
+// end_vertex (-1: none). Each edge is keyed by its smaller vertex and recorded once, with t
+// measured from that vertex.
+// - Returns the table, owned by the caller (delete it), when at least one edge was recorded;
+//   null when none was, when the host is not bound, or when the flags or the table could not be
+//   allocated (nothing stays allocated then, and the object counts as not cut).
+// - Faces of more than four points, and faces naming a vertex outside 0..V-1 (V read when the
+//   search starts), are skipped; so the table is never indexed outside its entries.
+// - Host calls: face count, vertex count, visibility flags (only once the table and the flags
+//   are allocated); per face its point count and, when visible, its points; then per edge not
+//   yet recorded (a line has one edge, a point one from its vertex to itself) two vertex reads
+//   and two projections, and for a crossing RecordCut's.
 EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_point,
                                Point3 end_point, int32_t start_vertex, int32_t end_vertex);
 
-// Records the edge a-b (a < b, not yet in the table) crossed at screen parameter r from a: its
-// world fraction t and position. Reads both vertices and projects them through the host.
+// Records the edge a-b (0 <= a < b, a < V, not yet in the table) crossed at screen parameter r
+// from a: reads both vertices, projects both, unprojects the crossing, and stores t (the ratio of
+// world distances from a; r for an edge no longer than 1e-8) and the position at t on the edge.
 void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, ObjectRef object,
                float r);

@@ -10,31 +10,68 @@ struct EdgeCut {
   EdgeCut* next;       // next entry of the same chain; null at the chain's end
   int32_t far_vertex;  // b, the larger vertex index; -1 marks an empty entry
   int32_t new_vertex;  // vertex added at the cut; -1 until SplitFaces adds it
-  float t;             // fraction along the edge in world space, from vertex a
-  Point3 position;     // world position of the cut
+  float t;             // fraction along the edge in world space, from vertex a (not clamped)
+  Point3 position;     // world position of the cut: (1 - t) * A + t * B
 };
 
 // Entries 0..V-1 head one chain per smaller vertex index; entries V and up are overflow, taken in
-// order at `count`. Capacity V + 4 x F covers every edge of faces of at most four points.
+// order at `count`. Capacity V + 4 x F covers every edge of faces of at most four points, so
+// recording a cut never allocates. One block per object and gesture; never shared.
+//
+// An entry is written only when it is taken: a bit per head says whether its chain holds
+// anything, so a new table touches V / 8 bytes, not the V heads (on a dense mesh most chains
+// stay empty, and each untouched page is a fault saved). Read entries through Occupied or Find;
+// the fields of an entry that is not occupied mean nothing.
+//
+// Created with new (std::nothrow) and freed with delete by whoever owns it (see FindCrossedEdges).
 struct EdgeCutTable {
   EdgeCut* entries;  // owned; null when the allocation failed
   int32_t count;     // entries in use: the next free overflow entry; starts at head_count
 
-  // Allocates capacity entries; heads 0..head_count-1 are empty chains. Overflow entries are
-  // initialised when taken. On allocation failure entries is null and the table must not be used.
+  // Allocates capacity entries and the head bits in one block with the non-throwing operator
+  // new; every chain starts empty. When the block cannot be had (too large for the address
+  // space, or refused) entries is null and the table must not be used beyond its destructor.
+  // capacity must be >= head_count >= 0.
   EdgeCutTable(int64_t capacity, int32_t head_count);
   ~EdgeCutTable();
   EdgeCutTable(const EdgeCutTable&) = delete;
   EdgeCutTable& operator=(const EdgeCutTable&) = delete;
 
-  // The entry for the edge joining p and q (either order), or null when it is not recorded.
-  // p and q must lie in 0..head_count-1.
-  EdgeCut* Find(int32_t p, int32_t q) const;
+  // V: the vertex count the table was built for; only vertices 0..V-1 have a chain.
+  int32_t head_count() const { return head_count_; }
 
-  // Takes the entry for the new edge (a, b), a < b, not yet recorded: the head when its chain is
-  // empty, else the next overflow entry linked at the chain's end. Sets far_vertex = b.
+  // Entry i (0..count-1) when it holds a recorded cut, else null. Overflow entries below count
+  // are always occupied; a head is when its chain is not empty.
+  EdgeCut* Occupied(int32_t i) const {
+    if (i < head_count_) return HeadTaken(i) ? &entries[i] : nullptr;
+    return i < count ? &entries[i] : nullptr;
+  }
+
+  // The entry for the edge joining p and q (either order), or null when it is not recorded.
+  // An edge whose smaller vertex lies outside 0..head_count-1 is never recorded: null. Walks only
+  // the chain of the smaller vertex. Inline: it runs for every edge of every face, twice a cut.
+  EdgeCut* Find(int32_t p, int32_t q) const {
+    const int32_t a = p < q ? p : q;
+    const int32_t b = p < q ? q : p;
+    if (static_cast<uint32_t>(a) >= static_cast<uint32_t>(head_count_) || !HeadTaken(a)) {
+      return nullptr;
+    }
+    for (EdgeCut* entry = &entries[a]; entry != nullptr; entry = entry->next) {
+      if (entry->far_vertex == b) return entry;
+    }
+    return nullptr;
+  }
+
+  // Takes the entry for the new edge (a, b), 0 <= a < b, a < head_count, not yet recorded: the
+  // head when its chain is empty, else the next overflow entry linked at the chain's end. Sets
+  // far_vertex = b, new_vertex = -1, next = null. Null only if the overflow is used up, which
+  // faces of at most four points, F of them, cannot do.
   EdgeCut* Take(int32_t a, int32_t b);
 
  private:
-  int64_t capacity_;  // for asserts only
+  bool HeadTaken(int32_t a) const { return (head_bits_[a >> 5] >> (a & 31)) & 1u; }
+
+  int64_t capacity_;     // entries allocated; overflow bound
+  int32_t head_count_;   // V
+  uint32_t* head_bits_;  // V bits after the entries, in the same block: 1 when chain a is taken
 };

@@ -5,14 +5,24 @@
 #include "cut/face_snapshot.h"
 #include "frame/host_interface.h"
 
-// Adds one vertex per recorded edge (table order), then replaces every line, triangle and quad
-// of the faces that existed at the start whose cut edges form a handled pattern: pieces first,
-// then the source face is deleted. start_vertex and end_vertex (-1: none) mark through corners.
-// The table stays the caller's; only its new_vertex fields are written.
+// Adds one vertex per recorded edge (table order: heads by vertex, then overflow as taken), then
+// visits faces 0..F-1 (F read first; pieces land above and are not visited). A face of 2, 3 or 4
+// points is snapshotted and handed to its branch; faces of 0, 1 or more than four points, and
+// faces naming a vertex without a chain in the table, are left unchanged. Visibility plays no
+// part here: a hidden face on a cut edge is split too.
+// - table: non-null, from FindCrossedEdges for this object and gesture; stays the caller's. Only
+//   its new_vertex fields are written.
+// - start_vertex, end_vertex: as given to FindCrossedEdges (-1: none); they mark through corners.
 void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int32_t end_vertex);
 
-// Branches by point count: each either adds its pieces and deletes the face, or makes no host
-// call at all.
+// Branches by point count, on a filled snapshot of that many points. Each either adds its pieces
+// (EmitTriangle / EmitQuad; lines by AddFace and SetFaceMaterial alone) and then deletes the
+// source face, or makes no host call at all.
+// - SplitLine: a cut line becomes (P0, X0) and (P1, X0).
+// - SplitTriangle: two cut edges i, i+1 give a triangle at corner i+1 and a quad; one cut edge
+//   with a through corner gives two triangles from the cut point; else unchanged.
+// - SplitQuad: opposite cut edges, adjacent cut edges, or one cut edge with the knife through a
+//   far corner, first match in edge order 0..3; else unchanged. At most two cut points are used.
 void SplitLine(ObjectRef object, const FaceSnapshot& snapshot);
 void SplitTriangle(ObjectRef object, const FaceSnapshot& snapshot);
 void SplitQuad(ObjectRef object, const FaceSnapshot& snapshot);

@@ -25,6 +25,12 @@ struct TableDeleter {
 };
 using TablePtr = std::unique_ptr<EdgeCutTable, TableDeleter>;
 
+// The far vertex recorded in head a, -1 for an empty chain.
+int32_t HeadFar(const EdgeCutTable& table, int32_t a) {
+  const EdgeCut* head = table.Occupied(a);
+  return head != nullptr ? head->far_vertex : -1;
+}
+
 int32_t CountCalls(HostCall call, int32_t b = -1) {
   int32_t count = 0;
   for (const standin::LoggedCall& logged : TheHost().calls) {
@@ -82,7 +88,7 @@ TEST_F(TwoQuads, SharedEdgeRecordedOnceWhateverTheWinding) {
       EXPECT_EQ(Bits(cut.position.z), Bits(0.0f));
       EXPECT_EQ(table->Find(a + 3, a), &cut);
     }
-    for (int32_t a = 3; a < 6; ++a) EXPECT_EQ(table->entries[a].far_vertex, -1);
+    for (int32_t a = 3; a < 6; ++a) EXPECT_EQ(HeadFar(*table, a), -1);
     // Eight edges tested, edge 1-4 once only: two projections each, two more per record.
     EXPECT_EQ(CountCalls(HostCall::kSceneFloatValue, kSceneProject), 7 * 2 + 3 * 2);
     EXPECT_EQ(CountCalls(HostCall::kSceneFloatValue, kSceneUnproject), 3);
@@ -104,7 +110,7 @@ TEST_F(TwoQuads, HiddenFacesAreNotSearched) {
     scene.OverrideVisible(&object, c.hidden_face, 0);
     TablePtr table = Cut();
     ASSERT_NE(table, nullptr);
-    for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(table->entries[a].far_vertex, c.recorded[a]);
+    for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(HeadFar(*table, a), c.recorded[a]);
   }
   scene.OverrideVisible(&object, 0, 0);
   scene.OverrideVisible(&object, 1, 0);
@@ -130,7 +136,7 @@ TEST_F(TwoQuads, EdgesOfTheGesturesOwnVerticesStayWhole) {
     SCOPED_TRACE(testing::Message() << c.start_vertex << " " << c.end_vertex);
     TablePtr table = Cut(c.start_vertex, c.end_vertex);
     ASSERT_NE(table, nullptr);
-    for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(table->entries[a].far_vertex, c.recorded[a]);
+    for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(HeadFar(*table, a), c.recorded[a]);
   }
 }
 

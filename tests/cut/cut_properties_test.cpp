@@ -171,14 +171,14 @@ void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t
   int32_t next_vertex = vertex_count;
   std::map<std::pair<int32_t, int32_t>, int32_t> cut_vertex_of;
   for (int32_t i = 0; i < table.count; ++i) {
-    const EdgeCut& cut = table.entries[i];
-    if (cut.far_vertex < 0) continue;
+    if (table.Occupied(i) == nullptr) continue;
+    const EdgeCut& cut = *table.Occupied(i);
     const int32_t a = i < vertex_count ? i : -1;
     int32_t smaller = a;
     if (smaller < 0) {
       // An overflow entry: its chain's head is the smaller vertex.
       for (int32_t h = 0; h < vertex_count && smaller < 0; ++h) {
-        for (const EdgeCut* e = &table.entries[h]; e && e->far_vertex >= 0; e = e->next) {
+        for (const EdgeCut* e = table.Occupied(h); e != nullptr; e = e->next) {
           if (e == &cut) smaller = h;
         }
       }

@@ -12,12 +12,7 @@ TEST(EdgeCutTable, NewTableHasEmptyHeads) {
   ASSERT_NE(table.entries, nullptr);
   EXPECT_EQ(table.count, 6);
   EXPECT_EQ(table.head_count(), 6);
-  for (int32_t i = 0; i < 6; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(table.entries[i].next, nullptr);
-    EXPECT_EQ(table.entries[i].far_vertex, -1);
-    EXPECT_EQ(table.entries[i].new_vertex, -1);
-  }
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(table.Occupied(i), nullptr) << i;
   EXPECT_EQ(table.Find(0, 1), nullptr);
 }
 
@@ -41,6 +36,8 @@ TEST(EdgeCutTable, ChainsTakeOverflowInOrder) {
   EXPECT_EQ(third->next, nullptr);
   EXPECT_EQ(other->next, nullptr);
   for (EdgeCut* entry : {first, second, third, other}) EXPECT_EQ(entry->new_vertex, -1);
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(table.Occupied(i) != nullptr, i <= 1 || i >= 6) << i;
+  EXPECT_EQ(table.Occupied(8), nullptr) << "past count";
   EXPECT_EQ(first->far_vertex, 3);
   EXPECT_EQ(second->far_vertex, 5);
   EXPECT_EQ(third->far_vertex, 2);

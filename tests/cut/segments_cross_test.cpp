@@ -1,5 +1,7 @@
 // The knife's 2D crossing test: half-open at the edge's far end and at the gesture's end.
 #include <math.h>
+#include <stdint.h>
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,74 @@ TEST(SegmentsCross, ParameterRoundsEveryStepToFloat32) {
   float r = 0.0f;
   ASSERT_TRUE(SegmentsCross(p, q, cut_from, cut_to, &r));
   EXPECT_EQ(r, 0x1.34f83ep-1f);
+}
+
+// The test as written out plainly, divisions first; SegmentsCross rejects most edges before it
+// divides and must agree with this on every input, bit for bit.
+bool PlainSegmentsCross(const Point3& p, const Point3& q, const Point3& from, const Point3& to,
+                        float* r_out) {
+  const float ux = q.x - p.x, uy = q.y - p.y;
+  const float wx = to.x - from.x, wy = to.y - from.y;
+  const float dx = from.x - p.x, dy = from.y - p.y;
+  const float den = uy * wx - wy * ux;
+  if (den == 0.0f) return false;
+  const float s = (ux * dy - uy * dx) / den;
+  const float r = (wx * dy - dx * wy) / den;
+  if (!(r >= 0.0f && r < 1.0f && s >= 0.0f && s < 1.0f)) return false;
+  *r_out = r;
+  return true;
+}
+
+uint32_t BitsOf(float value) {
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof(bits));
+  return bits;
+}
+
+// Coordinates from a small pool that makes exact hits, shared endpoints, zeros of both signs,
+// subnormal and huge differences, infinities and NaN all likely.
+TEST(SegmentsCross, AgreesWithThePlainFormulaEverywhere) {
+  const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.0f, 3.0f, 1e-30f, -1e-30f, 1e-41f,
+                        -1e-41f, 1e30f, -1e30f, 3.4e38f, 1e20f, 7.25f, -2.5f, 0.1f, 1.0f + 0x1p-23f,
+                        1.0f - 0x1p-24f, INFINITY, -INFINITY, NAN};
+  const int pool_size = sizeof(pool) / sizeof(pool[0]);
+  uint32_t state = 12345u;
+  const auto next = [&state]() { return state = state * 1664525u + 1013904223u; };
+  const auto coordinate = [&]() -> float {
+    const uint32_t pick = next() >> 8;
+    if (pick % 4 != 0) return pool[(pick >> 2) % pool_size];
+    return static_cast<float>(static_cast<int32_t>(pick % 2001u) - 1000) / 64.0f;
+  };
+  int crossings = 0;
+  for (int trial = 0; trial < 400000; ++trial) {
+    const Point3 p{coordinate(), coordinate(), 0.0f};
+    const Point3 q{coordinate(), coordinate(), 0.0f};
+    const Point3 from{coordinate(), coordinate(), 0.0f};
+    const Point3 to{coordinate(), coordinate(), 0.0f};
+    float expected_r = 0.0f, r = 0.0f;
+    const bool expected = PlainSegmentsCross(p, q, from, to, &expected_r);
+    ASSERT_EQ(SegmentsCross(p, q, from, to, &r), expected)
+        << p.x << "," << p.y << " " << q.x << "," << q.y << " / " << from.x << "," << from.y
+        << " " << to.x << "," << to.y;
+    if (expected) {
+      ASSERT_EQ(BitsOf(r), BitsOf(expected_r));
+      ++crossings;
+    }
+  }
+  EXPECT_GT(crossings, 1000);
+}
+
+// A quotient that underflows to -0 passes the >= 0 test and so counts as a crossing at r = -0.
+TEST(SegmentsCross, UnderflowingParameterCountsAsZero) {
+  //   edge from (0, 0) to (0, 1e30) upward; gesture horizontal at y = -1e-20, from x = -1 to 1
+  const Point3 p{0.0f, 0.0f, 0.0f};
+  const Point3 q{0.0f, 1e30f, 0.0f};
+  const Point3 from{-1.0f, -1e-20f, 0.0f};
+  const Point3 to{1.0f, -1e-20f, 0.0f};
+  float r = 1.0f;
+  // r = -2e-20 / 2e30 rounds to -0; s = 0.5.
+  ASSERT_TRUE(SegmentsCross(p, q, from, to, &r));
+  EXPECT_EQ(BitsOf(r), BitsOf(-0.0f));
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// Ratios of per-face times between benchmarks of one run, printed after the usual table.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// The counter every benchmark that takes part sets: seconds per face.
+constexpr const char* kPerFaceCounter = "per_face";
+
+// After the run, prints numerator / denominator of their per_face counters under `label`, when
+// both ran (with repetitions, the fastest of each). Names are run names as the console shows
+// them.
+void AddRatio(const std::string& label, const std::string& numerator,
+              const std::string& denominator);
+
+}  // namespace bench

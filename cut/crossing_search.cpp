@@ -1,0 +1,132 @@
+// FindCrossedEdges projects each edge of the visible faces through the host and tests it against
+// the gesture; RecordCut turns a crossing into a world-space fraction along the edge.
+#include "cut/crossing_search.h"
+
+#include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include <new>
+
+#include "cut/segments_cross.h"
+#include "frame/host_api.h"
+
+namespace {
+
+constexpr int kMaxSearchCorners = 4;
+constexpr float kMinEdgeLength = 1e-8f;  // world units; shorter edges take t from the screen
+
+inline Point3 Project(SceneRef scene, const Point3& world) {
+  float values[6] = {world.x, world.y, world.z, 0.0f, 0.0f, 0.0f};
+  g_host.MQScene_FloatValue(scene, kSceneProject, values);
+  return Point3{values[3], values[4], values[5]};
+}
+
+Point3 Unproject(SceneRef scene, const Point3& screen) {
+  float values[6] = {screen.x, screen.y, screen.z, 0.0f, 0.0f, 0.0f};
+  g_host.MQScene_FloatValue(scene, kSceneUnproject, values);
+  return Point3{values[3], values[4], values[5]};
+}
+
+float Distance(const Point3& from, const Point3& to) {
+  const float dx = to.x - from.x;
+  const float dy = to.y - from.y;
+  const float dz = to.z - from.z;
+  return sqrtf(dx * dx + dy * dy + dz * dz);
+}
+
+// (1 - t) * from + t * to, with 1 - t rounded once.
+Point3 Lerp(const Point3& from, const Point3& to, float t) {
+  const float w = 1.0f - t;
+  return Point3{w * from.x + t * to.x, w * from.y + t * to.y, w * from.z + t * to.z};
+}
+
+}  // namespace
+
+void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, ObjectRef object,
+               float r) {
+  Point3 world_a, world_b;
+  g_host.MQObj_GetVertex(object, a, &world_a);
+  g_host.MQObj_GetVertex(object, b, &world_b);
+  const Point3 screen_a = Project(scene, world_a);
+  const Point3 screen_b = Project(scene, world_b);
+
+  EdgeCut* cut = table->Take(a, b);
+  if (cut == nullptr) return;
+
+  // The host's unprojection need not land on the edge; t is the ratio of distances, so the stored
+  // position is on the edge at that fraction of its length.
+  const Point3 world_cut = Unproject(scene, Lerp(screen_a, screen_b, r));
+  const float length = Distance(world_a, world_b);
+  cut->t = length > kMinEdgeLength ? Distance(world_a, world_cut) / length : r;
+  cut->position = Lerp(world_a, world_b, cut->t);
+}
+
+EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_point,
+                               Point3 end_point, int32_t start_vertex, int32_t end_vertex) {
+  if (!HostReady()) return nullptr;
+  const int32_t face_count = g_host.MQObj_GetFaceCount(object);
+  const int32_t vertex_count = g_host.MQObj_GetVertexCount(object);
+  if (face_count <= 0 || vertex_count <= 0) return nullptr;
+
+  // Both blocks are had before the host is asked to fill anything. Sizes come from the host: a
+  // count too large for this process is a refused allocation, never an exception.
+  EdgeCutTable* table = new (std::nothrow)
+      EdgeCutTable(static_cast<int64_t>(vertex_count) + 4 * static_cast<int64_t>(face_count),
+                   vertex_count);
+  if (table == nullptr || table->entries == nullptr) {
+    delete table;
+    return nullptr;
+  }
+  const uint64_t flag_bytes = static_cast<uint64_t>(face_count) * sizeof(int32_t);
+  int32_t* visible =
+      flag_bytes > static_cast<uint64_t>(PTRDIFF_MAX)
+          ? nullptr
+          : static_cast<int32_t*>(::operator new(static_cast<size_t>(flag_bytes), std::nothrow));
+  if (visible == nullptr) {
+    delete table;
+    return nullptr;
+  }
+  g_host.MQScene_GetVisibleFace(scene, object, visible);
+
+  int32_t cut_count = 0;
+  const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
+  for (int32_t f = 0; f < face_count; ++f) {
+    const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
+    if (n <= 0 || visible[f] == 0) continue;
+    if (n > kMaxSearchCorners) continue;  // outside the four-corner model; the splitter skips it
+    int32_t points[kMaxSearchCorners];
+    g_host.MQObj_GetFacePointArray(object, f, points);
+    bool in_range = true;
+    for (int32_t k = 0; k < n; ++k) in_range &= static_cast<uint32_t>(points[k]) < vertex_limit;
+    if (!in_range) continue;
+
+    // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
+    const int32_t edge_count = n == 2 ? 1 : n;
+    for (int32_t k = 0; k < edge_count; ++k) {
+      const int32_t p = points[k];
+      const int32_t q = points[k + 1 == n ? 0 : k + 1];
+      const int32_t a = p < q ? p : q;
+      const int32_t b = p < q ? q : p;
+      if (cut_count > 0 && table->Find(a, b) != nullptr) continue;  // recorded by an earlier face
+
+      Point3 world_a, world_b;
+      g_host.MQObj_GetVertex(object, a, &world_a);
+      g_host.MQObj_GetVertex(object, b, &world_b);
+      const Point3 screen_a = Project(scene, world_a);
+      const Point3 screen_b = Project(scene, world_b);
+      float r = 0.0f;
+      if (!SegmentsCross(screen_a, screen_b, start_point, end_point, &r)) continue;
+      // The knife passes through its own start and end vertex; the splitter treats those as
+      // through corners, so their edges stay whole.
+      if (a == start_vertex || a == end_vertex || b == start_vertex || b == end_vertex) continue;
+      RecordCut(table, a, b, scene, object, r);
+      ++cut_count;
+    }
+  }
+  ::operator delete(visible);
+
+  if (cut_count > 0) return table;
+  delete table;
+  return nullptr;
+}

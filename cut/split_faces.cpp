@@ -1,0 +1,149 @@
+// The face splitter's common pass, the cut-point attribute rule, and the line and triangle
+// branches. Quads are in split_quad.cpp.
+#include "cut/split_faces.h"
+
+#include <assert.h>
+
+#include "cut/color.h"
+#include "cut/face_emission.h"
+#include "frame/host_api.h"
+
+namespace {
+
+// w on the smaller-index corner's value, t on the other's; each product and the sum in float32.
+float Blend(float w, float t, float smaller, float larger) { return w * smaller + t * larger; }
+
+// Fills the snapshot of face f (n points, 1..4) and the cuts of its edges; answers how many of
+// its edges are cut. -1 when a corner names a vertex the table has no chain for: such a face is
+// left alone.
+int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int32_t n,
+                  int32_t start_vertex, int32_t end_vertex, FaceSnapshot* snapshot) {
+  snapshot->face = f;
+  snapshot->point_count = n;
+  g_host.MQObj_GetFacePointArray(object, f, snapshot->points);
+  const uint32_t vertex_count = static_cast<uint32_t>(table.head_count());
+  for (int32_t k = 0; k < n; ++k) {
+    if (static_cast<uint32_t>(snapshot->points[k]) >= vertex_count) return -1;
+  }
+  g_host.MQObj_GetFaceCoordinateArray(object, f, snapshot->uvs);
+  for (int32_t k = 0; k < n; ++k) snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
+  snapshot->material = g_host.MQObj_GetFaceMaterial(object, f);
+
+  int32_t cut_count = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const EdgeCut* cut = table.Find(snapshot->points[k], snapshot->points[k + 1 == n ? 0 : k + 1]);
+    snapshot->cut_vertex[k] = cut != nullptr ? cut->new_vertex : -1;
+    snapshot->cut_t[k] = cut != nullptr ? cut->t : 0.0f;
+    cut_count += cut != nullptr ? 1 : 0;
+  }
+  // Only a face with a cut edge is split, so only then does its through corner matter.
+  snapshot->through_corner = -1;
+  for (int32_t k = 0; k < n && cut_count > 0; ++k) {
+    const int32_t vertex = snapshot->points[k];
+    if (vertex == start_vertex || vertex == end_vertex) {
+      snapshot->through_corner = k;
+      break;
+    }
+  }
+  return cut_count;
+}
+
+}  // namespace
+
+CornerAttributes CutPointAttributes(const FaceSnapshot& snapshot, int32_t k) {
+  const int32_t n = snapshot.point_count;
+  assert(n >= 2 && n <= kMaxSnapshotCorners && k >= 0 && k < n && "CutPointAttributes: no edge k");
+  const int32_t a = k;
+  const int32_t b = k + 1 == n ? 0 : k + 1;
+  // t runs from the edge's smaller vertex index, whichever way this face runs along the edge.
+  const int32_t smaller = snapshot.points[a] < snapshot.points[b] ? a : b;
+  const int32_t larger = smaller == a ? b : a;
+  const float t = snapshot.cut_t[k];
+  const float w = 1.0f - t;
+
+  CornerAttributes result;
+  result.uv.u = Blend(w, t, snapshot.uvs[smaller].u, snapshot.uvs[larger].u);
+  result.uv.v = Blend(w, t, snapshot.uvs[smaller].v, snapshot.uvs[larger].v);
+  const ColorChannels from = UnpackColor(snapshot.colors[smaller]);
+  const ColorChannels to = UnpackColor(snapshot.colors[larger]);
+  ColorChannels mixed;
+  for (int c = 0; c < 4; ++c) mixed.channel[c] = Blend(w, t, from.channel[c], to.channel[c]);
+  result.color = PackColor(mixed);
+  return result;
+}
+
+void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int32_t end_vertex) {
+  if (!HostReady() || table == nullptr || table->entries == nullptr) return;
+  const int32_t face_count = g_host.MQObj_GetFaceCount(object);
+
+  // Every recorded edge gets its vertex, in table order, before any face is read.
+  for (int32_t i = 0; i < table->count; ++i) {
+    EdgeCut* cut = table->Occupied(i);
+    if (cut != nullptr) cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
+  }
+
+  // Pieces get indices at or above face_count, so they are never visited.
+  FaceSnapshot snapshot;
+  for (int32_t f = 0; f < face_count; ++f) {
+    const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
+    if (n <= 0 || n > kMaxSnapshotCorners) continue;
+    // Every branch needs a cut edge; most faces of a dense mesh have none.
+    if (TakeSnapshot(object, *table, f, n, start_vertex, end_vertex, &snapshot) <= 0) continue;
+    switch (n) {
+      case 2: SplitLine(object, snapshot); break;
+      case 3: SplitTriangle(object, snapshot); break;
+      case 4: SplitQuad(object, snapshot); break;
+      default: break;  // a point has no edge to split
+    }
+  }
+}
+
+void SplitLine(ObjectRef object, const FaceSnapshot& snapshot) {
+  assert(snapshot.point_count == 2 && "SplitLine: not a line");
+  const int32_t cut = snapshot.cut_vertex[0];
+  if (cut < 0) return;
+  // Lines carry no coordinates or colours.
+  const int32_t first[2] = {snapshot.points[0], cut};
+  const int32_t second[2] = {snapshot.points[1], cut};
+  const int32_t first_face = g_host.MQObj_AddFace(object, 2, first);
+  g_host.MQObj_SetFaceMaterial(object, first_face, snapshot.material);
+  const int32_t second_face = g_host.MQObj_AddFace(object, 2, second);
+  g_host.MQObj_SetFaceMaterial(object, second_face, snapshot.material);
+  g_host.MQObj_DeleteFace(object, snapshot.face, 1);
+}
+
+void SplitTriangle(ObjectRef object, const FaceSnapshot& snapshot) {
+  assert(snapshot.point_count == 3 && "SplitTriangle: not a triangle");
+  static constexpr int32_t kNext[5] = {1, 2, 0, 1, 2};  // corner k + 1 and k + 2, mod 3
+  const FaceSnapshot& s = snapshot;
+
+  for (int32_t i = 0; i < 3; ++i) {
+    if (s.cut_vertex[i] < 0) continue;
+    const int32_t j = kNext[i];
+    if (s.cut_vertex[j] >= 0) {
+      // Two cuts: the apex corner j is cut off; the rest is a quad starting with both cut points.
+      const int32_t m = kNext[j];
+      const CornerAttributes xi = CutPointAttributes(s, i);
+      const CornerAttributes xj = CutPointAttributes(s, j);
+      EmitTriangle(object, s.cut_vertex[i], s.points[j], s.cut_vertex[j], s.material, xi.color,
+                   s.colors[j], xj.color, xi.uv, s.uvs[j], xj.uv);
+      EmitQuad(object, s.cut_vertex[i], s.cut_vertex[j], s.points[m], s.points[i], s.material,
+               xi.color, xj.color, s.colors[m], s.colors[i], xi.uv, xj.uv, s.uvs[m], s.uvs[i]);
+      g_host.MQObj_DeleteFace(object, snapshot.face, 1);
+      return;
+    }
+    if (s.through_corner >= 0) {
+      // One cut and the knife through corner q: two triangles meeting on the line X(i)-P(q).
+      const int32_t q = s.through_corner;
+      const int32_t q1 = kNext[q];
+      const int32_t q2 = kNext[q + 1];
+      const CornerAttributes xi = CutPointAttributes(s, i);
+      EmitTriangle(object, s.cut_vertex[i], s.points[q], s.points[q1], s.material, xi.color,
+                   s.colors[q], s.colors[q1], xi.uv, s.uvs[q], s.uvs[q1]);
+      EmitTriangle(object, s.cut_vertex[i], s.points[q2], s.points[q], s.material, xi.color,
+                   s.colors[q2], s.colors[q], xi.uv, s.uvs[q2], s.uvs[q]);
+      g_host.MQObj_DeleteFace(object, snapshot.face, 1);
+      return;
+    }
+  }
+}
