@@ -29,11 +29,12 @@ VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_onl
     for (int32_t j = 0; j < vertex_count; ++j) {
       if (g_host.MQObj_GetVertexRefCount(object, j) == 0) continue;
       if (j == start_here) continue;
-      Point3 world = {0.0f, 0.0f, 0.0f};
-      g_host.MQObj_GetVertex(object, j, &world);
-      const Point3 screen = ProjectToScreen(scene, world);
-      const double dx = static_cast<double>(screen.x) - cursor_x;
-      const double dy = static_cast<double>(screen.y) - cursor_y;
+      // The host writes the vertex straight into the projection's input.
+      SceneValues values = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+      g_host.MQObj_GetVertex(object, j, &values.in);
+      ProjectInPlace(scene, &values);
+      const double dx = static_cast<double>(values.out.x) - cursor_x;
+      const double dy = static_cast<double>(values.out.y) - cursor_y;
       const float distance = static_cast<float>(dx * dx + dy * dy);
 
       // Strictly nearer wins; FLT_MIN is far below the float spacing of any pixel distance. A
