@@ -16,8 +16,11 @@ namespace {
 constexpr int kMaxSearchCorners = 4;
 constexpr float kMinEdgeLength = 1e-8f;  // world units; shorter edges take t from the screen
 
-inline Point3 Project(SceneRef scene, const Point3& world) {
-  float values[6] = {world.x, world.y, world.z, 0.0f, 0.0f, 0.0f};
+// values: the caller's six floats, reused from call to call; the host fills values[3..5].
+inline Point3 Project(SceneRef scene, const Point3& world, float* values) {
+  values[0] = world.x;
+  values[1] = world.y;
+  values[2] = world.z;
   g_host.MQScene_FloatValue(scene, kSceneProject, values);
   return Point3{values[3], values[4], values[5]};
 }
@@ -48,8 +51,9 @@ void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, Object
   Point3 world_a, world_b;
   g_host.MQObj_GetVertex(object, a, &world_a);
   g_host.MQObj_GetVertex(object, b, &world_b);
-  const Point3 screen_a = Project(scene, world_a);
-  const Point3 screen_b = Project(scene, world_b);
+  float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  const Point3 screen_a = Project(scene, world_a, values);
+  const Point3 screen_b = Project(scene, world_b, values);
 
   EdgeCut* cut = table->Take(a, b);
   if (cut == nullptr) return;
@@ -90,6 +94,7 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   g_host.MQScene_GetVisibleFace(scene, object, visible);
 
   int32_t cut_count = 0;
+  float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
@@ -113,8 +118,8 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
       Point3 world_a, world_b;
       g_host.MQObj_GetVertex(object, a, &world_a);
       g_host.MQObj_GetVertex(object, b, &world_b);
-      const Point3 screen_a = Project(scene, world_a);
-      const Point3 screen_b = Project(scene, world_b);
+      const Point3 screen_a = Project(scene, world_a, values);
+      const Point3 screen_b = Project(scene, world_b, values);
       float r = 0.0f;
       if (!SegmentsCross(screen_a, screen_b, start_point, end_point, &r)) continue;
       // The knife passes through its own start and end vertex; the splitter treats those as

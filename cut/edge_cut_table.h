@@ -47,6 +47,9 @@ struct EdgeCutTable {
     return i < count ? &entries[i] : nullptr;
   }
 
+  // True when some recorded edge has vertex a (0..head_count-1) as its smaller end.
+  bool HasChain(int32_t a) const { return HeadTaken(a); }
+
   // The entry for the edge joining p and q (either order), or null when it is not recorded.
   // An edge whose smaller vertex lies outside 0..head_count-1 is never recorded: null. Walks only
   // the chain of the smaller vertex. Inline: it runs for every edge of every face, twice a cut.

@@ -29,12 +29,20 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   for (int32_t k = 0; k < n; ++k) snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
   snapshot->material = g_host.MQObj_GetFaceMaterial(object, f);
 
+  // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most
+  // faces of a dense mesh, has no cut edge.
+  bool any_chain = false;
+  for (int32_t k = 0; k < n; ++k) any_chain |= table.HasChain(snapshot->points[k]);
+  if (!any_chain) return 0;
+
   int32_t cut_count = 0;
   for (int32_t k = 0; k < n; ++k) {
     const EdgeCut* cut = table.Find(snapshot->points[k], snapshot->points[k + 1 == n ? 0 : k + 1]);
-    snapshot->cut_vertex[k] = cut != nullptr ? cut->new_vertex : -1;
-    snapshot->cut_t[k] = cut != nullptr ? cut->t : 0.0f;
-    cut_count += cut != nullptr ? 1 : 0;
+    snapshot->cut_vertex[k] = -1;
+    if (cut == nullptr) continue;
+    snapshot->cut_vertex[k] = cut->new_vertex;
+    snapshot->cut_t[k] = cut->t;
+    ++cut_count;
   }
   // Only a face with a cut edge is split, so only then does its through corner matter.
   snapshot->through_corner = -1;
