@@ -14,11 +14,15 @@ constexpr int32_t kPointerMoveResult = 0;
 
 }  // namespace
 
-int32_t Kerfmark::HandleLeftPress(DocumentRef, SceneRef scene, MouseState* mouse) {
+VertexRef Kerfmark::PickUnderCursor(SceneRef scene, const MouseState& mouse) {
+  // The host's options are asked afresh for every pick, so a change takes effect at once.
   EditOptions options;
   FetchEditOptions(&options);
-  const VertexRef hit =
-      PickVertex(scene, kPickRadius, options.cur_obj_only, mouse->pos_x, mouse->pos_y);
+  return PickVertex(scene, kPickRadius, options.cur_obj_only, mouse.pos_x, mouse.pos_y);
+}
+
+int32_t Kerfmark::HandleLeftPress(DocumentRef, SceneRef scene, MouseState* mouse) {
+  const VertexRef hit = PickUnderCursor(scene, *mouse);
   if (hit.vertex == -1) return kHandled;
 
   // The pick read the kept document, so the vertex is looked up there too.
@@ -37,10 +41,7 @@ int32_t Kerfmark::HandleLeftDrag(DocumentRef event_document, SceneRef scene, Mou
 
   // Right button or alt snaps the end to a vertex, and wins over shift.
   if (mouse->right_button != 0 || mouse->alt != 0) {
-    EditOptions options;
-    FetchEditOptions(&options);
-    const VertexRef hit =
-        PickVertex(scene, kPickRadius, options.cur_obj_only, mouse->pos_x, mouse->pos_y);
+    const VertexRef hit = PickUnderCursor(scene, *mouse);
     if (hit.vertex == -1) return kHandled;
     ScreenPoint screen;
     if (!ProjectDocumentVertex(event_document, scene, hit, &screen)) return kHandled;
@@ -85,10 +86,7 @@ int32_t Kerfmark::HandleLeftRelease(DocumentRef event_document, SceneRef scene, 
 }
 
 int32_t Kerfmark::HandlePointerMove(DocumentRef, SceneRef scene, MouseState* mouse) {
-  EditOptions options;
-  FetchEditOptions(&options);
-  const VertexRef hit =
-      PickVertex(scene, kPickRadius, options.cur_obj_only, mouse->pos_x, mouse->pos_y);
+  const VertexRef hit = PickUnderCursor(scene, *mouse);
   if (hit == hover) return kPointerMoveResult;
   hover = hit;
   RequestSceneRepaint(scene);

@@ -51,6 +51,9 @@ class Kerfmark : public MQCommandPlugin {
   // vertex; kNoVertex when none qualifies or no document is kept.
   VertexRef PickVertex(SceneRef scene, float radius, int32_t cur_obj_only, int32_t x, int32_t y);
 
+  // Fetches the edit options, then picks within kPickRadius of the mouse position.
+  VertexRef PickUnderCursor(SceneRef scene, const MouseState& mouse);
+
   // Applies a finished gesture to the document; true when anything was cut.
   bool ApplyCut(DocumentRef document, SceneRef scene, Point3 start_point, Point3 end_point,
                 VertexRef start, VertexRef end);
