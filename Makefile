@@ -1,28 +1,51 @@
 # make check: installs what is missing, then builds and tests the native, sanitize and win32
-# presets. make demo: cuts the bundled sample with the command-line knife.
+# presets, and runs each fuzz target for a minute. make demo: cuts the bundled sample with the
+# command-line knife.
 PRESETS := native sanitize win32
 JOBS ?= $(shell nproc)
 
-.PHONY: check demo deps build bench fuzz clean $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check demo deps build bench fuzz clean test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
-check: deps $(addprefix test-,$(PRESETS))
+check: deps $(addprefix test-,$(PRESETS)) test-fuzz
 
 deps:
 	@bash cmake/install-deps.sh
 
-build-%:
+$(addprefix build-,$(PRESETS)): build-%:
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
 test-native test-sanitize: test-%: build-%
-	ctest --preset $* -j $(JOBS)
+	ctest --preset $* -j $(JOBS) --no-tests=error
 
 # Wine: one persistent wineserver for the whole run, stopped afterwards whatever the result.
 test-win32: build-win32
 	WINEPREFIX=$(CURDIR)/build/win32/wineprefix bash -c '\
-	  ctest --preset win32 -j $(JOBS); status=$$?; \
+	  ctest --preset win32 -j $(JOBS) --no-tests=error; status=$$?; \
 	  (command -v wineserver >/dev/null && wineserver -k || wineserver-stable -k || /usr/lib/wine/wineserver -k) >/dev/null 2>&1; \
 	  exit $$status'
+
+# The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
+# its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,
+# sanitizer report, broken check or hang fails the run. Findings land in build/fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := events:event_fuzzer obj:obj_fuzzer
+
+build-fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(lastword $(subst :, ,$(t))))
+
+test-fuzz: build-fuzz
+	@set -e; mkdir -p build/fuzz/artifacts; \
+	for pair in $(FUZZ_TARGETS); do \
+	  kind=$${pair%%:*}; program=$${pair#*:}; corpus=build/fuzz/corpus/$$kind; \
+	  rm -rf $$corpus; mkdir -p $$corpus; \
+	  find tests/fuzz/corpus/$$kind tests/fuzz/regressions/$$kind -type f -exec cp {} $$corpus/ \; 2>/dev/null || true; \
+	  echo "+ $$program for $(FUZZ_SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    build/fuzz/$$program -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 \
+	      -artifact_prefix=build/fuzz/artifacts/$$program- $$corpus; \
+	done
 
 # The command-line knife on the bundled sample: one cut across the panel, the ring and the wire
 # (the hidden cover in front stays whole), then a diagonal split of a panel quad on that result.

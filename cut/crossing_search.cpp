@@ -10,6 +10,7 @@
 
 #include "cut/segments_cross.h"
 #include "frame/host_api.h"
+#include "tool/vertex_projection.h"
 
 namespace {
 
@@ -35,7 +36,12 @@ float Distance(const Point3& from, const Point3& to) {
   const float dx = to.x - from.x;
   const float dy = to.y - from.y;
   const float dz = to.z - from.z;
-  return sqrtf(dx * dx + dy * dy + dz * dz);
+  const float distance = sqrtf(dx * dx + dy * dy + dz * dz);
+  // Squares of coordinates beyond about 1.8e19 overflow float32 although the distance does not;
+  // only then is it taken in double, so that a finite edge never gets a NaN t.
+  if (!isinf(distance) || isinf(dx) || isinf(dy) || isinf(dz)) return distance;
+  const double wide_x = dx, wide_y = dy, wide_z = dz;
+  return static_cast<float>(sqrt(wide_x * wide_x + wide_y * wide_y + wide_z * wide_z));
 }
 
 // (1 - t) * from + t * to, with 1 - t rounded once.
@@ -94,34 +100,43 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   g_host.MQScene_GetVisibleFace(scene, object, visible);
 
   int32_t cut_count = 0;
-  float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  // The host writes each vertex straight into its projection's input. The answers start at zero,
+  // which is what they stay if the host never answers.
+  SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+  SceneValues to = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
   const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
+  const CutSegment cut = MakeCutSegment(start_point, end_point);
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
     if (n <= 0 || visible[f] == 0) continue;
     if (n > kMaxSearchCorners) continue;  // outside the four-corner model; the splitter skips it
-    int32_t points[kMaxSearchCorners];
+    // Corners past n stay 0, a vertex in range, so that all four are checked alike; corner n
+    // repeats corner 0, so that edge k always ends at corner k + 1.
+    int32_t points[kMaxSearchCorners + 1] = {0, 0, 0, 0, 0};
     g_host.MQObj_GetFacePointArray(object, f, points);
-    bool in_range = true;
-    for (int32_t k = 0; k < n; ++k) in_range &= static_cast<uint32_t>(points[k]) < vertex_limit;
-    if (!in_range) continue;
+    if ((static_cast<uint32_t>(points[0]) >= vertex_limit) |
+        (static_cast<uint32_t>(points[1]) >= vertex_limit) |
+        (static_cast<uint32_t>(points[2]) >= vertex_limit) |
+        (static_cast<uint32_t>(points[3]) >= vertex_limit)) {
+      continue;
+    }
+    points[n] = points[0];
 
     // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
     const int32_t edge_count = n == 2 ? 1 : n;
     for (int32_t k = 0; k < edge_count; ++k) {
       const int32_t p = points[k];
-      const int32_t q = points[k + 1 == n ? 0 : k + 1];
+      const int32_t q = points[k + 1];
       const int32_t a = p < q ? p : q;
       const int32_t b = p < q ? q : p;
       if (cut_count > 0 && table->Find(a, b) != nullptr) continue;  // recorded by an earlier face
 
-      Point3 world_a, world_b;
-      g_host.MQObj_GetVertex(object, a, &world_a);
-      g_host.MQObj_GetVertex(object, b, &world_b);
-      const Point3 screen_a = Project(scene, world_a, values);
-      const Point3 screen_b = Project(scene, world_b, values);
+      g_host.MQObj_GetVertex(object, a, &from.in);
+      g_host.MQObj_GetVertex(object, b, &to.in);
+      ProjectInPlace(scene, &from);
+      ProjectInPlace(scene, &to);
       float r = 0.0f;
-      if (!SegmentsCross(screen_a, screen_b, start_point, end_point, &r)) continue;
+      if (!EdgeCrossesCut(from.out, to.out, cut, &r)) continue;
       // The knife passes through its own start and end vertex; the splitter treats those as
       // through corners, so their edges stay whole.
       if (a == start_vertex || a == end_vertex || b == start_vertex || b == end_vertex) continue;

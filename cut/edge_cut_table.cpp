@@ -28,6 +28,20 @@ EdgeCutTable::EdgeCutTable(int64_t capacity, int32_t head_count)
 
 EdgeCutTable::~EdgeCutTable() { ::operator delete(entries); }
 
+int32_t EdgeCutTable::NextTakenHead(int32_t i) const {
+  assert(i >= 0 && i <= head_count_ && "NextTakenHead: start past the heads");
+  const int32_t word_count = (head_count_ >> 5) + ((head_count_ & 31) != 0 ? 1 : 0);
+  int32_t word = i >> 5;
+  if (word >= word_count) return head_count_;
+  // Bits past head_count are never set, so the last word needs no mask.
+  uint32_t bits = head_bits_[word] & (~0u << (i & 31));
+  while (bits == 0) {
+    if (++word == word_count) return head_count_;
+    bits = head_bits_[word];
+  }
+  return word * 32 + __builtin_ctz(bits);
+}
+
 EdgeCut* EdgeCutTable::Take(int32_t a, int32_t b) {
   assert(a >= 0 && a < b && a < head_count_ && "Take: edge must be (smaller, larger) in range");
   assert(Find(a, b) == nullptr && "Take: edge already recorded");

@@ -47,6 +47,10 @@ struct EdgeCutTable {
     return i < count ? &entries[i] : nullptr;
   }
 
+  // The first head at or after i (0 <= i <= head_count) whose chain holds a cut; head_count when
+  // none does. Skips 32 empty chains a step.
+  int32_t NextTakenHead(int32_t i) const;
+
   // True when some recorded edge has vertex a (0..head_count-1) as its smaller end.
   bool HasChain(int32_t a) const { return HeadTaken(a); }
 

@@ -93,6 +93,12 @@ bool SplitSharedQuad(DocumentRef document, Kerfmark::SharedFace shared, int32_t 
   Coord2 uvs[4];
   uint32_t colors[4];
   g_host.MQObj_GetFacePointArray(obj, f, points);
+  // A corner naming a vertex the object does not have would make the host refuse both
+  // triangles; the quad must then stay, not leave a hole.
+  const uint32_t vertex_count = static_cast<uint32_t>(g_host.MQObj_GetVertexCount(obj));
+  for (int32_t k = 0; k < 4; ++k) {
+    if (static_cast<uint32_t>(points[k]) >= vertex_count) return false;
+  }
   g_host.MQObj_GetFaceCoordinateArray(obj, f, uvs);
   for (int32_t k = 0; k < 4; ++k) colors[k] = g_host.MQObj_GetFaceVertexColor(obj, f, k);
   const int32_t material = g_host.MQObj_GetFaceMaterial(obj, f);

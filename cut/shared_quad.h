@@ -12,6 +12,7 @@
 // the quad's material; then the quad is deleted. True then.
 // False, and no face changed, when the host is not bound, document is null, the object is
 // missing, hidden, barred or not current under cur_obj_only, the face has other than four points,
-// or the two are neighbouring corners (they already share an edge).
+// a corner names a vertex the object does not have (the host would refuse the triangles), or the
+// two are neighbouring corners (they already share an edge).
 bool SplitSharedQuad(DocumentRef document, Kerfmark::SharedFace shared, int32_t start_vertex,
                      int32_t end_vertex, int32_t cur_obj_only);

@@ -20,10 +20,17 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
                   int32_t start_vertex, int32_t end_vertex, FaceSnapshot* snapshot) {
   snapshot->face = f;
   snapshot->point_count = n;
+  // Corners past n read as vertex 0, which is in range: all four are checked alike. (Vertex 0's
+  // chain may then send a face on to the edge lookups below, which read corners 0..n-1 only.)
+  for (int32_t k = 0; k < kMaxSnapshotCorners; ++k) snapshot->points[k] = 0;
   g_host.MQObj_GetFacePointArray(object, f, snapshot->points);
+  const int32_t* points = snapshot->points;
   const uint32_t vertex_count = static_cast<uint32_t>(table.head_count());
-  for (int32_t k = 0; k < n; ++k) {
-    if (static_cast<uint32_t>(snapshot->points[k]) >= vertex_count) return -1;
+  if ((static_cast<uint32_t>(points[0]) >= vertex_count) |
+      (static_cast<uint32_t>(points[1]) >= vertex_count) |
+      (static_cast<uint32_t>(points[2]) >= vertex_count) |
+      (static_cast<uint32_t>(points[3]) >= vertex_count)) {
+    return -1;
   }
   g_host.MQObj_GetFaceCoordinateArray(object, f, snapshot->uvs);
   for (int32_t k = 0; k < n; ++k) snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
@@ -31,9 +38,10 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
 
   // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most
   // faces of a dense mesh, has no cut edge.
-  bool any_chain = false;
-  for (int32_t k = 0; k < n; ++k) any_chain |= table.HasChain(snapshot->points[k]);
-  if (!any_chain) return 0;
+  if (!(table.HasChain(points[0]) | table.HasChain(points[1]) | table.HasChain(points[2]) |
+        table.HasChain(points[3]))) {
+    return 0;
+  }
 
   int32_t cut_count = 0;
   for (int32_t k = 0; k < n; ++k) {
@@ -85,9 +93,14 @@ void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int
   const int32_t face_count = g_host.MQObj_GetFaceCount(object);
 
   // Every recorded edge gets its vertex, in table order, before any face is read.
-  for (int32_t i = 0; i < table->count; ++i) {
-    EdgeCut* cut = table->Occupied(i);
-    if (cut != nullptr) cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
+  const int32_t head_count = table->head_count();
+  for (int32_t i = table->NextTakenHead(0); i < head_count; i = table->NextTakenHead(i + 1)) {
+    EdgeCut* cut = &table->entries[i];
+    cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
+  }
+  for (int32_t i = head_count; i < table->count; ++i) {
+    EdgeCut* cut = &table->entries[i];
+    cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
   }
 
   // Pieces get indices at or above face_count, so they are never visited.

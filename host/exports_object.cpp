@@ -3,22 +3,40 @@
 // These run once per vertex or face of a cut over a whole mesh: a bounds check and an array
 // access each, straight on the object's flat storage. An empty or missing slot, a null handle or
 // a null out pointer answers 0 and writes nothing.
+#include <string.h>
+
 #include "host/host_functions.h"
 #include "host/host_instance.h"
 #include "host/object.h"
 
 using standin::g_host_state;
 using standin::HostCall;
+using standin::InRange;
 using standin::Object;
 using standin::RecordCall;
+using standin::RecordCallAnswering;
 
 namespace {
 
 // The slot of a face with points, or null.
 inline const Object::FaceSlot* LiveFace(const Object* object, int32_t face) {
-  if (object == nullptr || static_cast<uint32_t>(face) >= object->faces.size()) return nullptr;
-  const Object::FaceSlot* slot = &object->faces[face];
+  if (object == nullptr || !InRange(object->faces, face)) return nullptr;
+  const Object::FaceSlot* slot = &object->faces[static_cast<uint32_t>(face)];
   return slot->point_count > 0 ? slot : nullptr;
+}
+
+// The corners' values of one face, count > 0, between the host's arrays and a caller's (never
+// the same memory). Faces of three and four points, nearly all of a mesh, copy in a fixed number
+// of moves.
+template <typename T>
+inline void CopyCorners(const T* from, int32_t count, T* to) {
+  if (count == 4) {
+    memcpy(to, from, 4 * sizeof(T));
+  } else if (count == 3) {
+    memcpy(to, from, 3 * sizeof(T));
+  } else {
+    for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+  }
 }
 
 inline Object::FaceSlot* LiveFace(Object* object, int32_t face) {
@@ -72,18 +90,19 @@ MQ_EXPORT int32_t MQ_CALL MQObj_GetVertexCount(ObjectRef obj) {
 MQ_EXPORT int32_t MQ_CALL MQObj_GetVertexRefCount(ObjectRef obj, int32_t vertex) {
   const Object* object = Object::From(obj);
   int32_t count = 0;
-  if (object != nullptr && static_cast<uint32_t>(vertex) < object->ref_counts.size()) {
-    count = object->ref_counts[vertex];
+  if (object != nullptr && InRange(object->ref_counts, vertex)) {
+    count = object->ref_counts[static_cast<uint32_t>(vertex)];
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetVertexRefCount, obj, vertex, 0, 0, count);
+  if (g_host_state.log_calls) {
+    return RecordCallAnswering(HostCall::kGetVertexRefCount, obj, vertex, 0, 0, count);
+  }
   return count;
 }
 
 MQ_EXPORT void MQ_CALL MQObj_GetVertex(ObjectRef obj, int32_t vertex, Point3* out) {
   const Object* object = Object::From(obj);
-  if (object != nullptr && out != nullptr &&
-      static_cast<uint32_t>(vertex) < object->positions.size()) {
-    *out = object->positions[vertex];
+  if (object != nullptr && out != nullptr && InRange(object->positions, vertex)) {
+    *out = object->positions[static_cast<uint32_t>(vertex)];
   }
   if (g_host_state.log_calls) RecordCall(HostCall::kGetVertex, obj, vertex, 0, 0, 0);
 }
@@ -110,7 +129,9 @@ MQ_EXPORT int32_t MQ_CALL MQObj_GetFaceCount(ObjectRef obj) {
 MQ_EXPORT int32_t MQ_CALL MQObj_GetFacePointCount(ObjectRef obj, int32_t face) {
   const Object::FaceSlot* slot = LiveFace(Object::From(obj), face);
   const int32_t count = slot != nullptr ? slot->point_count : 0;
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetFacePointCount, obj, face, 0, 0, count);
+  if (g_host_state.log_calls) {
+    return RecordCallAnswering(HostCall::kGetFacePointCount, obj, face, 0, 0, count);
+  }
   return count;
 }
 
@@ -118,8 +139,7 @@ MQ_EXPORT void MQ_CALL MQObj_GetFacePointArray(ObjectRef obj, int32_t face, int3
   const Object* object = Object::From(obj);
   const Object::FaceSlot* slot = LiveFace(object, face);
   if (slot != nullptr && out != nullptr) {
-    const int32_t* corners = object->corner_vertices.data() + slot->first_corner;
-    for (int32_t i = 0; i < slot->point_count; ++i) out[i] = corners[i];
+    CopyCorners(object->corner_vertices.data() + slot->first_corner, slot->point_count, out);
   }
   if (g_host_state.log_calls) RecordCall(HostCall::kGetFacePointArray, obj, face, 0, 0, 0);
 }
@@ -128,8 +148,7 @@ MQ_EXPORT void MQ_CALL MQObj_GetFaceCoordinateArray(ObjectRef obj, int32_t face,
   const Object* object = Object::From(obj);
   const Object::FaceSlot* slot = LiveFace(object, face);
   if (slot != nullptr && out != nullptr) {
-    const Coord2* uvs = object->corner_uvs.data() + slot->first_corner;
-    for (int32_t i = 0; i < slot->point_count; ++i) out[i] = uvs[i];
+    CopyCorners(object->corner_uvs.data() + slot->first_corner, slot->point_count, out);
   }
   if (g_host_state.log_calls) RecordCall(HostCall::kGetFaceCoordinateArray, obj, face, 0, 0, 0);
 }
@@ -142,7 +161,8 @@ MQ_EXPORT uint32_t MQ_CALL MQObj_GetFaceVertexColor(ObjectRef obj, int32_t face,
     color = object->corner_colors[slot->first_corner + corner];
   }
   if (g_host_state.log_calls) {
-    RecordCall(HostCall::kGetFaceVertexColor, obj, face, corner, 0, static_cast<int32_t>(color));
+    return static_cast<uint32_t>(RecordCallAnswering(HostCall::kGetFaceVertexColor, obj, face,
+                                                     corner, 0, static_cast<int32_t>(color)));
   }
   return color;
 }
@@ -150,7 +170,9 @@ MQ_EXPORT uint32_t MQ_CALL MQObj_GetFaceVertexColor(ObjectRef obj, int32_t face,
 MQ_EXPORT int32_t MQ_CALL MQObj_GetFaceMaterial(ObjectRef obj, int32_t face) {
   const Object::FaceSlot* slot = LiveFace(Object::From(obj), face);
   const int32_t material = slot != nullptr ? slot->material : 0;
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetFaceMaterial, obj, face, 0, 0, material);
+  if (g_host_state.log_calls) {
+    return RecordCallAnswering(HostCall::kGetFaceMaterial, obj, face, 0, 0, material);
+  }
   return material;
 }
 
@@ -172,8 +194,7 @@ MQ_EXPORT void MQ_CALL MQObj_SetFaceCoordinateArray(ObjectRef obj, int32_t face,
   Object* object = Object::From(obj);
   const Object::FaceSlot* slot = LiveFace(object, face);
   if (slot != nullptr && uvs != nullptr) {
-    Coord2* out = object->corner_uvs.data() + slot->first_corner;
-    for (int32_t i = 0; i < slot->point_count; ++i) out[i] = uvs[i];
+    CopyCorners(uvs, slot->point_count, object->corner_uvs.data() + slot->first_corner);
   }
   if (g_host_state.log_calls) RecordCall(HostCall::kSetFaceCoordinateArray, obj, face, 0, 0, 0);
 }

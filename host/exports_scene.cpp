@@ -10,14 +10,15 @@ using standin::Object;
 using standin::RecordCall;
 using standin::Scene;
 
-MQ_EXPORT void MQ_CALL MQScene_FloatValue(SceneRef scene, int32_t type, float* values) {
+namespace {
+
+// Every call but an unlogged 768 with a scene and values; out of line, so that 768 is checks and a
+// jump to the scene's projection.
+__attribute__((noinline)) void FloatValueInGeneral(SceneRef scene, int32_t type, float* values) {
   const Scene* view = Scene::From(scene);
   if (view != nullptr && values != nullptr) {
     if (type == kSceneProject) {
-      const Point3 screen = view->Project(Point3{values[0], values[1], values[2]});
-      values[3] = screen.x;
-      values[4] = screen.y;
-      values[5] = screen.z;
+      view->ProjectValues(values);
     } else if (type == kSceneUnproject) {
       const Point3 world = view->Unproject(Point3{values[0], values[1], values[2]});
       values[3] = world.x;
@@ -26,6 +27,16 @@ MQ_EXPORT void MQ_CALL MQScene_FloatValue(SceneRef scene, int32_t type, float* v
     }
   }
   if (g_host_state.log_calls) RecordCall(HostCall::kSceneFloatValue, scene, 0, type, 0, 0);
+}
+
+}  // namespace
+
+MQ_EXPORT void MQ_CALL MQScene_FloatValue(SceneRef scene, int32_t type, float* values) {
+  const Scene* view = Scene::From(scene);
+  if (type != kSceneProject || view == nullptr || values == nullptr || g_host_state.log_calls) {
+    return FloatValueInGeneral(scene, type, values);
+  }
+  view->ProjectValues(values);
 }
 
 MQ_EXPORT void MQ_CALL MQScene_GetVisibleFace(SceneRef scene, ObjectRef obj, int32_t* flags) {
@@ -37,8 +48,10 @@ MQ_EXPORT void MQ_CALL MQScene_GetVisibleFace(SceneRef scene, ObjectRef obj, int
   if (object != nullptr && flags != nullptr) {
     const int32_t slots = static_cast<int32_t>(object->faces.size());
     written = object->reported_face_count >= 0 ? object->reported_face_count : slots;
-    for (int32_t face = 0; face < written; ++face) {
-      flags[face] = view != nullptr && face < slots ? view->FaceVisible(*object, face) : 0;
+    if (view != nullptr) {
+      view->VisibleFlags(*object, written, flags);
+    } else {
+      for (int32_t face = 0; face < written; ++face) flags[face] = 0;
     }
   }
   if (g_host_state.log_calls) RecordCall(HostCall::kGetVisibleFace, obj, 0, written, 0, 0);

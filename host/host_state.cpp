@@ -48,6 +48,14 @@ void RecordCall(HostCall call, const void* handle, int32_t a, int32_t b, int32_t
   }
 }
 
+// Out of line, or the getters that tail-call it would grow a frame again once it is inlined.
+__attribute__((noinline)) int32_t RecordCallAnswering(HostCall call, const void* handle,
+                                                      int32_t a, int32_t b, int32_t c,
+                                                      int32_t result) noexcept {
+  RecordCall(call, handle, a, b, c, result);
+  return result;
+}
+
 void* HostState::CursorFor(int32_t index) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + static_cast<intptr_t>(index)));
 }

@@ -73,4 +73,12 @@ class STANDIN_API Object {
   std::vector<uint32_t> corner_colors;
 };
 
+// index < values.size(), compared in bytes: no division by a record size such as 12. In 64
+// bits, so that no index wraps around in a 32-bit process.
+template <typename T>
+inline bool InRange(const std::vector<T>& values, int32_t index) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(index)) * sizeof(T) <
+         static_cast<uint64_t>(values.end() - values.begin()) * sizeof(T);
+}
+
 }  // namespace standin

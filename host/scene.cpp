@@ -4,7 +4,9 @@
 // sqrt are used, which IEEE rounds exactly, so the x86-64 and the i686 builds agree to the bit.
 #include "host/scene.h"
 
+#include <float.h>
 #include <math.h>
+#include <string.h>
 
 #include "host/object.h"
 
@@ -28,6 +30,59 @@ bool Normalise(double v[3]) {
   return true;
 }
 
+// An object's vertex positions as its faces read them: a vertex lost from the array reads as the
+// origin.
+struct CornerReader {
+  const Point3* positions;
+  uint32_t count;
+
+  explicit CornerReader(const Object& object)
+      : positions(object.positions.data()), count(static_cast<uint32_t>(object.positions.size())) {}
+  Point3 operator()(int32_t vertex) const {
+    return static_cast<uint32_t>(vertex) < count ? positions[vertex] : Point3{0.0f, 0.0f, 0.0f};
+  }
+};
+
+template <int Axis>
+inline float Coordinate(const Point3& p) {
+  return Axis == 0 ? p.x : Axis == 1 ? p.y : p.z;
+}
+
+// Facing of a face in an orthographic view along world axis Axis, toward = -forward on that axis
+// (+-1): the sign of dot(normal, -forward), whose other terms are zeros, is the sign of the
+// normal's Axis component times toward. That component is summed in the same operations as
+// the whole normal in FacingAnyAxes. -1 when a corner has a coordinate that is not finite: the
+// other components, then not finite either, would turn the dot into NaN.
+template <int Axis>
+__attribute__((always_inline)) inline int32_t FacingAlongAxis(
+    const CornerReader& read, const int32_t* corner_vertices, const Object::FaceSlot& slot,
+    double toward) {
+  constexpr int kA = (Axis + 1) % 3;
+  constexpr int kB = (Axis + 2) % 3;
+  const int32_t n = slot.point_count;
+  if (n == 0) return 0;
+  if (n <= 2) return 1;
+  const int32_t* corners = corner_vertices + slot.first_corner;
+  const Point3 first = read(corners[0]);
+  const double first_a = Coordinate<kA>(first);
+  const double first_b = Coordinate<kB>(first);
+  // x - x is 0 for a finite x and NaN otherwise; one along kA or kB leaves the sum not finite.
+  float along = Coordinate<Axis>(first) - Coordinate<Axis>(first);
+  double sum = 0.0, previous_a = 0.0, previous_b = 0.0;
+  for (int32_t i = 1; i < n; ++i) {
+    const Point3 p = read(corners[i]);
+    const double current_a = static_cast<double>(Coordinate<kA>(p)) - first_a;
+    const double current_b = static_cast<double>(Coordinate<kB>(p)) - first_b;
+    along += Coordinate<Axis>(p) - Coordinate<Axis>(p);
+    sum += (previous_a - current_a) * (previous_b + current_b);
+    previous_a = current_a;
+    previous_b = current_b;
+  }
+  sum += (previous_a - 0.0) * (previous_b + 0.0);  // back to the first corner, at the origin
+  if (!(along == 0.0f && fabs(sum) <= DBL_MAX)) return -1;
+  return sum * toward > 0.0 ? 1 : 0;
+}
+
 struct NamedView {
   double look[3];
   double up[3];
@@ -44,7 +99,55 @@ constexpr NamedView kNamedViews[] = {
     {{0, 1, 0}, {0, 0, 1}},    // bottom
 };
 
+// x and y in one 8-byte store and depth in another: the caller reads the answer back at once, as
+// a Point3 (8 + 4 bytes), and a load that spans two stores waits for both to reach the cache.
+inline void StoreAnswer(double screen_x, double screen_y, double depth, float* values) {
+  const float screen_xy[2] = {static_cast<float>(screen_x), static_cast<float>(screen_y)};
+  memcpy(values + 3, screen_xy, sizeof(screen_xy));
+  values[5] = static_cast<float>(depth);
+}
+
 }  // namespace
+
+void Scene::ProjectAnyAxes(const Scene& scene, float* values) {
+  const double offset[3] = {values[0] - scene.origin_[0], values[1] - scene.origin_[1],
+                            values[2] - scene.origin_[2]};
+  const double* right = scene.right_;
+  const double* up = scene.up_;
+  const double* forward = scene.forward_;
+  const double view_x = offset[0] * right[0] + offset[1] * right[1] + offset[2] * right[2];
+  const double view_y = offset[0] * up[0] + offset[1] * up[1] + offset[2] * up[2];
+  const double depth = offset[0] * forward[0] + offset[1] * forward[1] + offset[2] * forward[2];
+  if (scene.perspective_) {
+    // A point level with the eye has no image: it lands at infinity.
+    StoreAnswer(scene.center_x_ + scene.scale_ * view_x / depth,
+                scene.center_y_ - scene.scale_ * view_y / depth, depth, values);
+  } else {
+    StoreAnswer(scene.center_x_ + view_x * scene.scale_, scene.center_y_ - view_y * scene.scale_,
+                depth, values);
+  }
+}
+
+// The dot products collapse. A zero axis component adds a signed zero to the other terms, which
+// changes a sum only in its sign when the sum is zero: screen x and y are centre +- view * scale,
+// whose zero is +0 either way, and depth keeps all three terms, regrouped (a sum of zeros and at
+// most one other term is the same in any order). A coordinate that is not finite makes the depth
+// so too (inf x 0 is NaN); then the general formula answers.
+template <int X, int Y, int Z>
+void Scene::ProjectAlong(const Scene& scene, float* values) {
+  const double offset_x = values[X] - scene.origin_[X];
+  const double offset_y = values[Y] - scene.origin_[Y];
+  const double offset_z = values[Z] - scene.origin_[Z];
+  const double* forward = scene.forward_;
+  const double depth = offset_z * forward[Z] + (offset_x * forward[X] + offset_y * forward[Y]);
+  // depth - depth is 0 when depth is finite, NaN when it is not.
+  const double spread = depth - depth;
+  if (spread != spread) return ProjectAnyAxes(scene, values);
+  // signed_scale_ is the axis's +-1 times scale_, negated for y: the same products, as signs are
+  // exact, and centre_y + (-v) is centre_y - v.
+  StoreAnswer(scene.center_x_ + offset_x * scene.signed_scale_[0],
+              scene.center_y_ + offset_y * scene.signed_scale_[1], depth, values);
+}
 
 Scene Scene::FromAxes(bool perspective, const double look[3], const double up_hint[3],
                       Point3 origin, float scale, int32_t width, int32_t height) {
@@ -56,6 +159,8 @@ Scene Scene::FromAxes(bool perspective, const double look[3], const double up_hi
   scene.origin_[1] = origin.y;
   scene.origin_[2] = origin.z;
   scene.scale_ = scale;
+  scene.center_x_ = width / 2.0;
+  scene.center_y_ = height / 2.0;
 
   double forward[3] = {look[0], look[1], look[2]};
   if (!Normalise(forward)) {
@@ -89,7 +194,39 @@ Scene Scene::FromAxes(bool perspective, const double look[3], const double up_hi
 Scene Scene::Orthographic(ViewDirection direction, Point3 center, float pixels_per_unit,
                           int32_t width, int32_t height) {
   const NamedView& view = kNamedViews[static_cast<int>(direction)];
-  return FromAxes(false, view.look, view.up, center, pixels_per_unit, width, height);
+  Scene scene = FromAxes(false, view.look, view.up, center, pixels_per_unit, width, height);
+  // Each axis comes out as exactly +-1 on one world axis and zeros elsewhere.
+  const double* axes[3] = {scene.right_, scene.up_, scene.forward_};
+  bool unit = true;
+  for (int a = 0; a < 3; ++a) {
+    int found = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (fabs(axes[a][i]) == 1.0) {
+        found = i;
+      } else if (axes[a][i] != 0.0) {
+        unit = false;
+      }
+    }
+    unit &= found >= 0;
+    scene.axis_of_[a] = found >= 0 ? found : a;
+  }
+  scene.axis_aligned_ = unit;
+  scene.signed_scale_[0] = scene.right_[scene.axis_of_[0]] * scene.scale_;
+  scene.signed_scale_[1] = -(scene.up_[scene.axis_of_[1]] * scene.scale_);
+  if (unit) {
+    // Distinct components, as the axes are orthogonal: one of the six orders.
+    const int32_t order = scene.axis_of_[0] * 3 + scene.axis_of_[1];
+    switch (order) {
+      case 0 * 3 + 1: scene.project_values_ = &ProjectAlong<0, 1, 2>; break;
+      case 0 * 3 + 2: scene.project_values_ = &ProjectAlong<0, 2, 1>; break;
+      case 1 * 3 + 0: scene.project_values_ = &ProjectAlong<1, 0, 2>; break;
+      case 1 * 3 + 2: scene.project_values_ = &ProjectAlong<1, 2, 0>; break;
+      case 2 * 3 + 0: scene.project_values_ = &ProjectAlong<2, 0, 1>; break;
+      case 2 * 3 + 1: scene.project_values_ = &ProjectAlong<2, 1, 0>; break;
+      default: break;
+    }
+  }
+  return scene;
 }
 
 Scene Scene::OrthographicAlong(Point3 look, Point3 up, Point3 center, float pixels_per_unit,
@@ -108,9 +245,34 @@ Scene Scene::Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixel
   return FromAxes(true, look_axis, up_hint, eye, focal_pixels, width, height);
 }
 
+// As in ProjectValues: for a named view each world coordinate is the centre's plus one view
+// coordinate; the zero terms matter only to a zero's sign, so a zero answer, like a view
+// coordinate that is not finite, is left to the general formula.
 Point3 Scene::Unproject(Point3 screen) const {
-  const double from_center_x = screen.x - width_ / 2.0;
-  const double from_center_y = height_ / 2.0 - screen.y;
+  if (axis_aligned_) {
+    const double view[3] = {(screen.x - center_x_) / scale_, (center_y_ - screen.y) / scale_,
+                            static_cast<double>(screen.z)};
+    if (fabs(view[0] + view[1] + view[2]) <= DBL_MAX) {
+      const double* axes[3] = {right_, up_, forward_};
+      double world[3];
+      bool nonzero = true;
+      for (int a = 0; a < 3; ++a) {
+        const int32_t i = axis_of_[a];
+        world[i] = origin_[i] + view[a] * axes[a][i];
+        nonzero &= world[i] != 0.0;
+      }
+      if (nonzero) {
+        return Point3{static_cast<float>(world[0]), static_cast<float>(world[1]),
+                      static_cast<float>(world[2])};
+      }
+    }
+  }
+  return UnprojectAnyAxes(screen);
+}
+
+Point3 Scene::UnprojectAnyAxes(Point3 screen) const {
+  const double from_center_x = screen.x - center_x_;
+  const double from_center_y = center_y_ - screen.y;
   const double depth = screen.z;
   double view_x, view_y;
   if (perspective_) {
@@ -135,18 +297,63 @@ int32_t Scene::FaceVisible(const Object& object, int32_t face) const {
   }
   if (static_cast<uint32_t>(face) >= object.faces.size()) return 0;
   const Object::FaceSlot& slot = object.faces[face];
+  if (axis_aligned_) {
+    const CornerReader read(object);
+    const int32_t* corners = object.corner_vertices.data();
+    const int32_t axis = axis_of_[2];
+    const double toward = -forward_[axis];
+    const int32_t facing = axis == 0   ? FacingAlongAxis<0>(read, corners, slot, toward)
+                           : axis == 1 ? FacingAlongAxis<1>(read, corners, slot, toward)
+                                       : FacingAlongAxis<2>(read, corners, slot, toward);
+    if (facing >= 0) return facing;
+  }
+  return FacingAnyAxes(object, slot);
+}
+
+void Scene::VisibleFlags(const Object& object, int32_t count, int32_t* flags) const {
+  const int32_t slots = static_cast<int32_t>(object.faces.size());
+  const int32_t known = count < slots ? count : slots;
+  if (!overrides_.empty()) {
+    for (int32_t face = 0; face < known; ++face) flags[face] = FaceVisible(object, face);
+  } else if (axis_aligned_) {
+    switch (axis_of_[2]) {
+      case 0: FlagsAlong<0>(object, known, flags); break;
+      case 1: FlagsAlong<1>(object, known, flags); break;
+      default: FlagsAlong<2>(object, known, flags); break;
+    }
+  } else {
+    const Object::FaceSlot* slot = object.faces.data();
+    for (int32_t face = 0; face < known; ++face) flags[face] = FacingAnyAxes(object, slot[face]);
+  }
+  for (int32_t face = known; face < count; ++face) flags[face] = 0;
+}
+
+template <int Axis>
+void Scene::FlagsAlong(const Object& object, int32_t count, int32_t* flags) const {
+  const CornerReader read(object);
+  const int32_t* corners = object.corner_vertices.data();
+  const Object::FaceSlot* slot = object.faces.data();
+  const double toward = -forward_[Axis];
+  for (int32_t face = 0; face < count; ++face) {
+    const int32_t facing = FacingAlongAxis<Axis>(read, corners, slot[face], toward);
+    flags[face] = facing >= 0 ? facing : FacingAnyAxes(object, slot[face]);
+  }
+}
+
+int32_t Scene::FacingAnyAxes(const Object& object, const Object::FaceSlot& slot) const {
   if (slot.point_count == 0) return 0;
   if (slot.point_count <= 2) return 1;
 
   // Newell's normal, about the first corner so that far-off meshes keep their digits.
   const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
-  const Point3 first = object.Vertex(corners[0]);
+  const CornerReader read(object);
+  const Point3 first = read(corners[0]);
   double normal[3] = {0.0, 0.0, 0.0};
   double previous[3] = {0.0, 0.0, 0.0};
   for (int32_t i = 1; i <= slot.point_count; ++i) {
     double current[3] = {0.0, 0.0, 0.0};
     if (i < slot.point_count) {
-      const Point3 p = object.Vertex(corners[i]);
+      const Point3 p = read(corners[i]);
       current[0] = static_cast<double>(p.x) - first.x;
       current[1] = static_cast<double>(p.y) - first.y;
       current[2] = static_cast<double>(p.z) - first.z;

@@ -8,10 +8,9 @@
 
 #include "frame/host_interface.h"
 #include "host/host_export.h"
+#include "host/object.h"
 
 namespace standin {
-
-class Object;
 
 // Where the camera sits, looking at the centre (screen right is look x up, never mirrored):
 // front on +z (+x right, +y up), back on -z (-x right), left on -x (+z right), right on +x
@@ -39,10 +38,14 @@ class STANDIN_API Scene {
   // World -> screen x, y (pixels, x right, y down) and depth; and its inverse.
   Point3 Project(Point3 world) const;
   Point3 Unproject(Point3 screen) const;
+  // Project on code 768's six floats: world x, y, z in values[0..2], the answer into values[3..5].
+  void ProjectValues(float* values) const;
 
   // A face is visible when it faces the camera (counter-clockwise on screen); faces of one or two
   // points always are. A test may force a face's flag.
   int32_t FaceVisible(const Object& object, int32_t face) const;
+  // FaceVisible of faces 0..count-1 into flags; faces past the object's slots answer 0.
+  void VisibleFlags(const Object& object, int32_t count, int32_t* flags) const;
   void OverrideVisible(const Object* object, int32_t face, int32_t flag);
   void ClearOverrides();
 
@@ -54,6 +57,20 @@ class STANDIN_API Scene {
   static Scene FromAxes(bool perspective, const double look[3], const double up_hint[3],
                         Point3 origin, float scale, int32_t width, int32_t height);
 
+  // Code 768 on its six floats: as written for any camera, and for a named view whose right_,
+  // up_ and forward_ lie along world components X, Y and Z.
+  using ProjectFunction = void (*)(const Scene& scene, float* values);
+  static void ProjectAnyAxes(const Scene& scene, float* values);
+  template <int X, int Y, int Z>
+  static void ProjectAlong(const Scene& scene, float* values);
+
+  // The inverse and the facing test as written for any camera.
+  Point3 UnprojectAnyAxes(Point3 screen) const;
+  int32_t FacingAnyAxes(const Object& object, const Object::FaceSlot& slot) const;
+  // VisibleFlags of a named view looking along world axis Axis (0 x, 1 y, 2 z), no overrides.
+  template <int Axis>
+  void FlagsAlong(const Object& object, int32_t count, int32_t* flags) const;
+
   // Double, rounded to float32 once per answer: both builds then answer the same bits, and
   // 769 undoes 768 to float32 precision.
   bool perspective_ = false;
@@ -61,28 +78,24 @@ class STANDIN_API Scene {
   double right_[3] = {1, 0, 0}, up_[3] = {0, 1, 0}, forward_[3] = {0, 0, -1};  // camera axes
   double origin_[3] = {0, 0, 0};  // ortho: world centre; perspective: the eye
   double scale_ = 1.0;            // ortho: pixels per unit; perspective: focal length in pixels
+  double center_x_ = 0.0, center_y_ = 0.0;  // the view's centre pixel: width / 2, height / 2
+  // Named views only: each axis is a unit world axis, so a view coordinate is one world
+  // coordinate. The answers are the same bits as the general formula's (see ProjectAlong).
+  bool axis_aligned_ = false;
+  int32_t axis_of_[3] = {0, 1, 2};  // the world component along right_, up_, forward_
+  double signed_scale_[2] = {1.0, -1.0};  // right_ and -up_ on that component, times scale_
+  ProjectFunction project_values_ = &ProjectAnyAxes;  // 768 for this camera
   std::map<std::pair<const Object*, int32_t>, int32_t> overrides_;
 };
 
-// Inline: every pick and every cut projects through here, once per vertex.
+// Inline: every pick and every cut projects through here, once per vertex; project_values_ is
+// the formula for this camera.
+inline void Scene::ProjectValues(float* values) const { project_values_(*this, values); }
+
 inline Point3 Scene::Project(Point3 world) const {
-  const double offset[3] = {world.x - origin_[0], world.y - origin_[1], world.z - origin_[2]};
-  const double view_x = offset[0] * right_[0] + offset[1] * right_[1] + offset[2] * right_[2];
-  const double view_y = offset[0] * up_[0] + offset[1] * up_[1] + offset[2] * up_[2];
-  const double depth = offset[0] * forward_[0] + offset[1] * forward_[1] + offset[2] * forward_[2];
-  const double center_x = width_ / 2.0;
-  const double center_y = height_ / 2.0;
-  double screen_x, screen_y;
-  if (perspective_) {
-    // A point level with the eye has no image: it lands at infinity.
-    screen_x = center_x + scale_ * view_x / depth;
-    screen_y = center_y - scale_ * view_y / depth;
-  } else {
-    screen_x = center_x + view_x * scale_;
-    screen_y = center_y - view_y * scale_;
-  }
-  return Point3{static_cast<float>(screen_x), static_cast<float>(screen_y),
-                static_cast<float>(depth)};
+  float values[6] = {world.x, world.y, world.z, 0.0f, 0.0f, 0.0f};
+  ProjectValues(values);
+  return Point3{values[3], values[4], values[5]};
 }
 
 }  // namespace standin

@@ -36,6 +36,9 @@ VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_onl
       const double dx = static_cast<double>(values.out.x) - cursor_x;
       const double dy = static_cast<double>(values.out.y) - cursor_y;
       const float distance = static_cast<float>(dx * dx + dy * dy);
+      // Nearly every vertex is well beyond the best so far: distance - best, rounded, is then
+      // positive, so distance > best, and the same difference as |best - distance| below.
+      if (distance - best > FLT_MIN) continue;
 
       // Strictly nearer wins; FLT_MIN is far below the float spacing of any pixel distance. A
       // distance at or above `best` can never pass, which spares most vertices the double test.

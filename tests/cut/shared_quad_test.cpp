@@ -87,9 +87,9 @@ TEST_F(SharedFace, OppositeCornersSplitAlongTheDiagonal) {
         "MQ_SendMessage", "MQDoc_GetObject", "MQObj_GetFaceCount",  // FindSharedFace
         "MQObj_GetFacePointCount", "MQObj_GetFacePointArray", "MQObj_GetFaceCount",
         "MQDoc_GetObject", "MQObj_GetVisible", "MQObj_GetIntValue",  // SplitSharedQuad
-        "MQObj_GetFacePointCount", "MQObj_GetFacePointArray", "MQObj_GetFaceCoordinateArray",
-        "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor",
-        "MQObj_GetFaceVertexColor", "MQObj_GetFaceMaterial",
+        "MQObj_GetFacePointCount", "MQObj_GetFacePointArray", "MQObj_GetVertexCount",
+        "MQObj_GetFaceCoordinateArray", "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor",
+        "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor", "MQObj_GetFaceMaterial",
         "MQObj_AddFace", "MQObj_SetFaceMaterial", "MQObj_SetFaceCoordinateArray",
         "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor",
         "MQObj_AddFace", "MQObj_SetFaceMaterial", "MQObj_SetFaceCoordinateArray",

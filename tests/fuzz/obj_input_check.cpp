@@ -1,0 +1,66 @@
+#include "obj_input_check.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "cli/obj_reader.h"
+
+namespace fuzz {
+
+namespace {
+
+// One scratch file per process, rewritten for every input and removed at exit.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    const char* dir = getenv("TMPDIR");
+    path_ = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/kerfmark-obj-XXXXXX";
+    const int fd = mkstemp(&path_[0]);
+    if (fd < 0) {
+      path_.clear();
+    } else {
+      close(fd);
+    }
+  }
+  ~ScratchFile() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::string CheckObjInput(const uint8_t* data, size_t size) {
+  static ScratchFile scratch;
+  if (scratch.path().empty()) return "no scratch file";
+  FILE* file = fopen(scratch.path().c_str(), "wb");
+  if (file == nullptr) return "cannot write the scratch file";
+  const bool written = fwrite(data, 1, size, file) == size;
+  if (fclose(file) != 0 || !written) return "cannot write the scratch file";
+
+  standin::Document document;
+  ObjMaterials materials;
+  std::string error;
+  if (!ReadObj(scratch.path(), document, materials, error)) {
+    return error.empty() ? "ReadObj failed without an error line" : std::string();
+  }
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object == nullptr) continue;
+    for (int32_t f = 0; f < object->FaceCount(); ++f) {
+      for (int32_t v : object->FacePoints(f)) {
+        if (v < 0 || v >= object->VertexCount()) {
+          return "object " + std::to_string(i) + ", face " + std::to_string(f) + " names vertex " +
+                 std::to_string(v) + " of " + std::to_string(object->VertexCount());
+        }
+      }
+    }
+  }
+  return std::string();
+}
+
+}  // namespace fuzz
