@@ -36,7 +36,7 @@ enum class MouseAction { kMove, kPress, kDrag, kRelease };
 struct MouseStep {
   MouseAction action;
   int32_t x, y;     // view pixels
-  int32_t buttons;  // standin::ButtonBits
+  int32_t buttons;  // ButtonState bits
 };
 
 // Reads "X,Y" (integers, optionally signed). False when text is not two integers.

@@ -24,15 +24,6 @@ SceneRef SceneArgument(const KeyValue* list) {
   return static_cast<SceneRef>(FindEventArgument("scene", list));
 }
 
-enum ButtonStateBit : int32_t {
-  kLeftBit = 0x01,
-  kRightBit = 0x02,
-  kShiftBit = 0x04,
-  kCtrlBit = 0x08,
-  kMiddleBit = 0x10,
-  kAltBit = 0x20,
-};
-
 MouseState ReadMouseState(const KeyValue* list, bool with_position) {
   MouseState mouse = {};
   if (with_position) {
@@ -41,12 +32,12 @@ MouseState ReadMouseState(const KeyValue* list, bool with_position) {
     mouse.wheel = IntArgument(list, "mouse_wheel", 0);
   }
   const int32_t buttons = IntArgument(list, "button_state", 0);
-  mouse.left_button = (buttons & kLeftBit) != 0;
-  mouse.middle_button = (buttons & kMiddleBit) != 0;
-  mouse.right_button = (buttons & kRightBit) != 0;
-  mouse.shift = (buttons & kShiftBit) != 0;
-  mouse.ctrl = (buttons & kCtrlBit) != 0;
-  mouse.alt = (buttons & kAltBit) != 0;
+  mouse.left_button = (buttons & kLeftButton) != 0;
+  mouse.middle_button = (buttons & kMiddleButton) != 0;
+  mouse.right_button = (buttons & kRightButton) != 0;
+  mouse.shift = (buttons & kShiftKey) != 0;
+  mouse.ctrl = (buttons & kCtrlKey) != 0;
+  mouse.alt = (buttons & kAltKey) != 0;
   return mouse;
 }
 

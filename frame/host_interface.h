@@ -69,6 +69,16 @@ enum HostRequest : int32_t {
   kRequestApplyCursor = 603,
 };
 
+// Bits of the "button_state" argument of mouse and key events; higher bits mean nothing.
+enum ButtonState : int32_t {
+  kLeftButton = 0x01,
+  kRightButton = 0x02,
+  kShiftKey = 0x04,
+  kCtrlKey = 0x08,
+  kMiddleButton = 0x10,
+  kAltKey = 0x20,
+};
+
 // Value types of MQObj_GetIntValue / SetIntValue / SetFloatArray and MQScene_FloatValue.
 enum HostValue : int32_t {
   kObjectBarred = 259,      // MQObj_GetIntValue: nonzero means neither picked nor cut

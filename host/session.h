@@ -14,15 +14,13 @@ namespace standin {
 
 constexpr uint32_t kHostVersion = 9360;
 
-// button_state bits of mouse events.
-enum ButtonBits : int32_t {
-  kLeftButton = 0x01,
-  kRightButton = 0x02,
-  kShiftKey = 0x04,
-  kCtrlKey = 0x08,
-  kMiddleButton = 0x10,
-  kAltKey = 0x20,
-};
+// button_state bits of mouse events, as the host interface names them.
+using ::kAltKey;
+using ::kCtrlKey;
+using ::kLeftButton;
+using ::kMiddleButton;
+using ::kRightButton;
+using ::kShiftKey;
 
 // Path of file_name in the directory of the running program.
 STANDIN_API std::string BesideExecutable(const std::string& file_name);
