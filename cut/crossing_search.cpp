@@ -10,27 +10,12 @@
 
 #include "cut/segments_cross.h"
 #include "frame/host_api.h"
-#include "tool/vertex_projection.h"
+#include "frame/scene_values.h"
 
 namespace {
 
 constexpr int kMaxSearchCorners = 4;
 constexpr float kMinEdgeLength = 1e-8f;  // world units; shorter edges take t from the screen
-
-// values: the caller's six floats, reused from call to call; the host fills values[3..5].
-inline Point3 Project(SceneRef scene, const Point3& world, float* values) {
-  values[0] = world.x;
-  values[1] = world.y;
-  values[2] = world.z;
-  g_host.MQScene_FloatValue(scene, kSceneProject, values);
-  return Point3{values[3], values[4], values[5]};
-}
-
-Point3 Unproject(SceneRef scene, const Point3& screen) {
-  float values[6] = {screen.x, screen.y, screen.z, 0.0f, 0.0f, 0.0f};
-  g_host.MQScene_FloatValue(scene, kSceneUnproject, values);
-  return Point3{values[3], values[4], values[5]};
-}
 
 float Distance(const Point3& from, const Point3& to) {
   const float dx = to.x - from.x;
@@ -57,16 +42,15 @@ void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, Object
   Point3 world_a, world_b;
   g_host.MQObj_GetVertex(object, a, &world_a);
   g_host.MQObj_GetVertex(object, b, &world_b);
-  float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-  const Point3 screen_a = Project(scene, world_a, values);
-  const Point3 screen_b = Project(scene, world_b, values);
+  const Point3 screen_a = ProjectToScreen(scene, world_a);
+  const Point3 screen_b = ProjectToScreen(scene, world_b);
 
   EdgeCut* cut = table->Take(a, b);
   if (cut == nullptr) return;
 
   // The host's unprojection need not land on the edge; t is the ratio of distances, so the stored
   // position is on the edge at that fraction of its length.
-  const Point3 world_cut = Unproject(scene, Lerp(screen_a, screen_b, r));
+  const Point3 world_cut = UnprojectFromScreen(scene, Lerp(screen_a, screen_b, r));
   const float length = Distance(world_a, world_b);
   cut->t = length > kMinEdgeLength ? Distance(world_a, world_cut) / length : r;
   cut->position = Lerp(world_a, world_b, cut->t);

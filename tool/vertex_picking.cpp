@@ -3,8 +3,8 @@
 #include <math.h>
 
 #include "frame/host_api.h"
+#include "frame/scene_values.h"
 #include "tool/kerfmark.h"
-#include "tool/vertex_projection.h"
 
 VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_only, int32_t x,
                                int32_t y) {
