@@ -15,15 +15,9 @@ $(addprefix build-,$(PRESETS)): build-%:
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
-test-native test-sanitize: test-%: build-%
+# Under Wine a test fixture starts one persistent wineserver before the tests and stops it after.
+$(addprefix test-,$(PRESETS)): test-%: build-%
 	ctest --preset $* -j $(JOBS) --no-tests=error
-
-# Wine: one persistent wineserver for the whole run, stopped afterwards whatever the result.
-test-win32: build-win32
-	WINEPREFIX=$(CURDIR)/build/win32/wineprefix bash -c '\
-	  ctest --preset win32 -j $(JOBS) --no-tests=error; status=$$?; \
-	  (command -v wineserver >/dev/null && wineserver -k || wineserver-stable -k || /usr/lib/wine/wineserver -k) >/dev/null 2>&1; \
-	  exit $$status'
 
 # The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
 # its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,
