@@ -1,11 +1,11 @@
 #include "cli/atomic_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +37,8 @@ bool PendingFile::Write(const std::string& target, const std::string& contents,
     return false;
   }
   struct stat existing;
-  if (stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+  const bool exists = stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
     error = "cannot write " + target + ": it is a directory";
     return false;
   }
@@ -51,7 +52,8 @@ bool PendingFile::Write(const std::string& target, const std::string& contents,
   }
   temporary_ = name.data();
   target_ = target;
-  mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  // An existing file keeps its permissions.
+  const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
   bool ok = fchmod(fd, mode) == 0;
   const char* data = contents.data();
   size_t left = contents.size();

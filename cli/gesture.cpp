@@ -1,18 +1,12 @@
 #include "cli/gesture.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "cli/number_text.h"
 #include "cli/object_lookup.h"
-#include "host/session.h"
+#include "frame/host_interface.h"
 
 namespace {
-
-bool ParseInt(const char* begin, const char* end, int32_t& value) {
-  if (begin != end && *begin == '+') ++begin;
-  std::from_chars_result read = std::from_chars(begin, end, value);
-  return begin != end && read.ec == std::errc() && read.ptr == end;
-}
 
 bool ResolvePoint(const GesturePoint& point, const standin::Document& document,
                   const standin::Scene& scene, ScreenPixel& pixel, std::string& error) {
@@ -55,18 +49,18 @@ bool ParsePixel(const std::string& text, ScreenPixel& pixel) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) return false;
   const char* begin = text.data();
-  return ParseInt(begin, begin + comma, pixel.x) &&
-         ParseInt(begin + comma + 1, begin + text.size(), pixel.y);
+  return ParseWholeInt(begin, begin + comma, pixel.x) &&
+         ParseWholeInt(begin + comma + 1, begin + text.size(), pixel.y);
 }
 
 bool ParseVertexPoint(const std::string& text, GesturePoint& point) {
   const size_t colon = text.rfind(':');
   const size_t index_start = colon == std::string::npos ? 0 : colon + 1;
   int32_t vertex = -1;
-  if (!ParseInt(text.data() + index_start, text.data() + text.size(), vertex) || vertex < 0) {
+  if (!ParseWholeInt(text.data() + index_start, text.data() + text.size(), vertex) || vertex < 0) {
     return false;
   }
-  if (colon != std::string::npos && colon == 0) return false;  // ":3" names no object
+  if (colon == 0) return false;  // ":3" names no object
   point.is_vertex = true;
   point.object = colon == std::string::npos ? std::string() : text.substr(0, colon);
   point.vertex = vertex;
@@ -82,11 +76,11 @@ bool BuildGesture(const GesturePlan& plan, const standin::Document& document,
       !ResolvePoint(plan.to, document, scene, to, error)) {
     return false;
   }
-  const int32_t held = plan.shift ? standin::kShiftKey : 0;
-  const int32_t drag = standin::kLeftButton | held | (plan.snap ? standin::kRightButton : 0);
+  const int32_t held = plan.shift ? kShiftKey : 0;
+  const int32_t drag = kLeftButton | held | (plan.snap ? kRightButton : 0);
   steps.clear();
   steps.push_back({MouseAction::kMove, from.x, from.y, held});
-  steps.push_back({MouseAction::kPress, from.x, from.y, standin::kLeftButton | held});
+  steps.push_back({MouseAction::kPress, from.x, from.y, kLeftButton | held});
   for (const ScreenPixel& via : plan.via) steps.push_back({MouseAction::kDrag, via.x, via.y, drag});
   steps.push_back({MouseAction::kDrag, to.x, to.y, drag});
   steps.push_back({MouseAction::kRelease, to.x, to.y, held});

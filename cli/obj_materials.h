@@ -1,8 +1,12 @@
-// What an OBJ file says about materials beyond the faces' material indices.
+// What an OBJ file says beyond the mesh itself: materials past the faces' material indices,
+// and which objects are hidden.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The comment line after an `o` line that marks its object hidden, read and written as is.
+constexpr const char* kHiddenMarker = "# kerfmark: hidden";
 
 struct ObjMaterials {
   std::vector<std::string> libraries;  // each `mtllib` line's argument, verbatim, in file order

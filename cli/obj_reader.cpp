@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,9 +13,10 @@
 #include <sys/stat.h>
 #include <tiny_obj_loader.h>
 
+#include "cli/number_text.h"
+
 namespace {
 
-constexpr const char* kHiddenMarker = "# kerfmark: hidden";
 constexpr int32_t kMaxCorners = 255;  // the loader counts a face's corners in one byte
 
 enum class PrimitiveKind { kFace, kLine, kPoints };
@@ -24,7 +24,6 @@ enum class PrimitiveKind { kFace, kLine, kPoints };
 // One f, l or p line as the check pass saw it.
 struct Primitive {
   PrimitiveKind kind;
-  int32_t block;
   int32_t material;
   int32_t corner_count;
   int32_t line_number;
@@ -90,11 +89,7 @@ bool IsNumber(const std::string& token) {
 }
 
 bool ParseIndex(const std::string& text, int32_t& value) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  std::from_chars_result read = std::from_chars(begin, end, value);
-  return begin != end && read.ec == std::errc() && read.ptr == end && value != 0;
+  return ParseWholeInt(text.data(), text.data() + text.size(), value) && value != 0;
 }
 
 class Checker {
@@ -164,8 +159,7 @@ class Checker {
         if (corner.uv >= 0) loader_line += "/" + std::to_string(corner.uv + 1);
       }
       file_.loader_text += loader_line + "\n";
-      Primitive primitive{kind, current_block_, material_, static_cast<int32_t>(tokens.size()),
-                          line_number};
+      Primitive primitive{kind, material_, static_cast<int32_t>(tokens.size()), line_number};
       file_.blocks[current_block_].primitives.push_back(
           static_cast<int32_t>(file_.primitives.size()));
       file_.primitives.push_back(primitive);

@@ -69,7 +69,7 @@ std::string WriteObj(const standin::Document& document, const ObjMaterials& mate
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     out += "o " + object->name + "\n";
-    if (!object->visible) out += "# kerfmark: hidden\n";
+    if (!object->visible) (out += kHiddenMarker) += '\n';
 
     const int32_t vertex_count = object->VertexCount();
     std::vector<uint32_t> vertex_color(vertex_count, kOpaqueWhite);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/number_text.h"
+
 #ifndef KERFMARK_VERSION
 #define KERFMARK_VERSION "0.0.0"
 #endif
@@ -27,7 +29,7 @@ bool ParseFloats(const std::string& text, float* values, int count) {
   const char* at = text.data();
   const char* end = at + text.size();
   for (int i = 0; i < count; ++i) {
-    if (at < end && *at == '+') ++at;
+    at = SkipPlusSign(at, end);
     std::from_chars_result read = std::from_chars(at, end, values[i]);
     if (read.ec != std::errc() || !std::isfinite(values[i])) return false;
     at = read.ptr;
@@ -146,26 +148,17 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         if (!ParseFloats(text, xyz, 3)) return usage("bad --center '" + text + "' (X,Y,Z)");
         options.view.center = {xyz[0], xyz[1], xyz[2]};
         options.view.has_center = true;
-      } else if (name == "--from" || name == "--to") {
+      } else if (name == "--from" || name == "--to" || name == "--from-vertex" ||
+                 name == "--to-vertex") {
+        // A pixel or a vertex, for either end; each end is given once.
+        const bool vertex = name == "--from-vertex" || name == "--to-vertex";
         GesturePoint point;
-        if (!ParsePixel(text, point.pixel)) {
-          return usage("bad " + name + " '" + text + "' (X,Y in pixels)");
+        if (vertex ? !ParseVertexPoint(text, point) : !ParsePixel(text, point.pixel)) {
+          return usage("bad " + name + " '" + text + "' (" +
+                       (vertex ? "[OBJECT:]INDEX" : "X,Y in pixels") + ")");
         }
         point.text = text;
-        bool& has = name == "--from" ? has_from : has_to;
-        if (has) return usage("the gesture's " + name.substr(2) + " point is given twice");
-        has = true;
-        (name == "--from" ? options.gesture.from : options.gesture.to) = point;
-      } else if (name == "--via") {
-        ScreenPixel pixel;
-        if (!ParsePixel(text, pixel)) return usage("bad --via '" + text + "' (X,Y in pixels)");
-        options.gesture.via.push_back(pixel);
-      } else if (name == "--from-vertex" || name == "--to-vertex") {
-        GesturePoint point;
-        if (!ParseVertexPoint(text, point)) {
-          return usage("bad " + name + " '" + text + "' ([OBJECT:]INDEX)");
-        }
-        bool from = name == "--from-vertex";
+        const bool from = name == "--from" || name == "--from-vertex";
         bool& has = from ? has_from : has_to;
         if (has) {
           return usage(std::string("the gesture's ") + (from ? "from" : "to") +
@@ -173,6 +166,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         }
         has = true;
         (from ? options.gesture.from : options.gesture.to) = point;
+      } else if (name == "--via") {
+        ScreenPixel pixel;
+        if (!ParsePixel(text, pixel)) return usage("bad --via '" + text + "' (X,Y in pixels)");
+        options.gesture.via.push_back(pixel);
       } else if (name == "--current") {
         if (text.empty()) return usage("empty --current");
         options.current = text;
@@ -183,6 +180,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!has_input) return usage("no input mesh given");
   if (options.output_path.empty()) return usage("no output given (-o OUT.obj)");
+  // Else the picture would silently replace the mesh just written.
+  if (options.svg_path == options.output_path) {
+    return usage("the picture and the mesh are both '" + options.output_path + "'");
+  }
   if (!has_from) return usage("no press point given (--from X,Y or --from-vertex [OBJECT:]INDEX)");
   if (!has_to) return usage("no end point given (--to X,Y or --to-vertex [OBJECT:]INDEX)");
   parsed.kind = CommandKind::kCut;

@@ -288,7 +288,7 @@ TEST(CliEndToEnd, TheBuiltProgramAnswersAsDocumented) {
     std::vector<std::string> args;
     int status;
     const char* out;  // exact, or null to skip
-    const char* err_part;
+    const char* err_part;  // "": standard error stays empty
   } cases[] = {
       {"version", {"--version"}, kExitCut, VersionText(), ""},
       {"help", {"--help"}, kExitCut, HelpText(), ""},
@@ -307,7 +307,11 @@ TEST(CliEndToEnd, TheBuiltProgramAnswersAsDocumented) {
     if (c.out) {
       EXPECT_EQ(run.out, c.out);
     }
-    EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+    if (*c.err_part == '\0') {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+    }
   }
 }
 

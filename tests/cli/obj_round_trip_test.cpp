@@ -180,6 +180,7 @@ TEST(CliObjFile, ReaderErrorsNameTheLine) {
       {"v 0 0 0\nv 1 0 0\nl 1\n", ":3: line needs at least 2 vertices"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", ":4: unreadable face corner '0'"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 a\n", ":4: unreadable face corner 'a'"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 +-1\n", ":4: unreadable face corner '+-1'"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", ":4: names vertex -4, but only 3 come before it"},
       {"v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\nf 1 2 5\n",
        ":5: names vertex 5, but the file has 3 vertices"},
