@@ -14,6 +14,7 @@
 #include "alloc_counter.h"
 #include "cut/segments_cross.h"
 #include "frame/host_api.h"
+#include "frame/scene_values.h"
 #include "grid.h"
 #include "host/document.h"
 #include "host/host_state.h"
@@ -50,14 +51,6 @@ Grid& GridFor(GridKind kind, int32_t n) {
   return grid;
 }
 
-bool BindHost() { return HostReady() || BindHostApi(standin::HostModulePath().c_str()) == 1; }
-
-void SetFaceCounters(benchmark::State& state, int64_t faces) {
-  state.counters["faces"] = static_cast<double>(faces);
-  state.counters[kPerFaceCounter] = benchmark::Counter(
-      static_cast<double>(faces),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void Cut(benchmark::State& state, GridKind kind, int32_t n) {
   if (!BindHost()) {
@@ -88,8 +81,10 @@ void Cut(benchmark::State& state, GridKind kind, int32_t n) {
     tally = Tally();
     faces_after = grid.working->FaceCount();
   }
+  // The host's event document is this grid's, which a later size frees.
+  standin::TheHost().Reset();
   if (!every_cut) state.SkipWithError("the gesture cut nothing");
-  SetFaceCounters(state, faces);
+  SetPerItemCounters(state, "faces", faces);
   state.counters["alloc_B/face"] = static_cast<double>(tally.nothrow_bytes) / faces;
   state.counters["touched_B/face"] = static_cast<double>(tally.touched_bytes) / faces;
   state.counters["host_alloc_B"] = static_cast<double>(tally.other_bytes);
@@ -113,6 +108,8 @@ void HostMin(benchmark::State& state, GridKind kind, int32_t n) {
 
   for (auto _ : state) {
     float sink = 0.0f;
+    SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    SceneValues to = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     const int32_t face_count = g_host.MQObj_GetFaceCount(object);
     benchmark::DoNotOptimize(g_host.MQObj_GetVertexCount(object));
     g_host.MQScene_GetVisibleFace(view, object, flags.data());
@@ -122,14 +119,11 @@ void HostMin(benchmark::State& state, GridKind kind, int32_t n) {
       int32_t points[4];
       g_host.MQObj_GetFacePointArray(object, f, points);
       for (int32_t k = 0; k < count; ++k) {
-        Point3 a, b;
-        g_host.MQObj_GetVertex(object, points[k], &a);
-        g_host.MQObj_GetVertex(object, points[k + 1 == count ? 0 : k + 1], &b);
-        float va[6] = {a.x, a.y, a.z, 0.0f, 0.0f, 0.0f};
-        float vb[6] = {b.x, b.y, b.z, 0.0f, 0.0f, 0.0f};
-        g_host.MQScene_FloatValue(view, kSceneProject, va);
-        g_host.MQScene_FloatValue(view, kSceneProject, vb);
-        sink += va[3] + vb[4];
+        g_host.MQObj_GetVertex(object, points[k], &from.in);
+        g_host.MQObj_GetVertex(object, points[k + 1 == count ? 0 : k + 1], &to.in);
+        ProjectInPlace(view, &from);
+        ProjectInPlace(view, &to);
+        sink += from.out.x + to.out.y;
       }
     }
     const int32_t split_count = g_host.MQObj_GetFaceCount(object);
@@ -150,7 +144,7 @@ void HostMin(benchmark::State& state, GridKind kind, int32_t n) {
     }
     benchmark::DoNotOptimize(sink);
   }
-  SetFaceCounters(state, grid.working->FaceCount());
+  SetPerItemCounters(state, "faces", grid.working->FaceCount());
 }
 
 // No host: every vertex projected once into an array, every face edge tested.
@@ -183,7 +177,7 @@ void Floor(benchmark::State& state, GridKind kind, int32_t n) {
     }
     benchmark::DoNotOptimize(crossings);
   }
-  SetFaceCounters(state, face_count);
+  SetPerItemCounters(state, "faces", face_count);
 }
 
 std::string RunName(const char* family, GridKind kind, int32_t n) {

@@ -1,5 +1,8 @@
 #include "grid.h"
 
+#include "frame/host_api.h"
+#include "host/host_state.h"
+
 namespace bench {
 
 namespace {
@@ -30,6 +33,8 @@ void ForEachFace(int32_t n, GridKind kind, Emit emit) {
 }
 
 }  // namespace
+
+bool BindHost() { return HostReady() || BindHostApi(standin::HostModulePath().c_str()) == 1; }
 
 const char* GridKindName(GridKind kind) { return kind == GridKind::kQuads ? "quads" : "triangles"; }
 

@@ -12,6 +12,9 @@
 
 namespace bench {
 
+// Binds the plug-in's host table to the stand-in host once; false when that fails.
+bool BindHost();
+
 enum class GridKind { kQuads, kTriangles };
 
 const char* GridKindName(GridKind kind);

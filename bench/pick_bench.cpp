@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frame/host_api.h"
+#include "frame/scene_values.h"
 #include "grid.h"
 #include "host/document.h"
 #include "host/host_state.h"
@@ -44,14 +45,6 @@ PickScene& PickSceneFor(int32_t n) {
   return cached;
 }
 
-bool BindHost() { return HostReady() || BindHostApi(standin::HostModulePath().c_str()) == 1; }
-
-void SetPerVertex(benchmark::State& state, int64_t vertices) {
-  state.counters["vertices"] = static_cast<double>(vertices);
-  state.counters[kPerFaceCounter] = benchmark::Counter(
-      static_cast<double>(vertices),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 // The cursor sits near the grid's centre vertex, alternating by a pixel so that every move is a
 // real pick.
@@ -66,6 +59,9 @@ MouseState CursorNearCentre(int64_t iteration) {
 void PointerMove(benchmark::State& state, int32_t n) {
   if (!BindHost()) return state.SkipWithError("stand-in host not bound");
   PickScene& pick = PickSceneFor(n);
+  // The host answers the edit options from this document, not one an earlier benchmark left.
+  standin::TheHost().Reset();
+  standin::TheHost().event_document = pick.document.get();
   Kerfmark knife;
   knife.HandleDocumentOpened(pick.document->handle(), nullptr, nullptr);
   int64_t iteration = 0;
@@ -73,10 +69,12 @@ void PointerMove(benchmark::State& state, int32_t n) {
     MouseState mouse = CursorNearCentre(iteration++);
     benchmark::DoNotOptimize(
         knife.HandlePointerMove(pick.document->handle(), pick.scene->handle(), &mouse));
+    // One recorded request a move; dropped before the record grows with the iterations.
+    if ((iteration & 1023) == 0) standin::TheHost().requests.clear();
   }
   if (!knife.hover.IsSet()) state.SkipWithError("the pick found nothing");
   standin::TheHost().Reset();
-  SetPerVertex(state, pick.object->VertexCount());
+  SetPerItemCounters(state, "vertices", pick.object->VertexCount());
 }
 
 void PickHostMin(benchmark::State& state, int32_t n) {
@@ -89,20 +87,19 @@ void PickHostMin(benchmark::State& state, int32_t n) {
     float sum = 0.0f;
     for (int32_t j = 0; j < vertex_count; ++j) {
       if (g_host.MQObj_GetVertexRefCount(object, j) == 0) continue;
-      float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-      g_host.MQObj_GetVertex(object, j, reinterpret_cast<Point3*>(values));
-      g_host.MQScene_FloatValue(scene, kSceneProject, values);
-      sum += values[3];
+      SceneValues values = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+      g_host.MQObj_GetVertex(object, j, &values.in);
+      ProjectInPlace(scene, &values);
+      sum += values.out.x;
     }
     benchmark::DoNotOptimize(sum);
   }
-  SetPerVertex(state, vertex_count);
+  SetPerItemCounters(state, "vertices", vertex_count);
 }
 
 void PickFloor(benchmark::State& state, int32_t n) {
   PickScene& pick = PickSceneFor(n);
   const std::vector<Point3>& positions = pick.object->positions;
-  const Point3 centre = GridScreen(0.5f, 0.5f);
   const Point3 origin = GridScreen(0.0f, 0.0f);
   const float scale = GridScreen(1.0f, 0.0f).x - origin.x;
   int64_t iteration = 0;
@@ -123,8 +120,7 @@ void PickFloor(benchmark::State& state, int32_t n) {
     }
     benchmark::DoNotOptimize(found);
   }
-  (void)centre;
-  SetPerVertex(state, static_cast<int64_t>(positions.size()));
+  SetPerItemCounters(state, "vertices", static_cast<int64_t>(positions.size()));
 }
 
 // A whole gesture on the 10^6-face grid: press on a vertex at the left edge, ten drags across,
@@ -163,10 +159,7 @@ void WholeGesture(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (cut_faces <= 0) state.SkipWithError("the gesture cut nothing");
-  state.counters["faces"] = static_cast<double>(pristine.FaceCount());
-  state.counters[kPerFaceCounter] = benchmark::Counter(
-      static_cast<double>(pristine.FaceCount()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  SetPerItemCounters(state, "faces", pristine.FaceCount());
 }
 
 std::string PickRunName(const char* family, int32_t n) {
@@ -192,7 +185,7 @@ const bool kRegistered = [] {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
   AddRatio("whole gesture / its cut, quads N=1000", "WholeGesture/quads/1000/iterations:5",
-           "Cut/quads/1000/real_time");
+           "Cut/quads/" + std::to_string(kGestureGrid) + "/real_time");
   return true;
 }();
 
