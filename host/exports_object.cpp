@@ -117,11 +117,7 @@ MQ_EXPORT int32_t MQ_CALL MQObj_AddVertex(ObjectRef obj, const Point3* position)
 
 MQ_EXPORT int32_t MQ_CALL MQObj_GetFaceCount(ObjectRef obj) {
   const Object* object = Object::From(obj);
-  int32_t count = 0;
-  if (object != nullptr) {
-    count = object->reported_face_count >= 0 ? object->reported_face_count
-                                             : static_cast<int32_t>(object->faces.size());
-  }
+  const int32_t count = object != nullptr ? object->ReportedFaceCount() : 0;
   if (g_host_state.log_calls) RecordCall(HostCall::kGetFaceCount, obj, 0, 0, 0, count);
   return count;
 }

@@ -46,8 +46,7 @@ MQ_EXPORT void MQ_CALL MQScene_GetVisibleFace(SceneRef scene, ObjectRef obj, int
   const Object* object = Object::From(obj);
   int32_t written = 0;
   if (object != nullptr && flags != nullptr) {
-    const int32_t slots = static_cast<int32_t>(object->faces.size());
-    written = object->reported_face_count >= 0 ? object->reported_face_count : slots;
+    written = object->ReportedFaceCount();
     if (view != nullptr) {
       view->VisibleFlags(*object, written, flags);
     } else {

@@ -46,6 +46,10 @@ class STANDIN_API Object {
   int32_t AddFace(std::initializer_list<int32_t> vertices, int32_t material = 0);
   bool DeleteFace(int32_t face);                 // false for an empty or missing slot
   int32_t FaceCount() const;                     // slots, empty ones included
+  // What MQObj_GetFaceCount answers: reported_face_count when set, else FaceCount().
+  int32_t ReportedFaceCount() const {
+    return reported_face_count >= 0 ? reported_face_count : static_cast<int32_t>(faces.size());
+  }
   int32_t FacePointCount(int32_t face) const;    // 0 for an empty or missing slot
   std::vector<int32_t> FacePoints(int32_t face) const;
   Coord2 FaceCoordinate(int32_t face, int32_t corner) const;
@@ -59,7 +63,7 @@ class STANDIN_API Object {
   ObjectRef handle() { return reinterpret_cast<ObjectRef>(this); }
   static Object* From(ObjectRef ref) { return reinterpret_cast<Object*>(ref); }
 
-  // Raw storage, read by the host functions in host/exports.cpp.
+  // Raw storage, read by the host functions in host/exports_*.cpp.
   struct FaceSlot {
     uint32_t first_corner;  // index into the corner arrays
     int32_t point_count;    // 0: empty slot

@@ -245,32 +245,8 @@ Scene Scene::Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixel
   return FromAxes(true, look_axis, up_hint, eye, focal_pixels, width, height);
 }
 
-// As in ProjectValues: for a named view each world coordinate is the centre's plus one view
-// coordinate; the zero terms matter only to a zero's sign, so a zero answer, like a view
-// coordinate that is not finite, is left to the general formula.
+// 769 runs a few times a gesture, never per vertex: one formula serves every camera.
 Point3 Scene::Unproject(Point3 screen) const {
-  if (axis_aligned_) {
-    const double view[3] = {(screen.x - center_x_) / scale_, (center_y_ - screen.y) / scale_,
-                            static_cast<double>(screen.z)};
-    if (fabs(view[0] + view[1] + view[2]) <= DBL_MAX) {
-      const double* axes[3] = {right_, up_, forward_};
-      double world[3];
-      bool nonzero = true;
-      for (int a = 0; a < 3; ++a) {
-        const int32_t i = axis_of_[a];
-        world[i] = origin_[i] + view[a] * axes[a][i];
-        nonzero &= world[i] != 0.0;
-      }
-      if (nonzero) {
-        return Point3{static_cast<float>(world[0]), static_cast<float>(world[1]),
-                      static_cast<float>(world[2])};
-      }
-    }
-  }
-  return UnprojectAnyAxes(screen);
-}
-
-Point3 Scene::UnprojectAnyAxes(Point3 screen) const {
   const double from_center_x = screen.x - center_x_;
   const double from_center_y = center_y_ - screen.y;
   const double depth = screen.z;

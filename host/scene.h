@@ -65,7 +65,6 @@ class STANDIN_API Scene {
   static void ProjectAlong(const Scene& scene, float* values);
 
   // The inverse and the facing test as written for any camera.
-  Point3 UnprojectAnyAxes(Point3 screen) const;
   int32_t FacingAnyAxes(const Object& object, const Object::FaceSlot& slot) const;
   // VisibleFlags of a named view looking along world axis Axis (0 x, 1 y, 2 z), no overrides.
   template <int Axis>

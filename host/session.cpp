@@ -47,13 +47,14 @@ bool Session::Open(const std::string& plugin_path) {
     error_ = "cannot load " + plugin_path + ": " + reason;
     return false;
   }
-  on_event_ = Symbol("MQOnEvent");
   for (const char* name : {"MQCheckVersion", "MQInit", "MQOnEvent"}) {
     if (Symbol(name) == nullptr) {
       error_ = plugin_path + " does not export " + name;
       return false;
     }
   }
+  // Only a module that has all three takes events.
+  on_event_ = Symbol("MQOnEvent");
   return true;
 }
 
