@@ -14,7 +14,7 @@ namespace {
 float Blend(float w, float t, float smaller, float larger) { return w * smaller + t * larger; }
 
 // Fills the snapshot of face f (n points, 1..4) and the cuts of its edges; answers how many of
-// its edges are cut. -1 when a corner names a vertex the table has no chain for: such a face is
+// its edges are cut. -1 when a corner names a vertex outside the table's range: such a face is
 // left alone.
 int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int32_t n,
                   int32_t start_vertex, int32_t end_vertex, FaceSnapshot* snapshot) {

@@ -69,10 +69,6 @@ int32_t DispatchKeyEvent(MQCommandPlugin* command, DocumentRef document, int32_t
                       : command->HandleKeyEvent141(document, scene, key, &mouse);
 }
 
-}  // namespace
-
-namespace {
-
 int32_t Dispatch(DocumentRef document, int32_t event, void* option) {
   MQStationPlugin* plugin = ThePlugin();
   if (plugin == nullptr) return 0;

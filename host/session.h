@@ -8,6 +8,7 @@
 #include "frame/host_interface.h"
 #include "host/document.h"
 #include "host/host_export.h"
+#include "host/module.h"
 #include "host/scene.h"
 
 namespace standin {
@@ -24,6 +25,11 @@ using ::kShiftKey;
 
 // Path of file_name in the directory of the running program.
 STANDIN_API std::string BesideExecutable(const std::string& file_name);
+
+// Path of the loadable module `stem` (".so" or ".dll" added) beside the running program.
+inline std::string ModuleBesideExecutable(const std::string& stem) {
+  return BesideExecutable(stem + kModuleSuffix);
+}
 
 class STANDIN_API Session {
  public:

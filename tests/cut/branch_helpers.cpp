@@ -2,6 +2,10 @@
 
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "host/host_state.h"
+
 namespace cut_test {
 
 std::vector<Piece> ParsePieces(const std::string& text) {
@@ -83,6 +87,41 @@ std::vector<std::string> ExpectedEmitCalls(const std::vector<Piece>& pieces) {
   }
   names.push_back("MQObj_DeleteFace");
   return names;
+}
+
+namespace {
+
+uint32_t MaskOf(const char* digits) {
+  uint32_t mask = 0;
+  for (const char* d = digits; *d; ++d) mask |= 1u << (*d - '0');
+  return mask;
+}
+
+}  // namespace
+
+void CheckBranch(const std::vector<int32_t>& points, const BranchRow& row,
+                 void (*split)(ObjectRef, const FaceSnapshot&)) {
+  SCOPED_TRACE(testing::Message() << "cut " << row.cut_edges << " through " << row.through_corner);
+  standin::Object object;
+  const FaceSnapshot snapshot =
+      BranchSnapshot(&object, points, MaskOf(row.cut_edges), row.through_corner);
+  const FaceData source = ReadFace(object, snapshot.face);
+  const std::vector<Piece> pieces = ParsePieces(row.pieces);
+  standin::TheHost().calls.clear();
+  standin::TheHost().log_calls = true;
+  split(object.handle(), snapshot);
+  standin::TheHost().log_calls = false;
+
+  EXPECT_EQ(LoggedNames(), ExpectedEmitCalls(pieces));
+  if (pieces.empty()) {
+    EXPECT_EQ(object.FaceCount(), 1);
+    EXPECT_EQ(ReadFace(object, 0), source);
+    return;
+  }
+  EXPECT_EQ(object.FacePointCount(0), 0) << "source face not deleted";
+  std::vector<FaceData> added = ReadFaces(object);
+  added.erase(added.begin());
+  EXPECT_EQ(added, ExpectedPieces(snapshot, pieces));
 }
 
 }  // namespace cut_test

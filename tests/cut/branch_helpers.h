@@ -32,4 +32,17 @@ std::vector<FaceData> ExpectedPieces(const FaceSnapshot& snapshot,
                                      const std::vector<Piece>& pieces);
 std::vector<std::string> ExpectedEmitCalls(const std::vector<Piece>& pieces);
 
+// One row of a branch table: the cut edges as digits ("02"), the through corner (-1: none), and
+// the pieces as ParsePieces reads them.
+struct BranchRow {
+  const char* cut_edges;
+  int32_t through_corner;
+  const char* pieces;
+};
+
+// Splits the row's snapshot of a face on `points` with `split` and compares the pieces, and the
+// host calls that emit them, with the row; an unsplit face must stay as it was.
+void CheckBranch(const std::vector<int32_t>& points, const BranchRow& row,
+                 void (*split)(ObjectRef, const FaceSnapshot&));
+
 }  // namespace cut_test

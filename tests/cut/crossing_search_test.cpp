@@ -20,10 +20,7 @@ using standin::HostCall;
 using standin::Object;
 using standin::TheHost;
 
-struct TableDeleter {
-  void operator()(EdgeCutTable* table) const { delete table; }
-};
-using TablePtr = std::unique_ptr<EdgeCutTable, TableDeleter>;
+using TablePtr = std::unique_ptr<EdgeCutTable>;
 
 // The far vertex recorded in head a, -1 for an empty chain.
 int32_t HeadFar(const EdgeCutTable& table, int32_t a) {
@@ -285,12 +282,6 @@ TEST_F(CutTest, SearchCallOrder) {
   };
   EXPECT_EQ(DescribeLog(), expected);
 }
-
-}  // namespace
-}  // namespace cut_test
-
-namespace cut_test {
-namespace {
 
 // t is |W - A| / |B - A| in world space, W the unprojected screen crossing; in perspective W
 // is off the edge, so t differs from the screen parameter r. An edge no longer than 1e-8 takes r.

@@ -299,9 +299,6 @@ void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t
 }
 
 TEST_F(CutTest, RandomGesturesOverGeneratedMeshes) {
-  struct TableDeleter {
-    void operator()(EdgeCutTable* table) const { delete table; }
-  };
   for (const MeshCase& mesh : kMeshes) {
     SCOPED_TRACE(mesh.name);
     Lcg random(20240611u);
@@ -320,7 +317,7 @@ TEST_F(CutTest, RandomGesturesOverGeneratedMeshes) {
                                       << "," << g.to.y << " (" << g.end_vertex << ")");
       const std::vector<FaceData> before = ReadFaces(object);
       const int32_t vertex_count = object.VertexCount();
-      std::unique_ptr<EdgeCutTable, TableDeleter> table(FindCrossedEdges(
+      std::unique_ptr<EdgeCutTable> table(FindCrossedEdges(
           object.handle(), scene.handle(), g.from, g.to, g.start_vertex, g.end_vertex));
       if (!table) {
         EXPECT_EQ(ReadFaces(object), before);

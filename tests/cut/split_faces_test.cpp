@@ -22,44 +22,6 @@ using standin::HostCall;
 using standin::Object;
 using standin::TheHost;
 
-struct BranchRow {
-  const char* cut_edges;
-  int32_t through_corner;
-  const char* pieces;
-};
-
-uint32_t MaskOf(const char* digits) {
-  uint32_t mask = 0;
-  for (const char* d = digits; *d; ++d) mask |= 1u << (*d - '0');
-  return mask;
-}
-
-// Splits one hand-made snapshot and compares the pieces and the host calls with the row.
-void CheckBranch(const std::vector<int32_t>& points, const BranchRow& row,
-                 void (*split)(ObjectRef, const FaceSnapshot&)) {
-  SCOPED_TRACE(testing::Message() << "cut " << row.cut_edges << " through " << row.through_corner);
-  Object object;
-  const FaceSnapshot snapshot =
-      BranchSnapshot(&object, points, MaskOf(row.cut_edges), row.through_corner);
-  const FaceData source = ReadFace(object, snapshot.face);
-  const std::vector<Piece> pieces = ParsePieces(row.pieces);
-  TheHost().calls.clear();
-  TheHost().log_calls = true;
-  split(object.handle(), snapshot);
-  TheHost().log_calls = false;
-
-  EXPECT_EQ(LoggedNames(), ExpectedEmitCalls(pieces));
-  if (pieces.empty()) {
-    EXPECT_EQ(object.FaceCount(), 1);
-    EXPECT_EQ(ReadFace(object, 0), source);
-    return;
-  }
-  EXPECT_EQ(object.FacePointCount(0), 0) << "source face not deleted";
-  std::vector<FaceData> added = ReadFaces(object);
-  added.erase(added.begin());
-  EXPECT_EQ(added, ExpectedPieces(snapshot, pieces));
-}
-
 // Corners P0..P2 on vertices 5, 2, 7: edge 0 runs down in vertex index, edges 1 and 2 up.
 TEST_F(CutTest, TrianglePatternTable) {
   const BranchRow rows[] = {
@@ -86,10 +48,7 @@ TEST_F(CutTest, LineBranch) {
   for (const BranchRow& row : rows) CheckBranch({6, 4}, row, SplitLine);
 }
 
-struct TableDeleter {
-  void operator()(EdgeCutTable* table) const { delete table; }
-};
-using TablePtr = std::unique_ptr<EdgeCutTable, TableDeleter>;
+using TablePtr = std::unique_ptr<EdgeCutTable>;
 
 //   y=1  3 ------ 4 ------ 5
 //        |  f0    | f1   / |        f0 quad, f1 and f2 triangles, f3 a line 6-7 below them,

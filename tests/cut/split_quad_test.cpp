@@ -23,13 +23,7 @@
 namespace cut_test {
 namespace {
 
-struct QuadRow {
-  const char* cut_edges;  // digits
-  int32_t through_corner;
-  const char* pieces;
-};
-
-const QuadRow kQuadRows[] = {
+const BranchRow kQuadRows[] = {
     {"", -1, "-"},
     {"", 2, "-"},
     {"0", -1, "-"},
@@ -61,38 +55,8 @@ const QuadRow kQuadRows[] = {
     {"0123", -1, "Q X0 P1 P2 X2 | Q X0 X2 P3 P0"},
 };
 
-uint32_t MaskOf(const char* digits) {
-  uint32_t mask = 0;
-  for (const char* d = digits; *d; ++d) mask |= 1u << (*d - '0');
-  return mask;
-}
-
 TEST_F(CutTest, QuadPatternTable) {
-  for (const QuadRow& row : kQuadRows) {
-    SCOPED_TRACE(testing::Message() << "cut " << row.cut_edges << " through "
-                                    << row.through_corner);
-    standin::Object object;
-    const FaceSnapshot snapshot =
-        BranchSnapshot(&object, {3, 1, 0, 2}, MaskOf(row.cut_edges), row.through_corner);
-    const FaceData source = ReadFace(object, snapshot.face);
-    const std::vector<Piece> pieces = ParsePieces(row.pieces);
-    standin::TheHost().calls.clear();
-    standin::TheHost().log_calls = true;
-
-    SplitQuad(object.handle(), snapshot);
-
-    standin::TheHost().log_calls = false;
-    EXPECT_EQ(LoggedNames(), ExpectedEmitCalls(pieces));
-    if (pieces.empty()) {
-      EXPECT_EQ(object.FaceCount(), 1);
-      EXPECT_EQ(ReadFace(object, 0), source);
-      continue;
-    }
-    EXPECT_EQ(object.FacePointCount(0), 0) << "source face not deleted";
-    std::vector<FaceData> added = ReadFaces(object);
-    added.erase(added.begin());
-    EXPECT_EQ(added, ExpectedPieces(snapshot, pieces));
-  }
+  for (const BranchRow& row : kQuadRows) CheckBranch({3, 1, 0, 2}, row, SplitQuad);
 }
 
 }  // namespace

@@ -11,10 +11,6 @@
 namespace faults {
 namespace {
 
-std::string ModulePath(const char* stem) {
-  return standin::BesideExecutable(std::string(stem) + standin::kModuleSuffix);
-}
-
 struct ModuleCase {
   const char* name;
   std::vector<const char*> modules;  // bound in this order, each failing
@@ -36,8 +32,8 @@ TEST_P(HostModules, EventsCallNoNullEntryAndTheNextGestureCuts) {
   const ModuleCase& c = GetParam();
   for (const char* stem : c.modules) {
     // A host keeps its module loaded for as long as it runs, so this one is never released.
-    ASSERT_NE(standin::OpenModule(ModulePath(stem)), nullptr) << ModulePath(stem);
-    ASSERT_EQ(session().Init(ModulePath(stem)), 0);
+    ASSERT_NE(standin::OpenModule(standin::ModuleBesideExecutable(stem)), nullptr) << standin::ModuleBesideExecutable(stem);
+    ASSERT_EQ(session().Init(standin::ModuleBesideExecutable(stem)), 0);
   }
   Send(100, [&] { session().Activate(document, 1); });
   Move(StripX(0), StripY(0));

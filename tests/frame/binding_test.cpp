@@ -8,7 +8,7 @@
 #include "frame/system_modules.h"
 #include "gtest/gtest.h"
 #include "host/host_state.h"
-#include "module_path.h"
+#include "host/session.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ class Binding : public ::testing::Test {
 
 TEST_F(Binding, ModuleLackingTheFirstNameChangesNothingElse) {
   FillWithSentinels();
-  EXPECT_EQ(MQInit(ModulePath("stub_host_no_first").c_str()), 0);
+  EXPECT_EQ(MQInit(standin::ModuleBesideExecutable("stub_host_no_first").c_str()), 0);
   EXPECT_EQ(Entry(0), nullptr);
   for (int i = 1; i < kEntries; ++i) EXPECT_TRUE(IsSentinel(i)) << "entry " << i;
 }
 
 TEST_F(Binding, ModuleLackingTheLastNameBindsAllBeforeIt) {
   FillWithSentinels();
-  EXPECT_EQ(MQInit(ModulePath("stub_host_no_last").c_str()), 0);
+  EXPECT_EQ(MQInit(standin::ModuleBesideExecutable("stub_host_no_last").c_str()), 0);
   for (int i = 0; i < kEntries - 1; ++i) {
     EXPECT_NE(Entry(i), nullptr) << "entry " << i;
     EXPECT_FALSE(IsSentinel(i)) << "entry " << i;
@@ -56,7 +56,7 @@ TEST_F(Binding, ModuleLackingTheLastNameBindsAllBeforeIt) {
 }
 
 TEST_F(Binding, CompleteModuleBindsEveryNameAgainOnASecondCall) {
-  const std::string path = ModulePath("stub_host_all");
+  const std::string path = standin::ModuleBesideExecutable("stub_host_all");
   ASSERT_EQ(MQInit(path.c_str()), 1);
   HostApi first = g_host;
   for (int i = 0; i < kEntries; ++i) EXPECT_NE(Entry(i), nullptr) << "entry " << i;
@@ -67,7 +67,7 @@ TEST_F(Binding, CompleteModuleBindsEveryNameAgainOnASecondCall) {
 }
 
 TEST_F(Binding, EntriesAreBoundByNameInLookupOrder) {
-  const std::string path = ModulePath("stub_host_all");
+  const std::string path = standin::ModuleBesideExecutable("stub_host_all");
   ASSERT_EQ(MQInit(path.c_str()), 1);
   HMODULE module = LoadLibraryA(path.c_str());
   ASSERT_NE(module, nullptr);
@@ -89,23 +89,23 @@ TEST_F(Binding, EntriesAreBoundByNameInLookupOrder) {
 
 TEST_F(Binding, UnloadablePathBindsNothing) {
   FillWithSentinels();
-  EXPECT_EQ(MQInit(ModulePath("no_such_module").c_str()), 0);
+  EXPECT_EQ(MQInit(standin::ModuleBesideExecutable("no_such_module").c_str()), 0);
   for (int i = 0; i < kEntries; ++i) EXPECT_TRUE(IsSentinel(i)) << "entry " << i;
 }
 
 TEST_F(Binding, HostReadyNeedsEveryCalledFunction) {
-  ASSERT_EQ(MQInit(ModulePath("stub_host_all").c_str()), 1);
+  ASSERT_EQ(MQInit(standin::ModuleBesideExecutable("stub_host_all").c_str()), 1);
   EXPECT_TRUE(HostReady());
   g_host.MQScene_GetVisibleFace = nullptr;
   EXPECT_FALSE(HostReady());
-  ASSERT_EQ(MQInit(ModulePath("stub_host_all").c_str()), 1);
+  ASSERT_EQ(MQInit(standin::ModuleBesideExecutable("stub_host_all").c_str()), 1);
   g_host.MQ_GetWindowHandle = nullptr;  // bound but never called
   EXPECT_TRUE(HostReady());
 }
 
 TEST(ModuleServices, LoadLookUpAndRelease) {
-  EXPECT_EQ(LoadLibraryA(ModulePath("no_such_module").c_str()), nullptr);
-  HMODULE module = LoadLibraryA(ModulePath("stub_host_all").c_str());
+  EXPECT_EQ(LoadLibraryA(standin::ModuleBesideExecutable("no_such_module").c_str()), nullptr);
+  HMODULE module = LoadLibraryA(standin::ModuleBesideExecutable("stub_host_all").c_str());
   ASSERT_NE(module, nullptr);
   EXPECT_NE(GetProcAddress(module, "MQObj_GetVertex"), nullptr);
   EXPECT_EQ(GetProcAddress(module, "MQObj_NoSuchName"), nullptr);

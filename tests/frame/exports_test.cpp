@@ -6,7 +6,7 @@
 #include "frame/host_interface.h"
 #include "frame/system_modules.h"
 #include "gtest/gtest.h"
-#include "module_path.h"
+#include "host/session.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ Fn Lookup(HMODULE module, const char* name) {
 class PluginModule : public ::testing::Test {
  protected:
   // One load for the whole program: the object lives as long as the module.
-  static void SetUpTestSuite() { module_ = LoadLibraryA(ModulePath("kerfmark").c_str()); }
-  void SetUp() override { ASSERT_NE(module_, nullptr) << ModulePath("kerfmark"); }
+  static void SetUpTestSuite() { module_ = LoadLibraryA(standin::ModuleBesideExecutable("kerfmark").c_str()); }
+  void SetUp() override { ASSERT_NE(module_, nullptr) << standin::ModuleBesideExecutable("kerfmark"); }
   static HMODULE module_;
 };
 HMODULE PluginModule::module_ = nullptr;
@@ -114,7 +114,7 @@ TEST_F(PluginModule, EventOneAnswersOneAndUnknownEventsZero) {
 }
 
 TEST(StationPluginModule, MouseAndKeyEventsDoNotReachAStationPlugin) {
-  HMODULE module = LoadLibraryA(ModulePath("station_plugin").c_str());
+  HMODULE module = LoadLibraryA(standin::ModuleBesideExecutable("station_plugin").c_str());
   ASSERT_NE(module, nullptr);
   OnEventFn on_event = Lookup<OnEventFn>(module, "MQOnEvent");
   int32_t buttons = 0x3F;

@@ -4,7 +4,7 @@
 #include "gtest/gtest.h"
 #include "host/host_state.h"
 #include "host/session.h"
-#include "module_path.h"
+#include "host/session.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class UnboundHost : public ::testing::Test {
 
 TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
   standin::Session& session = KeptSession();
-  ASSERT_TRUE(session.Open(ModulePath("kerfmark"))) << session.error();
+  ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
   PlayGesture(session, document_, scene_);
   EXPECT_TRUE(standin::TheHost().requests.empty());
   EXPECT_EQ(document_.GetObject(0)->LiveFaceCount(), 1);
@@ -58,14 +58,14 @@ TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
 
 TEST_F(UnboundHost, EventsAfterAFailedInitCallNothing) {
   standin::Session& session = KeptSession();
-  ASSERT_TRUE(session.Open(ModulePath("kerfmark"))) << session.error();
-  ASSERT_EQ(session.Init(ModulePath("stub_host_no_first")), 0);
+  ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
+  ASSERT_EQ(session.Init(standin::ModuleBesideExecutable("stub_host_no_first")), 0);
   PlayGesture(session, document_, scene_);
   // A partly bound table, its called entries pointing into a host that answers nothing. A host
   // keeps its own module loaded, so the bound functions stay valid.
-  HMODULE stub = LoadLibraryA(ModulePath("stub_host_no_last").c_str());
+  HMODULE stub = LoadLibraryA(standin::ModuleBesideExecutable("stub_host_no_last").c_str());
   ASSERT_NE(stub, nullptr);
-  ASSERT_EQ(session.Init(ModulePath("stub_host_no_last")), 0);
+  ASSERT_EQ(session.Init(standin::ModuleBesideExecutable("stub_host_no_last")), 0);
   PlayGesture(session, document_, scene_);
   // The stub stays loaded: later events of this program may still reach it.
   EXPECT_TRUE(standin::TheHost().requests.empty());
@@ -74,7 +74,7 @@ TEST_F(UnboundHost, EventsAfterAFailedInitCallNothing) {
 
 TEST_F(UnboundHost, BindingToTheStandInHostMakesTheSameGestureCut) {
   standin::Session& session = KeptSession();
-  ASSERT_TRUE(session.Load(ModulePath("kerfmark"))) << session.error();
+  ASSERT_TRUE(session.Load(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
   EXPECT_EQ(session.init_answer(), 1);
   EXPECT_EQ(session.version_answer(), 585u);
   PlayGesture(session, document_, scene_);

@@ -18,7 +18,6 @@ FaceRecord RecordFace(const standin::Object& object, int32_t face) {
 
 DocumentRecord RecordDocument(const standin::Document& document) {
   DocumentRecord record;
-  record.document = &document;
   record.current_object = document.current_object;
   record.options = document.options;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
@@ -32,7 +31,6 @@ DocumentRecord RecordDocument(const standin::Document& document) {
       memcpy(slot.color, object->color, sizeof(slot.color));
       slot.reported_face_count = object->reported_face_count;
       slot.positions = object->positions;
-      slot.ref_counts = object->ref_counts;
       for (int32_t f = 0; f < object->FaceCount(); ++f) slot.faces.push_back(RecordFace(*object, f));
     }
     record.slots.push_back(std::move(slot));

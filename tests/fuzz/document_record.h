@@ -25,12 +25,10 @@ struct ObjectRecord {
   float color[3];
   int32_t reported_face_count;
   std::vector<Point3> positions;
-  std::vector<int32_t> ref_counts;
   std::vector<FaceRecord> faces;
 };
 
 struct DocumentRecord {
-  const standin::Document* document;
   int32_t current_object;
   EditOptions options;
   std::vector<ObjectRecord> slots;

@@ -91,15 +91,31 @@ std::string CheckCoverage(const Polygon& source, const std::vector<Polygon>& pie
 
   if (source.size() == 2) {
     const Vec a = Of(source[0]);
-    const Vec ab = Sub(Of(source[1]), a);
+    const Vec b = Of(source[1]);
+    const Vec ab = Sub(b, a);
     const double ab_length = Length(ab);
+    bool within = true;
+    double piece_lengths = 0.0;
     for (const Polygon& piece : pieces) {
       for (const Point3& p : piece) {
         const double off = Length(Cross(ab, Sub(Of(p), a)));
         if (off > length_tolerance * std::max(ab_length, 1e-30) + 1e-30) {
           return "a piece of the line" + Describe(source) + " leaves its line:" + Describe(piece);
         }
+        double along = 0.0;
+        DistanceToSegment(Of(p), a, b, &along);
+        within &= along >= -1e-6 && along <= 1.0 + 1e-6;
       }
+      if (piece.size() == 2) piece_lengths += Length(Sub(Of(piece[1]), Of(piece[0])));
+    }
+    // A cut point on the segment (t is not clamped, so it may lie beyond): the pieces run from
+    // either end to it, their lengths adding up to the line's.
+    if (within && fabs(piece_lengths - ab_length) > length_tolerance * pieces.size() + 1e-30) {
+      std::ostringstream out;
+      out << "pieces of the line" << Describe(source) << " add up to length " << piece_lengths
+          << ", the line has " << ab_length << "; pieces:";
+      for (const Polygon& piece : pieces) out << " [" << Describe(piece) << " ]";
+      return out.str();
     }
     return std::string();
   }

@@ -184,7 +184,7 @@ standin::Session* KeptPluginSession(std::string* error) {
   static std::string failure;
   if (session == nullptr && failure.empty()) {
     standin::Session* loading = new standin::Session();
-    if (loading->Load(standin::BesideExecutable(std::string("kerfmark") + standin::kModuleSuffix))) {
+    if (loading->Load(standin::ModuleBesideExecutable("kerfmark"))) {
       session = loading;
     } else {
       failure = loading->error();

@@ -1,6 +1,5 @@
 // Session: loading a plug-in as the host does, and the exact argument lists of its events. The
 // probe plug-in copies out what each event carried.
-#include <string.h>
 
 #include <memory>
 #include <string>
@@ -15,15 +14,10 @@
 
 namespace {
 
-using standin::BesideExecutable;
 using standin::Document;
-using standin::kModuleSuffix;
+using standin::ModuleBesideExecutable;
 using standin::Scene;
 using standin::Session;
-
-std::string FixturePath(const char* stem) {
-  return BesideExecutable(stem + std::string(kModuleSuffix));
-}
 
 ProbeState& Probe(Session& session) {
   const auto state_of = reinterpret_cast<ProbeStateFn>(session.Symbol("ProbeStateOf"));
@@ -46,7 +40,7 @@ using Sessions = HostTest;
 
 TEST_F(Sessions, LoadChecksTheVersionThenInitialisesWithTheHostsOwnPath) {
   Session session;
-  ASSERT_TRUE(session.Load(FixturePath("probe_plugin"))) << session.error();
+  ASSERT_TRUE(session.Load(ModuleBesideExecutable("probe_plugin"))) << session.error();
   ProbeState& probe = Probe(session);
   EXPECT_EQ(probe.version_asked, standin::kHostVersion);
   EXPECT_EQ(session.version_answer(), 585u);
@@ -70,7 +64,7 @@ TEST(HostModulePath, NamesTheModuleThatExportsTheHostFunctions) {
 
 TEST_F(Sessions, EventsCarryTheHostsArgumentLists) {
   Session session;
-  ASSERT_TRUE(session.Load(FixturePath("probe_plugin"))) << session.error();
+  ASSERT_TRUE(session.Load(ModuleBesideExecutable("probe_plugin"))) << session.error();
   ProbeState& probe = Probe(session);
   Document document;
   document.options.cur_obj_only = 1;
@@ -135,7 +129,7 @@ TEST_F(Sessions, EventsCarryTheHostsArgumentLists) {
 
 TEST_F(Sessions, DocumentOpenedPassesAFileNameAndNoElement) {
   Session session;
-  ASSERT_TRUE(session.Load(FixturePath("probe_plugin"))) << session.error();
+  ASSERT_TRUE(session.Load(ModuleBesideExecutable("probe_plugin"))) << session.error();
   Document document;
   session.OpenDocument(document);
   const ProbeEvent& event = Probe(session).last;
@@ -146,7 +140,7 @@ TEST_F(Sessions, DocumentOpenedPassesAFileNameAndNoElement) {
 
 TEST_F(Sessions, DrawStartsAFreshSetOfGuides) {
   Session session;
-  ASSERT_TRUE(session.Load(FixturePath("probe_plugin"))) << session.error();
+  ASSERT_TRUE(session.Load(ModuleBesideExecutable("probe_plugin"))) << session.error();
   Document document;
   Scene scene = Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0}, 1, 10, 10);
   host().guides.push_back(std::make_unique<standin::Object>("left over"));
@@ -158,21 +152,21 @@ TEST_F(Sessions, DrawStartsAFreshSetOfGuides) {
 
 TEST_F(Sessions, FailuresSayWhy) {
   Session missing;
-  EXPECT_FALSE(missing.Load(FixturePath("no_such_plugin")));
+  EXPECT_FALSE(missing.Load(ModuleBesideExecutable("no_such_plugin")));
   EXPECT_NE(missing.error().find("no_such_plugin"), std::string::npos) << missing.error();
   Document document;
   EXPECT_EQ(missing.Activate(document, 1), 0) << "no module, no event";
 
   Session refusing;
-  EXPECT_FALSE(refusing.Load(FixturePath("probe_plugin_refusing")));
+  EXPECT_FALSE(refusing.Load(ModuleBesideExecutable("probe_plugin_refusing")));
   EXPECT_FALSE(refusing.error().empty());
   EXPECT_EQ(refusing.version_answer(), 0u);
   EXPECT_EQ(Probe(refusing).init_calls, 0) << "MQInit follows an accepted version only";
 
   // A plug-in whose MQInit found no host still receives events; it just cannot ask anything.
   Session unbound;
-  ASSERT_TRUE(unbound.Open(FixturePath("probe_plugin"))) << unbound.error();
-  EXPECT_EQ(unbound.Init(FixturePath("no_such_host")), 0);
+  ASSERT_TRUE(unbound.Open(ModuleBesideExecutable("probe_plugin"))) << unbound.error();
+  EXPECT_EQ(unbound.Init(ModuleBesideExecutable("no_such_host")), 0);
   EXPECT_EQ(unbound.init_answer(), 0);
   document.options.cur_obj_only = 1;
   EXPECT_EQ(unbound.Activate(document, 1), 1100);

@@ -43,8 +43,7 @@ class ToolTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (session_ == nullptr) {
       session_ = new standin::Session();  // kept loaded for the whole program
-      loaded_ = session_->Load(standin::BesideExecutable(std::string("kerfmark") +
-                                                         standin::kModuleSuffix));
+      loaded_ = session_->Load(standin::ModuleBesideExecutable("kerfmark"));
     }
   }
 
