@@ -46,11 +46,16 @@ std::string CheckObjInput(const uint8_t* data, size_t size) {
   ObjMaterials materials;
   std::string error;
   if (!ReadObj(scratch.path(), document, materials, error)) {
-    return error.empty() ? "ReadObj failed without an error line" : std::string();
+    if (error.empty()) return "ReadObj failed without an error line";
+    if (document.ObjectCount() != 0) return "a failed read left objects: " + error;
+    return std::string();
   }
+  // An empty mesh is an error, so a read that succeeds brings a face.
+  bool any_face = false;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
+    any_face |= object->LiveFaceCount() > 0;
     for (int32_t f = 0; f < object->FaceCount(); ++f) {
       for (int32_t v : object->FacePoints(f)) {
         if (v < 0 || v >= object->VertexCount()) {
@@ -60,7 +65,7 @@ std::string CheckObjInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  return std::string();
+  return any_face ? std::string() : "a read that succeeded brought no face";
 }
 
 }  // namespace fuzz
