@@ -1,5 +1,7 @@
 #include "cli/cut_command.h"
 
+#include <algorithm>
+
 #include "cli/atomic_file.h"
 #include "cli/cut_summary.h"
 #include "cli/gesture.h"
@@ -79,7 +81,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.svg_path.empty() && !svg_file.Commit(error)) return Fail(err, error);
 
   if (!outcome.press_picked_vertex) {
-    err << "kerfmark: note: the press at " << steps[1].x << "," << steps[1].y
+    const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
+      return step.action == MouseAction::kPress;
+    });
+    err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";
   }
   if (report.mixed_color_vertices > 0) {
