@@ -1,12 +1,13 @@
 # make check: installs what is missing, then builds and tests the native, sanitize and win32
-# presets, and runs each fuzz target for a minute. make demo: cuts the bundled sample with the
-# command-line knife.
+# presets, runs each fuzz target for a minute, then makes the release package and checks that it
+# is reproducible. make demo: cuts the bundled sample with the command-line knife.
 PRESETS := native sanitize win32
 JOBS ?= $(shell nproc)
 
-.PHONY: check demo deps build bench fuzz clean test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check demo deps build bench fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
 check: deps $(addprefix test-,$(PRESETS)) test-fuzz
+	@$(MAKE) --no-print-directory check-dist
 
 deps:
 	@bash cmake/install-deps.sh
@@ -41,6 +42,16 @@ test-fuzz: build-fuzz
 	      -artifact_prefix=build/fuzz/artifacts/$$program- $$corpus; \
 	done
 
+# The release: dist/kerfmark-VERSION-win32.zip and its .sha256, from the win32 build (its DLL,
+# stripped). check-dist builds it twice more, from two fresh clones of HEAD in scratch folders
+# (the DLL and the package only, not the tests), and compares the bytes.
+dist: deps
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 -j $(JOBS) --target kerfmark_dist
+
+check-dist: dist
+	JOBS=$(JOBS) bash cmake/check-dist.sh
+
 # The command-line knife on the bundled sample: one cut across the panel, the ring and the wire
 # (the hidden cover in front stays whole), then a diagonal split of a panel quad on that result.
 DEMO_KNIFE := build/native/kerfmark
@@ -60,4 +71,4 @@ bench: deps build-native
 	cmake --build --preset native --target bench
 
 clean:
-	rm -rf build out
+	rm -rf build out dist

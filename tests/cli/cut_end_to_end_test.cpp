@@ -290,7 +290,7 @@ TEST(CliEndToEnd, TheBuiltProgramAnswersAsDocumented) {
     const char* out;  // exact, or null to skip
     const char* err_part;  // "": standard error stays empty
   } cases[] = {
-      {"version", {"--version"}, kExitCut, VersionText(), ""},
+      {"version", {"--version"}, kExitCut, "kerfmark " KERFMARK_PROJECT_VERSION "\n", ""},
       {"help", {"--help"}, kExitCut, HelpText(), ""},
       {"usage error", {"cut", dir.Path("in.obj")}, kExitUsage, "", "no output given"},
       {"cut", {"--from-vertex", "2", "--to-vertex", "0", "--snap"}, kExitCut,

@@ -1,0 +1,4 @@
+# cmake -DZIP=PACKAGE.zip -DDESTINATION=DIR -P unpack.cmake: DIR holds the zip's files, nothing else.
+file(REMOVE_RECURSE ${DESTINATION})
+file(MAKE_DIRECTORY ${DESTINATION})
+file(ARCHIVE_EXTRACT INPUT ${ZIP} DESTINATION ${DESTINATION})
