@@ -41,11 +41,14 @@ if ! cmp "$first/dist/$zip_name" "$second/dist/$zip_name"; then
   status=1
 fi
 cmp "$first/dist/$zip_name.sha256" "$second/dist/$zip_name.sha256" || status=1
+# Neither the shipped DLL nor the one the tests load (with its debug info) names its folder.
 for clone in "$first" "$second"; do
-  if grep -q -F "$clone" "$clone/build/win32/package/stage/kerfmark.dll"; then
-    echo "check-dist: the DLL built in $clone holds that path" >&2
-    status=1
-  fi
+  for dll in build/win32/package/stage/kerfmark.dll build/win32/kerfmark.dll; do
+    if grep -q -F "$clone" "$clone/$dll"; then
+      echo "check-dist: $clone/$dll holds that path" >&2
+      status=1
+    fi
+  done
 done
 (cd "$first/dist" && sha256sum --quiet -c "$zip_name.sha256") || status=1
 
