@@ -2,7 +2,7 @@
 # Checks that the release package is reproducible: builds it twice, each time from a fresh clone
 # of HEAD in its own scratch folder (the two paths differ, in length too), and compares the two
 # byte for byte. With no local changes, the package `make dist` left in dist/ (built in this
-# tree, with the DLL the tests ran) must be the same bytes as well.
+# tree, with the DLL the tests ran) must be the same bytes as well, and so must that DLL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -41,6 +41,8 @@ if ! cmp "$first/dist/$zip_name" "$second/dist/$zip_name"; then
   status=1
 fi
 cmp "$first/dist/$zip_name.sha256" "$second/dist/$zip_name.sha256" || status=1
+# The DLL before stripping too: the module the win32 tests load, debug info and all.
+cmp "$first/build/win32/kerfmark.dll" "$second/build/win32/kerfmark.dll" || status=1
 # Neither the shipped DLL nor the one the tests load (with its debug info) names its folder.
 for clone in "$first" "$second"; do
   for dll in build/win32/package/stage/kerfmark.dll build/win32/kerfmark.dll; do
@@ -59,6 +61,10 @@ if [ -z "$(git status --porcelain)" ]; then
   elif ! cmp "dist/$zip_name" "$first/dist/$zip_name"; then
     echo "check-dist: dist/$zip_name differs from a clean build of HEAD" >&2
     explain "$root/dist/$zip_name" "$first/dist/$zip_name" >&2
+    status=1
+  fi
+  if ! cmp build/win32/kerfmark.dll "$first/build/win32/kerfmark.dll"; then
+    echo "check-dist: build/win32/kerfmark.dll, which the tests ran, differs from a clean build" >&2
     status=1
   fi
 else
