@@ -17,7 +17,7 @@ if(NOT WIN32)
 endif()
 
 # Byte for byte the same DLL from any checkout in any folder: no build paths in the objects
-# (debug info, __FILE__) and no link time stamp in the PE header.
+# (debug info, __FILE__) and no link time stamp in the PE header or the export table.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=kerfmark/
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=kerfmark/build/)
 add_link_options(-Wl,--no-insert-timestamp)
@@ -60,6 +60,7 @@ add_custom_target(kerfmark_dist
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist
   COMMAND ${CMAKE_COMMAND} -E copy ${KERFMARK_PACKAGE} ${KERFMARK_PACKAGE}.sha256
           ${CMAKE_SOURCE_DIR}/dist
-  DEPENDS ${KERFMARK_PACKAGE}
   COMMENT "dist/${KERFMARK_PACKAGE_NAME}.zip"
   VERBATIM)
+# On the target, not the zip: two targets running one custom command could run it at once.
+add_dependencies(kerfmark_dist kerfmark_package)
