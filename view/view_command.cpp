@@ -89,6 +89,7 @@ int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "kerfmark: " << usage << "\nTry 'kerfmark view --help'.\n";
     return kExitUsage;
   }
+  BlockStopSignals();
   ViewSession session;
   HostThread host;
   bool loaded = false;

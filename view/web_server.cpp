@@ -76,15 +76,18 @@ void OpenBrowser(const std::string& url, std::ostream& err) {
 
 }  // namespace
 
-int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, std::ostream& out,
-              std::ostream& err) {
-  // Ctrl-C and SIGTERM are taken by one waiting thread, which stops the server; every thread
-  // started from here on inherits the blocked mask.
+sigset_t BlockStopSignals() {
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  return stop_signals;
+}
+
+int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, std::ostream& out,
+              std::ostream& err) {
+  const sigset_t stop_signals = BlockStopSignals();
 
   httplib::Server server;
   server.set_payload_max_length(kMaxRequestBytes);

@@ -1,6 +1,8 @@
 // The view's HTTP server: the page's files, and the API the page drives the host through.
 #pragma once
 
+#include <signal.h>
+
 #include <ostream>
 #include <string>
 
@@ -15,6 +17,10 @@ struct ServerSetup {
 };
 
 constexpr int kDefaultViewPort = 8470;
+
+// Blocks SIGINT and SIGTERM in the calling thread and in every thread it starts after this, so
+// that ServeView's waiting thread alone takes them. Call before the first thread is started.
+sigset_t BlockStopSignals();
 
 // Serves session until SIGINT or SIGTERM; prints the address to out once listening. The session
 // is only touched on host. Returns the exit status.

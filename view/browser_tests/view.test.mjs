@@ -97,7 +97,7 @@ async function gesture(page, from, to, { shift = false, snap = false } = {}) {
 function cliCut(args) {
   const out = path.join(scratch, `cli-${Math.random().toString(36).slice(2)}.obj`);
   const run = spawnSync(program, ['cut', sample, '-o', out, '--size', kSize, ...args], { encoding: 'utf8' });
-  assert.ok(run.status === 0, run.stderr);
+  assert.ok(run.status === 0 || run.status === 3, run.stderr);  // 3: nothing cut, written all the same
   return { obj: fs.readFileSync(out), summary: run.stdout.trim() };
 }
 
@@ -183,21 +183,30 @@ for (const g of kGestures) {
   });
 }
 
-test('a named view from the keyboard cuts as kerfmark cut does in that view', async () => {
-  const view = await startView(sample);
-  const page = await openPage(view);
-  try {
-    await page.keyboard.press('t');
-    await idle(page);
-    const from = await vertexPixel(view, 0, 7);
-    await gesture(page, from, [900, from[1] + 3]);
-    const expected = cliCut(['--view', 'top', '--from-vertex', 'Panel:7', '--to', `900,${from[1] + 3}`]);
-    assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
-  } finally {
-    await page.close();
-    await view.stop();
-  }
-});
+const kViews = [
+  { key: 'b', cli: ['--view', 'back'] },
+  { key: 'p', cli: ['--perspective'] },
+];
+
+for (const v of kViews) {
+  test(`key ${v.key} turns the view as kerfmark cut ${v.cli.join(' ')} sees it, and cuts alike`, async () => {
+    const view = await startView(sample);
+    const page = await openPage(view);
+    try {
+      await page.keyboard.press(v.key);
+      await idle(page);
+      const from = await vertexPixel(view, 0, 7);
+      const to = [480, from[1] - 40];
+      await gesture(page, from, to);
+      const expected = cliCut([...v.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')]);
+      assert.equal((await page.evaluate(() => window.kerfmark.status)).summary, expected.summary);
+      assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
+    } finally {
+      await page.close();
+      await view.stop();
+    }
+  });
+}
 
 test('after an orbit the plug-in picks and cuts through the view the user sees', async () => {
   const view = await startView(sample);

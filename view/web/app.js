@@ -272,9 +272,8 @@ function drawMesh() {
   gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
   gl.enable(gl.DEPTH_TEST);
   gl.depthFunc(gl.LEQUAL);
-  // The host's screen has y down, NDC has it up: a face counter-clockwise on the host's screen
-  // is clockwise here.
-  gl.frontFace(gl.CW);
+  // The faces the host counts as visible wind counter-clockwise once drawn.
+  gl.frontFace(gl.CCW);
 
   gl.useProgram(faceProgram);
   gl.uniformMatrix4fv(gl.getUniformLocation(faceProgram, 'clip'), false, clip);
@@ -414,11 +413,17 @@ guideCanvas.addEventListener('pointermove', (e) => {
     return;
   }
   const [x, y] = pixelOf(e);
+  if (page.gesture && !(e.buttons & 1)) {
+    // The left button came up while another is still held: a chorded move, not a pointerup.
+    page.gesture = false;
+    sendEvent('release', x, y, hostButtons(e), started);
+    return;
+  }
   sendEvent(page.gesture ? 'drag' : 'move', x, y, hostButtons(e), started);
 });
 guideCanvas.addEventListener('pointerup', (e) => {
   const started = performance.now();
-  if (e.button === 0 && page.gesture) {
+  if (page.gesture) {
     page.gesture = false;
     const [x, y] = pixelOf(e);
     sendEvent('release', x, y, hostButtons(e), started);
