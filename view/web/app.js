@@ -91,8 +91,8 @@ async function afterAnswer(status, kind, started) {
 
 async function loadMesh() {
   const response = await fetch('/api/mesh?since=' + page.revision);
-  applyMesh(await response.arrayBuffer());
-  buildBuffers();
+  const { isChange, changes } = applyMesh(await response.arrayBuffer());
+  if (!isChange || !updateBuffers(changes)) buildBuffers();
 }
 
 async function loadState() {
@@ -125,10 +125,11 @@ function applyMesh(buffer) {
   let at = 0;
   const word = () => words[at++];
   if (word() !== 0x31504D4B) throw new Error('not a mesh answer');
-  word();  // kind
+  const kind = word();
   page.revision = word();
   const objectCount = word();
   const patches = word();
+  const changes = [];
   page.objects.length = objectCount;
   for (let p = 0; p < patches; ++p) {
     const index = word();
@@ -147,7 +148,12 @@ function applyMesh(buffer) {
     at += newVertices * 3;
     o.vertexCount = vertexFrom + newVertices;
     const removed = word();
-    for (let r = 0; r < removed; ++r) o.counts[word()] = 0;
+    const change = { object: index, fresh: (flags & 2) !== 0, removed: [], slotFrom: 0, slotTo: 0 };
+    for (let r = 0; r < removed; ++r) {
+      const slot = word();
+      change.removed.push([slot, o.counts[slot]]);
+      o.counts[slot] = 0;
+    }
     const slotFrom = word();
     const newSlots = word();
     o.counts = grow(o.counts, slotFrom + newSlots);
@@ -163,6 +169,9 @@ function applyMesh(buffer) {
       corner += count;
     }
     o.slotCount = slotFrom + newSlots;
+    change.slotFrom = slotFrom;
+    change.slotTo = slotFrom + newSlots;
+    changes.push(change);
     at += 1;
     o.corners.set(words.subarray(at, at + cornerCount), o.cornerCount);
     at += cornerCount;
@@ -170,6 +179,7 @@ function applyMesh(buffer) {
     at += cornerCount;
     o.cornerCount += cornerCount;
   }
+  return { isChange: kind === 1 && objectCount === page.objects.length, changes };
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
@@ -188,32 +198,44 @@ function buildBuffers() {
       if (n === 1) points += 1;
     }
   }
-  const facePos = new Float32Array(triangles * 9);
-  const faceCol = new Uint32Array(triangles * 3);
-  const edgePos = new Float32Array(edges * 6);
-  const pointPos = new Float32Array(points * 3);
+  // Room to grow: a cut's new faces go on the end with small uploads.
+  const room = (n) => Math.ceil(n * 1.25) + 4096;
+  const facePos = new Float32Array(room(triangles) * 9);
+  const faceCol = new Uint32Array(room(triangles) * 3);
+  const edgePos = new Float32Array(room(edges) * 6);
+  const pointPos = new Float32Array(room(points) * 3);
+  // Tight loops, no allocation per face: this runs over every face after each load.
   let t = 0, e = 0, q = 0;
   for (const o of page.objects) {
     if (!o || !o.visible) continue;
-    const P = o.positions, C = o.corners, K = o.colors;
-    const put = (array, at, v) => { array[at] = P[v * 3]; array[at + 1] = P[v * 3 + 1]; array[at + 2] = P[v * 3 + 2]; };
+    const P = o.positions, C = o.corners, K = o.colors, counts = o.counts, starts = o.starts;
+    o.drawn = new Int32Array(o.counts.length * 2);  // per slot: first triangle or point, first edge
     for (let s = 0; s < o.slotCount; ++s) {
-      const n = o.counts[s];
+      const n = counts[s];
+      o.drawn[s * 2] = n === 1 ? q : t;
+      o.drawn[s * 2 + 1] = e;
       if (n === 0) continue;
-      const first = o.starts[s];
-      if (n === 1) { put(pointPos, q * 3, C[first]); ++q; continue; }
+      const first = starts[s];
+      if (n === 1) {
+        const v = C[first] * 3;
+        pointPos[q * 3] = P[v]; pointPos[q * 3 + 1] = P[v + 1]; pointPos[q * 3 + 2] = P[v + 2];
+        ++q;
+        continue;
+      }
+      const v0 = C[first] * 3;
       for (let i = 2; i < n; ++i) {
-        const corners = [first, first + i - 1, first + i];
-        for (let k = 0; k < 3; ++k) {
-          put(facePos, (t * 3 + k) * 3, C[corners[k]]);
-          faceCol[t * 3 + k] = K[corners[k]];
-        }
+        const v1 = C[first + i - 1] * 3, v2 = C[first + i] * 3, at = t * 9;
+        facePos[at] = P[v0]; facePos[at + 1] = P[v0 + 1]; facePos[at + 2] = P[v0 + 2];
+        facePos[at + 3] = P[v1]; facePos[at + 4] = P[v1 + 1]; facePos[at + 5] = P[v1 + 2];
+        facePos[at + 6] = P[v2]; facePos[at + 7] = P[v2 + 1]; facePos[at + 8] = P[v2 + 2];
+        faceCol[t * 3] = K[first]; faceCol[t * 3 + 1] = K[first + i - 1]; faceCol[t * 3 + 2] = K[first + i];
         ++t;
       }
       const sides = n === 2 ? 1 : n;
       for (let i = 0; i < sides; ++i) {
-        put(edgePos, e * 6, C[first + i]);
-        put(edgePos, e * 6 + 3, C[first + (i + 1) % n]);
+        const a = C[first + i] * 3, b = C[first + (i + 1 === n ? 0 : i + 1)] * 3, at = e * 6;
+        edgePos[at] = P[a]; edgePos[at + 1] = P[a + 1]; edgePos[at + 2] = P[a + 2];
+        edgePos[at + 3] = P[b]; edgePos[at + 4] = P[b + 1]; edgePos[at + 5] = P[b + 2];
         ++e;
       }
     }
@@ -229,6 +251,75 @@ function buildBuffers() {
   buffers.faceCount = t * 3;
   buffers.edgeCount = e * 2;
   buffers.pointCount = q;
+  Object.assign(buffers, { facePos, faceCol, edgePos, pointPos, t, e, q });
+}
+
+// A cut's change: emptied slots are blanked (NaN positions draw nothing) and new slots go on the
+// end, each with one small upload. False when the room is used up: then everything is rebuilt.
+function updateBuffers(changes) {
+  const b = buffers;
+  const blank = (buffer, array, from, floats) => {
+    array.fill(NaN, from, from + floats);
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, from * 4, array.subarray(from, from + floats));
+  };
+  let t = b.t, e = b.e, q = b.q;
+  for (const c of changes) {
+    const o = page.objects[c.object];
+    if (c.fresh || !o.drawn || !o.visible) return false;
+    for (const [slot, n] of c.removed) {
+      if (n === 1) blank(b.points, b.pointPos, o.drawn[slot * 2] * 3, 3);
+      if (n >= 3) blank(b.faces, b.facePos, o.drawn[slot * 2] * 9, (n - 2) * 9);
+      if (n >= 2) blank(b.edges, b.edgePos, o.drawn[slot * 2 + 1] * 6, (n === 2 ? 1 : n) * 6);
+    }
+    let triangles = 0, edges = 0, points = 0;
+    for (let s = c.slotFrom; s < c.slotTo; ++s) {
+      const n = o.counts[s];
+      if (n >= 3) triangles += n - 2;
+      if (n >= 2) edges += n === 2 ? 1 : n;
+      if (n === 1) points += 1;
+    }
+    if ((t + triangles) * 9 > b.facePos.length || (e + edges) * 6 > b.edgePos.length ||
+        (q + points) * 3 > b.pointPos.length) return false;
+    if (o.drawn.length < o.slotCount * 2) {
+      const grown = new Int32Array(o.counts.length * 2);
+      grown.set(o.drawn);
+      o.drawn = grown;
+    }
+    const t0 = t, e0 = e, q0 = q;
+    const P = o.positions, C = o.corners, K = o.colors;
+    for (let s = c.slotFrom; s < c.slotTo; ++s) {
+      const n = o.counts[s], first = o.starts[s];
+      o.drawn[s * 2] = n === 1 ? q : t;
+      o.drawn[s * 2 + 1] = e;
+      if (n === 1) { b.pointPos.set(P.subarray(C[first] * 3, C[first] * 3 + 3), q * 3); ++q; continue; }
+      for (let i = 2; i < n; ++i) {
+        for (const [k, corner] of [[0, first], [1, first + i - 1], [2, first + i]]) {
+          b.facePos.set(P.subarray(C[corner] * 3, C[corner] * 3 + 3), t * 9 + k * 3);
+          b.faceCol[t * 3 + k] = K[corner];
+        }
+        ++t;
+      }
+      if (n >= 2) {
+        for (let i = 0; i < (n === 2 ? 1 : n); ++i) {
+          b.edgePos.set(P.subarray(C[first + i] * 3, C[first + i] * 3 + 3), e * 6);
+          b.edgePos.set(P.subarray(C[first + (i + 1) % n] * 3, C[first + (i + 1) % n] * 3 + 3), e * 6 + 3);
+          ++e;
+        }
+      }
+    }
+    const upload = (buffer, array, from, to) => {
+      if (to <= from) return;
+      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+      gl.bufferSubData(gl.ARRAY_BUFFER, from * array.BYTES_PER_ELEMENT, array.subarray(from, to));
+    };
+    upload(b.faces, b.facePos, t0 * 9, t * 9);
+    upload(b.faceColors, new Uint8Array(b.faceCol.buffer), t0 * 12, t * 12);
+    upload(b.edges, b.edgePos, e0 * 6, e * 6);
+    upload(b.points, b.pointPos, q0 * 3, q * 3);
+  }
+  Object.assign(b, { t, e, q, faceCount: t * 3, edgeCount: e * 2, pointCount: q });
+  return true;
 }
 
 function compile(vertexSource, fragmentSource) {
