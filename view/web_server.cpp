@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <httplib.h>
@@ -92,6 +93,8 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
   httplib::Server server;
   server.set_payload_max_length(kMaxRequestBytes);
   server.set_keep_alive_max_count(100000);
+  // Small answers go out at once rather than waiting for the page's acknowledgement.
+  server.set_tcp_nodelay(true);
   int port = setup.port;
   bool bound = false;
   if (setup.port_given && setup.port == 0) {
@@ -200,7 +203,11 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
       return;
     }
     PageAnswer answer;
+    const auto started = std::chrono::steady_clock::now();
     host.Run([&] { answer = session.Pointer(event); });
+    // The host's share of the page's latency: the plug-in's event, redraw and the edit record.
+    answer.body["host_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     SendJson(response, answer);
   });
   server.Post("/api/leave", [&](const httplib::Request& request, httplib::Response& response) {

@@ -362,7 +362,7 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
   const view = await startView(grid);
   const page = await openPage(view, '1000x700');
   try {
-    const moves = [];
+    const moves = [], moveHost = [], cutHost = [], cutParts = [];
     for (let run = 0; run < 3; ++run) {
       await page.evaluate(() => { window.kerfmark.timings.length = 0; });
       for (let i = 0; i < 60; ++i) {
@@ -370,8 +370,9 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
         await page.mouse.move(...await at(page, x, y));
         await idle(page);
       }
-      const timings = await page.evaluate(() => window.kerfmark.timings.filter((t) => t.kind === 'move').map((t) => t.ms));
-      moves.push(median(timings));
+      const timings = await page.evaluate(() => window.kerfmark.timings.filter((t) => t.kind === 'move'));
+      moves.push(median(timings.map((t) => t.ms)));
+      moveHost.push(median(timings.map((t) => t.host_ms)));
     }
     const cuts = [];
     for (let run = 0; run < 3; ++run) {
@@ -381,12 +382,15 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
       const timing = await page.evaluate(() => window.kerfmark.timings.find((t) => t.kind === 'release+mesh'));
       assert.ok(timing, 'the cut came back with a change of the mesh');
       cuts.push(timing.ms);
+      cutHost.push(timing.host_ms);
+      cutParts.push({ answer: timing.answer_ms, mesh: timing.mesh_ms, draw: timing.draw_ms });
     }
     const status = await page.evaluate(() => window.kerfmark.status);
     assert.match(status.summary, /^cut 1 of 1 object/);
     const report = { vertices: status.vertices, faces: status.faces,
       pointer_move_ms_median_of_runs: moves, pointer_move_ms_best: Math.min(...moves),
-      cut_on_screen_ms_runs: cuts, cut_on_screen_ms_best: Math.min(...cuts) };
+      pointer_move_host_ms_median_of_runs: moveHost,
+      cut_on_screen_ms_runs: cuts, cut_on_screen_ms_best: Math.min(...cuts), cut_host_ms_runs: cutHost, cut_parts_ms: cutParts };
     fs.writeFileSync(path.join(output, 'latency.json'), JSON.stringify(report, null, 2) + '\n');
     console.log('latency', JSON.stringify(report));
     await page.screenshot({ path: path.join(output, 'grid.png') });

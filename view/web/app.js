@@ -68,23 +68,27 @@ function sendEvent(kind, x, y, buttons, started) {
       const answer = await post('/api/event',
         { kind, x, y, buttons, client: page.client, seq: ++page.sequence });
       page.guides = answer.guides;
-      await afterAnswer(answer.status, kind, started);
+      await afterAnswer(answer.status, kind, started, answer.host_ms);
     },
   });
 }
 
-async function afterAnswer(status, kind, started) {
+async function afterAnswer(status, kind, started, hostMs) {
   let cut = false;
+  const answered = performance.now();
   if (status.revision !== page.revision) {
     await loadMesh();
     cut = true;
   }
+  const loaded = performance.now();
   showStatus(status);
   drawGuides();
   if (cut) drawMesh();
+  const drawn = performance.now();
   requestAnimationFrame(() => {
     page.frames += 1;
-    page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started });
+    page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started, host_ms: hostMs,
+      answer_ms: answered - started, mesh_ms: loaded - answered, draw_ms: drawn - loaded });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
   });
 }
