@@ -19,12 +19,16 @@ void HostThread::Run(const std::function<void()>& work) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back([&work, &done] {
-      work();
-      done.set_value();
+      try {
+        work();
+        done.set_value();
+      } catch (...) {
+        done.set_exception(std::current_exception());  // thrown again in the waiting caller
+      }
     });
   }
   wake_.notify_one();
-  finished.wait();
+  finished.get();
 }
 
 void HostThread::Loop() {

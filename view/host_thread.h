@@ -15,7 +15,7 @@ class HostThread {
   HostThread(const HostThread&) = delete;
   HostThread& operator=(const HostThread&) = delete;
 
-  // Runs work on the host thread and waits for it. Work must not throw.
+  // Runs work on the host thread and waits for it; what work throws is thrown here.
   void Run(const std::function<void()>& work);
 
  private:
