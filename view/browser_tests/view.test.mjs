@@ -240,15 +240,44 @@ test('front faces, back faces, depth and hidden objects are drawn as the host se
   const view = await startView(sample);
   const page = await openPage(view);
   try {
-    // The panel's middle, in front: its own vertex colour (the hidden cover is not drawn).
-    const [x, y] = await vertexPixel(view, 0, 17);
-    const front = await pixelOfCanvas(page, '#mesh', x + 8, y + 8);
+    // Just inside the panel's blue corner: its own corner colour, not the grey of the hidden
+    // cover that lies in front of it.
+    const [x, y] = await vertexPixel(view, 0, 0);
+    const front = await pixelOfCanvas(page, '#mesh', x + 5, y - 5);
+    assert.ok(front[2] > front[0] + 60, `front ${front} should be the corner's blue`);
+    // From behind, the same corner (now on the right) is a back face: dark and hatched.
     await page.keyboard.press('b');
     await idle(page);
-    const [bx, by] = await vertexPixel(view, 0, 17);
-    const back = await pixelOfCanvas(page, '#mesh', bx + 8, by + 8);
+    const [bx, by] = await vertexPixel(view, 0, 0);
+    const back = await pixelOfCanvas(page, '#mesh', bx - 5, by - 5);
     assert.ok(front[0] + front[1] + front[2] > back[0] + back[1] + back[2] + 100,
       `front ${front} should be far brighter than back ${back}`);
+    // Edges are drawn over the faces they bound: an inner vertex of the panel sits on dark lines.
+    await page.keyboard.press('f');
+    await idle(page);
+    const [fx, fy] = await vertexPixel(view, 0, 8);
+    const edge = await pixelOfCanvas(page, '#mesh', fx, fy);
+    assert.ok(edge[0] + edge[1] + edge[2] < 120, `the edge at a vertex ${edge} should be dark`);
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('the nearer of two overlapping faces is drawn, whatever their order in the file', async () => {
+  // Near (z = 1, red) comes first in the file, far (z = 0, green, larger) second.
+  const file = path.join(scratch, 'depth.obj');
+  fs.writeFileSync(file, ['o Near', 'v -1 -1 1 1 0 0', 'v 1 -1 1 1 0 0', 'v 1 1 1 1 0 0', 'v -1 1 1 1 0 0',
+    'f 1 2 3 4', 'o Far', 'v -2 -2 0 0 1 0', 'v 2 -2 0 0 1 0', 'v 2 2 0 0 1 0', 'v -2 2 0 0 1 0', 'f 5 6 7 8', ''].join('\n'));
+  const view = await startView(file);
+  const page = await openPage(view);
+  try {
+    for (const key of ['f', 'p']) {
+      await page.keyboard.press(key);
+      await idle(page);
+      const middle = await pixelOfCanvas(page, '#mesh', 480 - 7, 270 - 7);
+      assert.deepEqual(middle.slice(0, 3), [255, 0, 0], `view ${key}`);
+    }
   } finally {
     await page.close();
     await view.stop();
