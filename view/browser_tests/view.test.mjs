@@ -391,7 +391,7 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
   const view = await startView(grid);
   const page = await openPage(view, '1000x700');
   try {
-    const moves = [], moveHost = [], cutHost = [], cutParts = [];
+    const moves = [], moveHost = [], moveDrawn = [], cutHost = [], cutParts = [];
     for (let run = 0; run < 3; ++run) {
       await page.evaluate(() => { window.kerfmark.timings.length = 0; });
       for (let i = 0; i < 60; ++i) {
@@ -402,6 +402,7 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
       const timings = await page.evaluate(() => window.kerfmark.timings.filter((t) => t.kind === 'move'));
       moves.push(median(timings.map((t) => t.ms)));
       moveHost.push(median(timings.map((t) => t.host_ms)));
+      moveDrawn.push(median(timings.map((t) => t.answer_ms + t.mesh_ms + t.draw_ms)));
     }
     const cuts = [];
     for (let run = 0; run < 3; ++run) {
@@ -419,6 +420,7 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
     const report = { vertices: status.vertices, faces: status.faces,
       pointer_move_ms_median_of_runs: moves, pointer_move_ms_best: Math.min(...moves),
       pointer_move_host_ms_median_of_runs: moveHost,
+      pointer_move_guides_drawn_ms_median_of_runs: moveDrawn,
       cut_on_screen_ms_runs: cuts, cut_on_screen_ms_best: Math.min(...cuts), cut_host_ms_runs: cutHost, cut_parts_ms: cutParts };
     fs.writeFileSync(path.join(output, 'latency.json'), JSON.stringify(report, null, 2) + '\n');
     console.log('latency', JSON.stringify(report));

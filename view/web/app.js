@@ -73,6 +73,14 @@ function sendEvent(kind, x, y, buttons, started) {
   });
 }
 
+const paintChannel = new MessageChannel();
+const afterPaintQueue = [];
+paintChannel.port1.onmessage = () => afterPaintQueue.shift()();
+function afterPaint(callback) {
+  afterPaintQueue.push(callback);
+  paintChannel.port2.postMessage(0);
+}
+
 async function afterAnswer(status, kind, started, hostMs) {
   let cut = false;
   const answered = performance.now();
@@ -85,12 +93,14 @@ async function afterAnswer(status, kind, started, hostMs) {
   drawGuides();
   if (cut) drawMesh();
   const drawn = performance.now();
-  requestAnimationFrame(() => {
+  // Painted: the frame that shows the change has run its rendering steps once a task queued
+  // from its animation-frame callback runs.
+  requestAnimationFrame(() => afterPaint(() => {
     page.frames += 1;
     page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started, host_ms: hostMs,
       answer_ms: answered - started, mesh_ms: loaded - answered, draw_ms: drawn - loaded });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
-  });
+  }));
 }
 
 async function loadMesh() {
@@ -486,7 +496,7 @@ function pixelOf(e) { return [Math.floor(e.offsetX), Math.floor(e.offsetY)]; }
 
 guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 guideCanvas.addEventListener('pointerdown', (e) => {
-  const started = performance.now();
+  const started = e.timeStamp;
   const [x, y] = pixelOf(e);
   if (e.button === 0 && !page.camera) {
     guideCanvas.setPointerCapture(e.pointerId);
@@ -499,7 +509,7 @@ guideCanvas.addEventListener('pointerdown', (e) => {
   }
 });
 guideCanvas.addEventListener('pointermove', (e) => {
-  const started = performance.now();
+  const started = e.timeStamp;
   if (page.camera) {
     const dx = e.clientX - page.camera.x, dy = e.clientY - page.camera.y;
     page.camera.x = e.clientX;
@@ -517,7 +527,7 @@ guideCanvas.addEventListener('pointermove', (e) => {
   sendEvent(page.gesture ? 'drag' : 'move', x, y, hostButtons(e), started);
 });
 guideCanvas.addEventListener('pointerup', (e) => {
-  const started = performance.now();
+  const started = e.timeStamp;
   if (page.gesture) {
     page.gesture = false;
     const [x, y] = pixelOf(e);
