@@ -31,6 +31,14 @@ void HostThread::Run(const std::function<void()>& work) {
   finished.get();
 }
 
+void HostThread::Post(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(work));
+  }
+  wake_.notify_one();
+}
+
 void HostThread::Loop() {
   for (;;) {
     std::function<void()> next;

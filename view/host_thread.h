@@ -17,6 +17,8 @@ class HostThread {
 
   // Runs work on the host thread and waits for it; what work throws is thrown here.
   void Run(const std::function<void()>& work);
+  // Queues work to run after what is queued, without waiting. Work must not throw.
+  void Post(std::function<void()> work);
 
  private:
   void Loop();

@@ -74,6 +74,27 @@ std::unique_ptr<standin::Object> CopyOf(const standin::Object* object) {
   return object != nullptr ? std::make_unique<standin::Object>(*object) : nullptr;
 }
 
+// The change of a cut rides on the event's answer, so that the page needs no second request.
+constexpr size_t kMaxInlinePatchBytes = size_t{4} << 20;
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    uint32_t chunk = static_cast<uint8_t>(bytes[i]) << 16;
+    if (left > 1) chunk |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (left > 2) chunk |= static_cast<uint8_t>(bytes[i + 2]);
+    out += kDigits[(chunk >> 18) & 63];
+    out += kDigits[(chunk >> 12) & 63];
+    out += left > 1 ? kDigits[(chunk >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[chunk & 63] : '=';
+  }
+  return out;
+}
+
 json GuidesDrawn() {
   const standin::HostState& host = standin::TheHost();
   json guides = json::array();
@@ -239,10 +260,20 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   if (host.scene_repaint_count + host.full_repaint_count != repaints) Redraw();
   PageAnswer answer;
   answer.body = {{"guides", guides_}, {"status", Status()}};
+  if (host.edit_done_count != edits && !last_patch_.empty() &&
+      last_patch_.size() <= kMaxInlinePatchBytes) {
+    answer.body["patch"] = Base64(last_patch_);
+  }
   return answer;
 }
 
+void ViewSession::SettleBaseline() {
+  for (int32_t slot : stale_baseline_) baseline_[slot] = CopyOf(document_.GetObject(slot));
+  stale_baseline_.clear();
+}
+
 void ViewSession::AfterEdit() {
+  SettleBaseline();
   UndoHistory::Step step;
   std::vector<ObjectPatch> patches;
   CutSummary summary;
@@ -281,7 +312,7 @@ void ViewSession::AfterEdit() {
     patches.push_back(std::move(patch));
     step.bytes += UndoHistory::BytesOf(*before);
     step.objects.emplace_back(i, std::move(baseline_[i]));
-    baseline_[i] = CopyOf(now);
+    stale_baseline_.push_back(i);
   }
   summary_ = SummaryLine(summary);
   if (step.objects.empty()) return;
@@ -291,6 +322,7 @@ void ViewSession::AfterEdit() {
 }
 
 void ViewSession::RestoreFrom(UndoHistory::Step& step) {
+  SettleBaseline();
   CutSummary summary;
   summary.object_count = document_.ObjectCount();
   summary.vertices_before = Vertices(document_);
@@ -301,7 +333,7 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step) {
     if (object == nullptr || copy == nullptr) continue;
     std::swap(*object, *copy);  // the step now holds the state it replaced
     step.bytes += UndoHistory::BytesOf(*copy);
-    baseline_[slot] = CopyOf(object);
+    stale_baseline_.push_back(slot);
     ++summary.objects_cut;
   }
   summary.vertices_after = Vertices(document_);

@@ -52,6 +52,9 @@ class ViewSession {
   void Close();
 
   PageAnswer Pointer(const PagePointer& event);
+  // Brings the copy of the document as last edited up to date. Everything that needs it calls
+  // it; the server also runs it right after answering a cut, off the page's wait.
+  void SettleBaseline();
   // The tab gave up its gesture (closed, lost the pointer): the tool is reset when it held one.
   PageAnswer Leave(const std::string& client);
   // {"op": "orbit"|"pan"|"zoom"|"view"|"projection"|"frame"|"size", ...}
@@ -95,6 +98,7 @@ class ViewSession {
 
   UndoHistory history_;
   std::vector<std::unique_ptr<standin::Object>> baseline_;  // the document as last edited
+  std::vector<int32_t> stale_baseline_;  // slots whose copy is still to be taken
   int64_t revision_ = 0;
   std::string last_patch_;  // revision_ - 1 -> revision_, after a cut; empty otherwise
   std::string summary_;     // the last gesture's, as `kerfmark cut` prints it

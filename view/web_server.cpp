@@ -22,10 +22,13 @@ using nlohmann::json;
 
 constexpr size_t kMaxRequestBytes = 16 * 1024;  // the largest body the page sends is a few dozen
 constexpr int kPortsTried = 32;
+// With a charset, the library leaves answers uncompressed: on the loopback, compressing a cut's
+// answer costs more time than sending it.
+constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 void SendJson(httplib::Response& response, const PageAnswer& answer) {
   response.status = answer.status;
-  response.set_content(answer.body.dump(), "application/json");
+  response.set_content(answer.body.dump(), kJsonType);
 }
 
 // The body as a JSON object, or null after answering 400.
@@ -133,7 +136,7 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     const std::string reason = RefusalReason(headers, hosts);
     if (reason.empty()) return httplib::Server::HandlerResponse::Unhandled;
     response.status = 403;
-    response.set_content(json{{"error", reason}}.dump(), "application/json");
+    response.set_content(json{{"error", reason}}.dump(), kJsonType);
     return httplib::Server::HandlerResponse::Handled;
   });
 
@@ -156,7 +159,7 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
   server.Get("/api/state", [&](const httplib::Request&, httplib::Response& response) {
     json state;
     host.Run([&] { state = session.State(); });
-    response.set_content(state.dump(), "application/json");
+    response.set_content(state.dump(), kJsonType);
   });
   server.Get("/api/mesh", [&](const httplib::Request& request, httplib::Response& response) {
     int64_t since = -2;
@@ -209,6 +212,7 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     answer.body["host_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     SendJson(response, answer);
+    host.Post([&session] { session.SettleBaseline(); });
   });
   server.Post("/api/leave", [&](const httplib::Request& request, httplib::Response& response) {
     json body;

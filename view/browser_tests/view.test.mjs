@@ -413,7 +413,7 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
       assert.ok(timing, 'the cut came back with a change of the mesh');
       cuts.push(timing.ms);
       cutHost.push(timing.host_ms);
-      cutParts.push({ answer: timing.answer_ms, mesh: timing.mesh_ms, draw: timing.draw_ms });
+      cutParts.push({ queued: timing.queued_ms, answer: timing.answer_ms, mesh: timing.mesh_ms, draw: timing.draw_ms });
     }
     const status = await page.evaluate(() => window.kerfmark.status);
     assert.match(status.summary, /^cut 1 of 1 object/);

@@ -65,10 +65,11 @@ function sendEvent(kind, x, y, buttons, started) {
   enqueue({
     merge: kind === 'move' || kind === 'drag' ? kind + buttons : null,
     run: async () => {
+      const sent = performance.now();
       const answer = await post('/api/event',
         { kind, x, y, buttons, client: page.client, seq: ++page.sequence });
       page.guides = answer.guides;
-      await afterAnswer(answer.status, kind, started, answer.host_ms);
+      await afterAnswer(answer.status, kind, started, answer.host_ms, answer.patch, sent - started);
     },
   });
 }
@@ -81,10 +82,14 @@ function afterPaint(callback) {
   paintChannel.port2.postMessage(0);
 }
 
-async function afterAnswer(status, kind, started, hostMs) {
+async function afterAnswer(status, kind, started, hostMs, patch, queuedMs) {
   let cut = false;
   const answered = performance.now();
-  if (status.revision !== page.revision) {
+  if (patch && status.revision === page.revision + 1) {
+    const bytes = Uint8Array.from(atob(patch), (c) => c.charCodeAt(0));
+    updateMesh(bytes.buffer);
+    cut = true;
+  } else if (status.revision !== page.revision) {
     await loadMesh();
     cut = true;
   }
@@ -98,14 +103,18 @@ async function afterAnswer(status, kind, started, hostMs) {
   requestAnimationFrame(() => afterPaint(() => {
     page.frames += 1;
     page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started, host_ms: hostMs,
-      answer_ms: answered - started, mesh_ms: loaded - answered, draw_ms: drawn - loaded });
+      queued_ms: queuedMs, answer_ms: answered - started, mesh_ms: loaded - answered, draw_ms: drawn - loaded });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
   }));
 }
 
 async function loadMesh() {
   const response = await fetch('/api/mesh?since=' + page.revision);
-  const { isChange, changes } = applyMesh(await response.arrayBuffer());
+  updateMesh(await response.arrayBuffer());
+}
+
+function updateMesh(buffer) {
+  const { isChange, changes } = applyMesh(buffer);
   if (!isChange || !updateBuffers(changes)) buildBuffers();
 }
 
@@ -272,10 +281,14 @@ function buildBuffers() {
 // end, each with one small upload. False when the room is used up: then everything is rebuilt.
 function updateBuffers(changes) {
   const b = buffers;
+  // Blanked spans are marked in the arrays and uploaded once per buffer, as one range.
+  const dirty = new Map();
   const blank = (buffer, array, from, floats) => {
     array.fill(NaN, from, from + floats);
-    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    gl.bufferSubData(gl.ARRAY_BUFFER, from * 4, array.subarray(from, from + floats));
+    const span = dirty.get(buffer) || { array, low: Infinity, high: -Infinity };
+    span.low = Math.min(span.low, from);
+    span.high = Math.max(span.high, from + floats);
+    dirty.set(buffer, span);
   };
   let t = b.t, e = b.e, q = b.q;
   for (const c of changes) {
@@ -331,6 +344,10 @@ function updateBuffers(changes) {
     upload(b.faceColors, new Uint8Array(b.faceCol.buffer), t0 * 12, t * 12);
     upload(b.edges, b.edgePos, e0 * 6, e * 6);
     upload(b.points, b.pointPos, q0 * 3, q * 3);
+  }
+  for (const [buffer, span] of dirty) {
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, span.low * 4, span.array.subarray(span.low, span.high));
   }
   Object.assign(b, { t, e, q, faceCount: t * 3, edgeCount: e * 2, pointCount: q });
   return true;
