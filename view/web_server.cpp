@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -64,6 +65,11 @@ bool ReadPointer(const json& body, PagePointer& event) {
   event.buttons = static_cast<int32_t>(buttons);
   event.sequence = sequence;
   return true;
+}
+
+bool WholeNumber(const std::string& text, int32_t& out) {
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && read.ec == std::errc() && read.ptr == text.data() + text.size();
 }
 
 void OpenBrowser(const std::string& url, std::ostream& err) {
@@ -186,8 +192,12 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     response.set_content(text, "model/obj");
   });
   server.Get("/api/vertex", [&](const httplib::Request& request, httplib::Response& response) {
-    const int object = std::atoi(request.get_param_value("object").c_str());
-    const int vertex = std::atoi(request.get_param_value("vertex").c_str());
+    int32_t object = -1, vertex = -1;
+    if (!WholeNumber(request.get_param_value("object"), object) ||
+        !WholeNumber(request.get_param_value("vertex"), vertex)) {
+      SendJson(response, PageAnswer{400, {{"error", "object and vertex are numbers"}}});
+      return;
+    }
     Point3 screen{};
     bool found = false;
     host.Run([&] { found = session.ProjectVertex(object, vertex, screen); });

@@ -337,6 +337,8 @@ test('foreign, malformed and out-of-order requests are refused and change nothin
       { name: 'release without a press', headers: { Origin: own }, path: '/api/event', body: gestureBody('release'), status: 409 },
       { name: 'nothing to undo', headers: { Origin: own }, path: '/api/undo', status: 409 },
       { name: 'oversized body', headers: { Origin: own }, path: '/api/event', body: 'x'.repeat(64 * 1024), status: 413 },
+      { name: 'a vertex that is no number', method: 'GET', path: '/api/vertex?object=x&vertex=1', body: '', status: 400 },
+      { name: 'a revision that is no number', method: 'GET', path: '/api/mesh?since=1e3', body: '', status: 400 },
       { name: 'unknown camera operation', headers: { Origin: own }, path: '/api/camera', body: '{"op":"fly"}', status: 400 },
     ];
     const original = await meshText(view);
