@@ -1,12 +1,13 @@
 # make check: installs what is missing, then builds and tests the native, sanitize and win32
-# presets, runs each fuzz target for a minute, then makes the release package and checks that it
-# is reproducible. make demo: cuts the bundled sample with the command-line knife.
+# presets, runs the view page's browser tests and each fuzz target for a minute, then makes the
+# release package and checks that it is reproducible. make demo: cuts the bundled sample with the
+# command-line knife. make view: the sample in the web page.
 PRESETS := native sanitize win32
 JOBS ?= $(shell nproc)
 
-.PHONY: check demo deps build bench fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check demo view test-browser deps build bench fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
-check: deps $(addprefix test-,$(PRESETS)) test-fuzz
+check: deps $(addprefix test-,$(PRESETS)) test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
 
 deps:
@@ -66,6 +67,23 @@ demo: deps
 	$(DEMO_KNIFE) cut out/demo-across.obj -o out/demo.obj $(DEMO_VIEW) \
 	  --from-vertex Panel:22 --to-vertex Panel:30 --snap --svg out/demo.svg
 	@echo "demo: wrote out/demo.obj and out/demo.svg (the first cut: out/demo-across.obj, .svg)"
+
+# The knife by hand: the bundled sample in a local web page (Ctrl-C stops); Save writes
+# out/view.obj.
+VIEW_ARGS ?=
+view: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j $(JOBS) --target kerfmark kerfmark_cli
+	@mkdir -p out
+	@cp cli/sample/sample.mtl out/sample.mtl
+	build/native/kerfmark view cli/sample/sample.obj -o out/view.obj $(VIEW_ARGS)
+
+# The view page end to end in the distribution's headless Chromium, driven by playwright-core
+# from the lock file; screenshots and the latency figures land in build/view-tests.
+test-browser: build-native
+	cd view/browser_tests && npm ci --no-audit --no-fund
+	cd view/browser_tests && VIEW_TEST_OUTPUT=$(CURDIR)/build/view-tests \
+	  KERFMARK_PROGRAM=$(CURDIR)/build/native/kerfmark npm test
 
 bench: deps build-native
 	cmake --build --preset native --target bench

@@ -150,7 +150,7 @@ FramedView FrameView(const ViewSetup& setup, const standin::Document& document) 
     scale = trial_scale * fit;
   }
 
-  FramedView framed{MakeScene(setup, center, scale, radius), true};
+  FramedView framed{MakeScene(setup, center, scale, radius), true, center, scale};
   Point3 toward = Normalised(setup.toward_eye);
   Point3 farther = {center.x - toward.x * radius, center.y - toward.y * radius,
                     center.z - toward.z * radius};

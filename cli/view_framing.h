@@ -25,6 +25,8 @@ struct ViewSetup {
 struct FramedView {
   standin::Scene scene;
   bool far_has_larger_depth = true;  // how the scene's screen depth orders near and far
+  Point3 center = {0.0f, 0.0f, 0.0f};  // world point on the view's centre
+  float scale = 1.0f;                  // as ViewSetup::scale: what framing chose, or the given
 };
 
 // Reads "front", "top", ... or a combination joined by '-' ("front-right-top"). False for an

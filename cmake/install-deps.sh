@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make git python3 googletest libbenchmark-dev libtinyobjloader-dev clang-14
-          libclang-rt-14-dev g++-mingw-w64-i686 wine wine32:i386)
+          libclang-rt-14-dev g++-mingw-w64-i686 wine wine32:i386
+          libcpp-httplib-dev nlohmann-json3-dev pkg-config chromium)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -12,6 +13,10 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+# The browser tests need Node.js with npm; a machine that has them from elsewhere keeps its own.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 needs_i386=0

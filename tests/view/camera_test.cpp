@@ -1,0 +1,84 @@
+#include "view/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A tilted box of points, so that every axis and depth matters.
+void FillBox(standin::Document& document) {
+  standin::Object* object = document.AddObject("box");
+  for (int i = 0; i < 8; ++i) {
+    object->AddVertex({(i & 1 ? 3.0f : -2.0f), (i & 2 ? 1.5f : -1.0f), (i & 4 ? 2.0f : -4.0f)});
+  }
+  object->AddVertex({0.25f, 0.5f, -0.75f});
+}
+
+// The page draws a world point at window pixel (x + 0.5, y + 0.5) of the host's projection: the
+// matrix, applied as WebGL does, must land within a hundredth of a pixel of it.
+TEST(ViewCamera, ClipMatrixPutsEveryPointOnTheHostsPixel) {
+  struct Case {
+    const char* what;
+    const char* named;
+    float orbit_x, orbit_y;
+    bool perspective;
+  };
+  const Case cases[] = {
+      {"front", "front", 0, 0, false},  {"top", "top", 0, 0, false},
+      {"orbited", "front", 37, -21, false}, {"perspective front", "front", 0, 0, true},
+      {"perspective orbited", "right", -55, 40, true},
+  };
+  standin::Document document;
+  FillBox(document);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewCamera camera;
+    camera.width = 640;
+    camera.height = 360;
+    camera.perspective = c.perspective;
+    ASSERT_TRUE(SetNamedView(camera, c.named));
+    if (c.orbit_x != 0 || c.orbit_y != 0) Orbit(camera, c.orbit_x, c.orbit_y);
+    standin::Scene scene = SceneFor(camera, document).scene;
+    float low = INFINITY, high = -INFINITY;
+    for (const Point3& p : document.GetObject(0)->positions) {
+      low = std::fmin(low, scene.Project(p).z);
+      high = std::fmax(high, scene.Project(p).z);
+    }
+    const std::array<double, 16> m = ClipMatrix(scene, low - 0.1f, high + 0.1f);
+    for (const Point3& p : document.GetObject(0)->positions) {
+      const double clip[4] = {
+          m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+      const double window_x = (clip[0] / clip[3] + 1.0) * 0.5 * scene.width();
+      const double window_y = (1.0 - clip[1] / clip[3]) * 0.5 * scene.height();
+      const Point3 host = scene.Project(p);
+      EXPECT_NEAR(window_x, host.x + 0.5, 0.01);
+      EXPECT_NEAR(window_y, host.y + 0.5, 0.01);
+      EXPECT_GT(clip[2] / clip[3], -1.0);
+      EXPECT_LT(clip[2] / clip[3], 1.0);
+    }
+  }
+}
+
+TEST(ViewCamera, FramingIsKeptAcrossOrbitPanAndZoom) {
+  standin::Document document;
+  FillBox(document);
+  ViewCamera camera;
+  standin::Scene framed = SceneFor(camera, document).scene;
+  const Point3 center = camera.center;
+  const float scale = camera.scale;
+  EXPECT_FALSE(camera.frame_next);
+  Zoom(camera, 1.0f);
+  EXPECT_GT(camera.scale, scale);
+  Pan(camera, framed, 10.0f, 0.0f);
+  EXPECT_LT(camera.center.x, center.x);  // the model follows the pointer right: the centre moves left
+  Orbit(camera, 30.0f, 0.0f);
+  EXPECT_EQ(camera.named, "");
+  const Point3 kept = camera.center;
+  SceneFor(camera, document);
+  EXPECT_EQ(camera.center.x, kept.x);
+  EXPECT_FALSE(SetNamedView(camera, "sideways"));
+}
+
+}  // namespace

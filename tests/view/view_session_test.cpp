@@ -1,0 +1,91 @@
+#include "view/view_session.h"
+
+#include <gtest/gtest.h>
+
+#include "host/session.h"
+
+namespace {
+
+// The sample in the default 800x600 front view, with the real plug-in beside the test program.
+class ViewSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ViewFiles files;
+    files.input_path = KERFMARK_SAMPLE;
+    std::string error;
+    ASSERT_TRUE(session_.Load(files, error)) << error;
+    Point3 start{};
+    ASSERT_TRUE(session_.ProjectVertex(0, 7, start));
+    start_x_ = static_cast<int32_t>(std::lround(start.x));
+    start_y_ = static_cast<int32_t>(std::lround(start.y));
+  }
+  void TearDown() override { session_.Close(); }
+
+  int Send(const std::string& kind, int32_t x, int32_t y, int32_t buttons,
+           const std::string& client = "a") {
+    return session_.Pointer(PagePointer{kind, x, y, buttons, client, ++sequence_}).status;
+  }
+  std::string Summary() const { return session_.State()["status"]["summary"]; }
+  int64_t Faces() const { return session_.State()["status"]["faces"]; }
+
+  ViewSession session_;
+  int64_t sequence_ = 0;
+  int32_t start_x_ = 0, start_y_ = 0;
+};
+
+TEST_F(ViewSessionTest, AGestureCutsAndUndoRedoSwapItBack) {
+  EXPECT_EQ(Send("move", start_x_, start_y_, 0), 200);
+  EXPECT_EQ(session_.State()["guides"].size(), 1u);  // the yellow point
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+  EXPECT_EQ(session_.State()["guides"].size(), 2u);  // and the cyan segment
+  EXPECT_EQ(Send("release", 790, 300, 0), 200);
+  EXPECT_EQ(Summary().rfind("cut ", 0), 0u);
+  EXPECT_NE(Summary().rfind("cut 0 ", 0), 0u);
+  const int64_t cut_faces = Faces();
+  EXPECT_GT(cut_faces, 47);
+  const std::string change = session_.Mesh(0);
+  const std::string whole = session_.Mesh(-1);
+  EXPECT_LT(change.size(), whole.size());  // only what the cut changed
+
+  EXPECT_EQ(session_.Undo().status, 200);
+  EXPECT_EQ(Faces(), 47);
+  EXPECT_EQ(session_.Undo().status, 409);
+  EXPECT_EQ(session_.Redo().status, 200);
+  EXPECT_EQ(Faces(), cut_faces);
+}
+
+TEST_F(ViewSessionTest, OutOfOrderEventsAreRefusedAndChangeNothing) {
+  EXPECT_EQ(Send("drag", 10, 10, standin::kLeftButton), 409);
+  EXPECT_EQ(Send("release", 10, 10, 0), 409);
+  EXPECT_EQ(Send("move", 1, 1, 0), 200);
+  EXPECT_EQ(session_.Pointer(PagePointer{"move", 2, 2, 0, "a", sequence_}).status, 409);  // again
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton, "b"), 409);  // a's gesture
+  EXPECT_EQ(Send("drag", 700, 300, standin::kLeftButton, "b"), 409);
+  EXPECT_EQ(session_.Undo().status, 409);
+  EXPECT_EQ(session_.Camera({{"op", "frame"}}).status, 409);
+  EXPECT_EQ(Send("hover", 1, 1, 0), 400);
+  EXPECT_EQ(Send("move", 1, 1, 0x40), 400);
+  EXPECT_EQ(Faces(), 47);
+}
+
+TEST_F(ViewSessionTest, ATabThatLeavesMidGestureLeavesTheToolReady) {
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton, "a"), 200);
+  EXPECT_EQ(Send("drag", 700, 300, standin::kLeftButton, "a"), 200);
+  EXPECT_EQ(session_.Leave("a").status, 200);
+  // The abandoned drag does not carry over: a click without a drag cuts nothing.
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton, "b"), 200);
+  EXPECT_EQ(Send("release", start_x_, start_y_, 0, "b"), 200);
+  EXPECT_EQ(Faces(), 47);
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton, "b"), 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton, "b"), 200);
+  EXPECT_EQ(Send("release", 790, 300, 0, "b"), 200);
+  EXPECT_GT(Faces(), 47);
+}
+
+TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
+  EXPECT_EQ(session_.Save().status, 409);
+}
+
+}  // namespace

@@ -1,0 +1,495 @@
+#include "view/view_session.h"
+
+#include <cmath>
+#include <fstream>
+
+#include <tiny_obj_loader.h>
+
+#include "cli/atomic_file.h"
+#include "cli/cut_summary.h"
+#include "cli/obj_reader.h"
+#include "cli/obj_writer.h"
+#include "cli/plugin_module.h"
+#include "host/host_state.h"
+#include "view/mesh_patch.h"
+
+namespace {
+
+using nlohmann::json;
+
+// At least 32 undo steps for a mesh of 10^5 faces; far larger meshes get fewer.
+constexpr size_t kMaxUndoSteps = 64;
+constexpr size_t kMaxUndoBytes = size_t{768} << 20;
+// A tab silent this long while holding the button has gone: another tab may start a gesture.
+constexpr std::chrono::seconds kOwnerTimeout{3};
+constexpr int32_t kMaxPixel = 1 << 20;
+constexpr int32_t kButtonBits = 0x3F;
+
+PageAnswer Refuse(int status, const std::string& why) {
+  PageAnswer answer;
+  answer.status = status;
+  answer.body = {{"error", why}};
+  return answer;
+}
+
+uint32_t PackColor(const float rgb[3]) {
+  uint32_t packed = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    const float clamped = std::fmin(1.0f, std::fmax(0.0f, rgb[c]));
+    packed |= static_cast<uint32_t>(std::lround(clamped * 255.0f)) << (8 * c);
+  }
+  return packed;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Material colours from the OBJ's own material libraries (diffuse colour); a library that is
+// missing or unreadable gives none, and those faces are drawn grey.
+std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMaterials& materials) {
+  std::map<std::string, uint32_t> by_name;
+  for (const std::string& library : materials.libraries) {
+    std::ifstream in(DirectoryOf(obj_path) + library);
+    if (!in) continue;
+    std::map<std::string, int> index;
+    std::vector<tinyobj::material_t> read;
+    std::string warning, error;
+    tinyobj::LoadMtl(&index, &read, &in, &warning, &error);
+    for (const tinyobj::material_t& material : read) {
+      const float rgb[3] = {material.diffuse[0], material.diffuse[1], material.diffuse[2]};
+      by_name.emplace(material.name, PackColor(rgb));
+    }
+  }
+  std::vector<uint32_t> colors;
+  for (const std::string& name : materials.names) {
+    auto found = by_name.find(name);
+    colors.push_back(found != by_name.end() ? found->second : 0xFFB4B4B4u);
+  }
+  return colors;
+}
+
+std::unique_ptr<standin::Object> CopyOf(const standin::Object* object) {
+  return object != nullptr ? std::make_unique<standin::Object>(*object) : nullptr;
+}
+
+// The change of a cut rides on the event's answer, so that the page needs no second request.
+constexpr size_t kMaxInlinePatchBytes = size_t{4} << 20;
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    uint32_t chunk = static_cast<uint8_t>(bytes[i]) << 16;
+    if (left > 1) chunk |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (left > 2) chunk |= static_cast<uint8_t>(bytes[i + 2]);
+    out += kDigits[(chunk >> 18) & 63];
+    out += kDigits[(chunk >> 12) & 63];
+    out += left > 1 ? kDigits[(chunk >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[chunk & 63] : '=';
+  }
+  return out;
+}
+
+json GuidesDrawn() {
+  const standin::HostState& host = standin::TheHost();
+  json guides = json::array();
+  for (size_t i = 0; i < host.guides.size(); ++i) {
+    const standin::Object* object = host.guides[i].get();
+    if (object == nullptr) continue;
+    json points = json::array();
+    for (int32_t v = 0; v < object->VertexCount(); ++v) {
+      const Point3 p = object->Vertex(v);
+      points.push_back({p.x, p.y, p.z});
+    }
+    json faces = json::array();
+    for (int32_t f = 0; f < object->FaceCount(); ++f) {
+      if (object->FacePointCount(f) > 0) faces.push_back(object->FacePoints(f));
+    }
+    guides.push_back({{"visibility", i < host.guide_visibility.size() ? host.guide_visibility[i] : 0},
+                      {"color", {object->color[0], object->color[1], object->color[2]}},
+                      {"color_enabled", object->color_enabled},
+                      {"points", points},
+                      {"faces", faces}});
+  }
+  return guides;
+}
+
+int64_t LiveFaces(const standin::Document& document) {
+  int64_t faces = 0;
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    if (const standin::Object* object = document.GetObject(i)) faces += object->LiveFaceCount();
+  }
+  return faces;
+}
+
+int64_t Vertices(const standin::Document& document) {
+  int64_t vertices = 0;
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    if (const standin::Object* object = document.GetObject(i)) vertices += object->VertexCount();
+  }
+  return vertices;
+}
+
+}  // namespace
+
+ViewSession::ViewSession() : history_(kMaxUndoSteps, kMaxUndoBytes) {}
+
+void ViewSession::Close() {
+  if (plugin_ == nullptr) return;
+  plugin_->Activate(document_, 0);
+  plugin_->Exit();
+  plugin_ = nullptr;
+}
+
+bool ViewSession::Load(const ViewFiles& files, std::string& error) {
+  files_ = files;
+  standin::TheHost().Reset();
+  if (!ReadObj(files.input_path, document_, materials_, error)) return false;
+  material_colors_ = MaterialColors(files.input_path, materials_);
+  const std::string plugin_path =
+      files.plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : files.plugin_path;
+  plugin_ = LoadedPlugin(plugin_path, error);
+  if (plugin_ == nullptr) {
+    error = "cannot load the plug-in: " + error;
+    return false;
+  }
+  for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
+    baseline_.push_back(CopyOf(document_.GetObject(i)));
+  }
+  Reframe();
+  plugin_->OpenDocument(document_);
+  plugin_->Activate(document_, 1);
+  Redraw();
+  return true;
+}
+
+void ViewSession::Reframe() {
+  scene_ = SceneFor(camera_, document_).scene;
+  // The depth range of what is drawn, for the page's depth buffer.
+  float low = INFINITY, high = -INFINITY;
+  for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
+    const standin::Object* object = document_.GetObject(i);
+    if (object == nullptr || !object->visible) continue;
+    for (const Point3& p : object->positions) {
+      const float depth = scene_.Project(p).z;
+      if (!std::isfinite(depth)) continue;
+      low = std::fmin(low, depth);
+      high = std::fmax(high, depth);
+    }
+  }
+  if (!(low <= high)) low = 0.0f, high = 1.0f;
+  const float pad = std::fmax(1e-3f, (high - low) * 0.05f);
+  depth_near_ = low - pad;
+  depth_far_ = high + pad;
+  if (scene_.perspective()) depth_near_ = std::fmax(depth_near_, depth_far_ * 1e-4f);
+}
+
+void ViewSession::Redraw() {
+  plugin_->Draw(document_, scene_);
+  guides_ = GuidesDrawn();
+}
+
+void ViewSession::ResetTool() {
+  // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
+  // the mouse mid-drag.
+  plugin_->Activate(document_, 0);
+  plugin_->Activate(document_, 1);
+  gesture_owner_.clear();
+  Redraw();
+}
+
+PageAnswer ViewSession::Pointer(const PagePointer& event) {
+  if (event.client.empty() || event.client.size() > 64) return Refuse(400, "bad client id");
+  if (std::abs(event.x) > kMaxPixel || std::abs(event.y) > kMaxPixel ||
+      (event.buttons & ~kButtonBits) != 0) {
+    return Refuse(400, "position or buttons out of range");
+  }
+  const bool press = event.kind == "press", drag = event.kind == "drag";
+  const bool release = event.kind == "release", move = event.kind == "move";
+  if (!press && !drag && !release && !move) return Refuse(400, "unknown event kind");
+  auto last = last_sequence_.find(event.client);
+  if (last != last_sequence_.end() && event.sequence <= last->second) {
+    return Refuse(409, "event out of order");
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const bool owner = GestureOpen() && gesture_owner_ == event.client;
+  if (press && GestureOpen()) {
+    if (!owner && now - owner_seen_ < kOwnerTimeout) {
+      return Refuse(409, "another tab holds a gesture");
+    }
+    ResetTool();  // a gesture whose release never came
+  } else if ((drag || release) && !owner) {
+    return Refuse(409, "no gesture in progress for this tab");
+  } else if (move && GestureOpen()) {
+    if (owner || now - owner_seen_ < kOwnerTimeout) return Refuse(409, "a gesture is in progress");
+    ResetTool();
+  }
+  if (last_sequence_.size() > 1024 && last == last_sequence_.end()) last_sequence_.clear();
+  last_sequence_[event.client] = event.sequence;
+
+  standin::HostState& host = standin::TheHost();
+  const int32_t repaints = host.scene_repaint_count + host.full_repaint_count;
+  const int32_t edits = host.edit_done_count;
+  if (move) plugin_->Move(document_, scene_, event.x, event.y, event.buttons);
+  if (press) {
+    plugin_->Press(document_, scene_, event.x, event.y, event.buttons);
+    gesture_owner_ = event.client;
+  }
+  if (drag) plugin_->Drag(document_, scene_, event.x, event.y, event.buttons);
+  if (release) {
+    plugin_->Release(document_, scene_, event.x, event.y, event.buttons);
+    gesture_owner_.clear();
+  }
+  owner_seen_ = now;
+  // The modeller answers the plug-in's requests once the event is handled: an edit notice
+  // records the edit, a repaint draws the view, which asks the plug-in for its guides again.
+  if (host.edit_done_count != edits) {
+    AfterEdit();
+  } else if (release) {
+    CutSummary unchanged;
+    unchanged.object_count = document_.ObjectCount();
+    unchanged.vertices_before = unchanged.vertices_after = Vertices(document_);
+    unchanged.faces_before = unchanged.faces_after = LiveFaces(document_);
+    summary_ = SummaryLine(unchanged);
+  }
+  if (host.scene_repaint_count + host.full_repaint_count != repaints) Redraw();
+  PageAnswer answer;
+  answer.body = {{"guides", guides_}, {"status", Status()}};
+  if (host.edit_done_count != edits && !last_patch_.empty() &&
+      last_patch_.size() <= kMaxInlinePatchBytes) {
+    answer.body["patch"] = Base64(last_patch_);
+  }
+  return answer;
+}
+
+void ViewSession::SettleBaseline() {
+  for (int32_t slot : stale_baseline_) baseline_[slot] = CopyOf(document_.GetObject(slot));
+  stale_baseline_.clear();
+}
+
+void ViewSession::AfterEdit() {
+  SettleBaseline();
+  UndoHistory::Step step;
+  std::vector<ObjectPatch> patches;
+  CutSummary summary;
+  summary.object_count = document_.ObjectCount();
+  for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
+    const standin::Object* now = document_.GetObject(i);
+    const standin::Object* before = i < static_cast<int32_t>(baseline_.size()) ? baseline_[i].get()
+                                                                               : nullptr;
+    summary.vertices_before += before != nullptr ? before->VertexCount() : 0;
+    summary.faces_before += before != nullptr ? before->LiveFaceCount() : 0;
+    summary.vertices_after += now != nullptr ? now->VertexCount() : 0;
+    summary.faces_after += now != nullptr ? now->LiveFaceCount() : 0;
+    if (now == nullptr || before == nullptr) continue;
+    ObjectPatch patch;
+    patch.object = i;
+    patch.from_scratch = false;
+    patch.vertex_from = before->VertexCount();
+    patch.slot_from = before->FaceCount();
+    // A cut appends vertices and faces and empties slots; anything else is sent whole.
+    bool shrank = now->VertexCount() < before->VertexCount() || now->FaceCount() < before->FaceCount();
+    bool changed = shrank || now->VertexCount() != before->VertexCount() ||
+                   now->FaceCount() != before->FaceCount();
+    for (int32_t f = 0; !shrank && f < before->FaceCount(); ++f) {
+      const int32_t was = before->FacePointCount(f), is = now->FacePointCount(f);
+      if (was == is) continue;
+      changed = true;
+      if (is == 0) {
+        patch.removed_slots.push_back(f);
+      } else {
+        shrank = true;
+      }
+    }
+    if (!changed) continue;
+    if (shrank) patch = ObjectPatch{i, true, 0, 0, {}};
+    ++summary.objects_cut;
+    patches.push_back(std::move(patch));
+    step.bytes += UndoHistory::BytesOf(*before);
+    step.objects.emplace_back(i, std::move(baseline_[i]));
+    stale_baseline_.push_back(i);
+  }
+  summary_ = SummaryLine(summary);
+  if (step.objects.empty()) return;
+  history_.Record(std::move(step));
+  ++revision_;
+  last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_);
+}
+
+void ViewSession::RestoreFrom(UndoHistory::Step& step) {
+  SettleBaseline();
+  CutSummary summary;
+  summary.object_count = document_.ObjectCount();
+  summary.vertices_before = Vertices(document_);
+  summary.faces_before = LiveFaces(document_);
+  step.bytes = 0;
+  for (auto& [slot, copy] : step.objects) {
+    standin::Object* object = document_.GetObject(slot);
+    if (object == nullptr || copy == nullptr) continue;
+    std::swap(*object, *copy);  // the step now holds the state it replaced
+    step.bytes += UndoHistory::BytesOf(*copy);
+    stale_baseline_.push_back(slot);
+    ++summary.objects_cut;
+  }
+  summary.vertices_after = Vertices(document_);
+  summary.faces_after = LiveFaces(document_);
+  summary_ = SummaryLine(summary);
+  ++revision_;
+  last_patch_.clear();
+  ResetTool();  // the hover vertex may be gone
+}
+
+PageAnswer ViewSession::Undo() {
+  if (GestureOpen()) return Refuse(409, "a gesture is in progress");
+  if (!history_.CanUndo()) return Refuse(409, "nothing to undo");
+  UndoHistory::Step step = history_.TakeUndo();
+  RestoreFrom(step);
+  summary_ = "undo: " + summary_;
+  history_.PushRedo(std::move(step));
+  PageAnswer answer;
+  answer.body = {{"guides", guides_}, {"status", Status()}};
+  return answer;
+}
+
+PageAnswer ViewSession::Redo() {
+  if (GestureOpen()) return Refuse(409, "a gesture is in progress");
+  if (!history_.CanRedo()) return Refuse(409, "nothing to redo");
+  UndoHistory::Step step = history_.TakeRedo();
+  RestoreFrom(step);
+  summary_ = "redo: " + summary_;
+  history_.PushUndo(std::move(step));
+  PageAnswer answer;
+  answer.body = {{"guides", guides_}, {"status", Status()}};
+  return answer;
+}
+
+PageAnswer ViewSession::Save() {
+  if (files_.output_path.empty()) return Refuse(409, "no output file: start with -o OUT.obj");
+  ObjWriteReport report;
+  PendingFile file;
+  std::string error;
+  if (!file.Write(files_.output_path, WriteObj(document_, materials_, report), error) ||
+      !file.Commit(error)) {
+    return Refuse(500, error);
+  }
+  saved_note_ = "saved " + files_.output_path;
+  PageAnswer answer;
+  answer.body = {{"status", Status()}};
+  return answer;
+}
+
+PageAnswer ViewSession::Leave(const std::string& client) {
+  last_sequence_.erase(client);
+  if (GestureOpen() && gesture_owner_ == client) ResetTool();
+  PageAnswer answer;
+  answer.body = {{"guides", guides_}, {"status", Status()}};
+  return answer;
+}
+
+PageAnswer ViewSession::Camera(const json& request) {
+  if (!request.is_object() || !request.contains("op") || !request["op"].is_string()) {
+    return Refuse(400, "no camera operation");
+  }
+  if (GestureOpen()) return Refuse(409, "a gesture is in progress");
+  const std::string op = request["op"];
+  auto number = [&request](const char* key, double low, double high, double& out) {
+    if (!request.contains(key) || !request[key].is_number()) return false;
+    out = request[key].get<double>();
+    return std::isfinite(out) && out >= low && out <= high;
+  };
+  double a = 0.0, b = 0.0;
+  if (op == "orbit" || op == "pan") {
+    if (!number("dx", -1e5, 1e5, a) || !number("dy", -1e5, 1e5, b)) {
+      return Refuse(400, "dx and dy are needed");
+    }
+    if (op == "orbit") Orbit(camera_, static_cast<float>(a), static_cast<float>(b));
+    if (op == "pan") Pan(camera_, scene_, static_cast<float>(a), static_cast<float>(b));
+  } else if (op == "zoom") {
+    if (!number("steps", -100, 100, a)) return Refuse(400, "steps is needed");
+    Zoom(camera_, static_cast<float>(a));
+  } else if (op == "view") {
+    if (!request.contains("name") || !request["name"].is_string() ||
+        !SetNamedView(camera_, request["name"].get<std::string>())) {
+      return Refuse(400, "unknown view");
+    }
+    camera_.frame_next = true;
+  } else if (op == "projection") {
+    if (!request.contains("perspective") || !request["perspective"].is_boolean()) {
+      return Refuse(400, "perspective is needed");
+    }
+    camera_.perspective = request["perspective"].get<bool>();
+    camera_.frame_next = true;
+  } else if (op == "frame") {
+    camera_.frame_next = true;
+  } else if (op == "size") {
+    if (!number("width", 16, 8192, a) || !number("height", 16, 8192, b)) {
+      return Refuse(400, "width and height 16..8192 are needed");
+    }
+    camera_.width = static_cast<int32_t>(a);
+    camera_.height = static_cast<int32_t>(b);
+    camera_.frame_next = request.value("frame", false);
+  } else {
+    return Refuse(400, "unknown camera operation");
+  }
+  Reframe();
+  // The plug-in projects through the new scene from the next event; its hover point is a world
+  // position and stays right, so the view is only redrawn.
+  Redraw();
+  PageAnswer answer;
+  answer.body = State();
+  return answer;
+}
+
+json ViewSession::Status() const {
+  return {{"vertices", Vertices(document_)},
+          {"faces", LiveFaces(document_)},
+          {"summary", summary_},
+          {"saved", saved_note_},
+          {"undo", history_.UndoCount()},
+          {"redo", history_.RedoCount()},
+          {"revision", revision_},
+          {"can_save", !files_.output_path.empty()}};
+}
+
+json ViewSession::State() const {
+  const std::array<double, 16> matrix = ClipMatrix(scene_, depth_near_, depth_far_);
+  return {{"camera",
+           {{"matrix", matrix},
+            {"width", scene_.width()},
+            {"height", scene_.height()},
+            {"perspective", camera_.perspective},
+            {"view", camera_.named}}},
+          {"guides", guides_},
+          {"status", Status()},
+          {"file", DownloadName()}};
+}
+
+std::string ViewSession::Mesh(int64_t since) const {
+  if (since == revision_ - 1 && !last_patch_.empty()) return last_patch_;
+  return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+}
+
+std::string ViewSession::ObjText() const {
+  ObjWriteReport report;
+  return WriteObj(document_, materials_, report);
+}
+
+std::string ViewSession::DownloadName() const {
+  std::string name = files_.input_path.substr(files_.input_path.rfind('/') + 1);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0) name.resize(name.size() - 4);
+  std::string safe;
+  for (char c : name) safe += (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  return (safe.empty() ? std::string("mesh") : safe) + "-cut.obj";
+}
+
+bool ViewSession::ProjectVertex(int32_t object, int32_t vertex, Point3& screen) const {
+  const standin::Object* found = document_.GetObject(object);
+  if (found == nullptr || vertex < 0 || vertex >= found->VertexCount()) return false;
+  screen = scene_.Project(found->Vertex(vertex));
+  return true;
+}

@@ -1,0 +1,28 @@
+// The view's HTTP server: the page's files, and the API the page drives the host through.
+#pragma once
+
+#include <signal.h>
+
+#include <ostream>
+#include <string>
+
+#include "view/host_thread.h"
+#include "view/view_session.h"
+
+struct ServerSetup {
+  std::string listen_host = "127.0.0.1";
+  int port = 0;                // 0: any free port
+  bool port_given = false;     // otherwise the default port or the next free one
+  bool open_browser = false;
+};
+
+constexpr int kDefaultViewPort = 8470;
+
+// Blocks SIGINT and SIGTERM in the calling thread and in every thread it starts after this, so
+// that ServeView's waiting thread alone takes them. Call before the first thread is started.
+sigset_t BlockStopSignals();
+
+// Serves session until SIGINT or SIGTERM; prints the address to out once listening. The session
+// is only touched on host. Returns the exit status.
+int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, std::ostream& out,
+              std::ostream& err);
