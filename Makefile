@@ -1,8 +1,12 @@
 # make check: installs what is missing, then builds and tests the native, sanitize and win32
 # presets, and runs each fuzz target for a minute. make demo: cuts the bundled sample with the
-# command-line knife.
+# command-line knife. Each preset's configure, build and test steps are CMake workflow presets
+# (CMakePresets.json); the rules here only name them. With CI=true in the environment, as on the
+# CI runner, the presets make every compiler warning an error.
 PRESETS := native sanitize win32
 JOBS ?= $(shell nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
 
 .PHONY: check demo deps build bench fuzz clean test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
@@ -11,13 +15,15 @@ check: deps $(addprefix test-,$(PRESETS)) test-fuzz
 deps:
 	@bash cmake/install-deps.sh
 
+build: $(addprefix build-,$(PRESETS))
+
 $(addprefix build-,$(PRESETS)): build-%:
 	cmake --preset $* >/dev/null
-	cmake --build --preset $* -j $(JOBS)
+	cmake --build --preset $*
 
 # Under Wine a test fixture starts one persistent wineserver before the tests and stops it after.
-$(addprefix test-,$(PRESETS)): test-%: build-%
-	ctest --preset $* -j $(JOBS) --no-tests=error
+$(addprefix test-,$(PRESETS)): test-%:
+	cmake --workflow --preset $*
 
 # The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
 # its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,
@@ -26,8 +32,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := events:event_fuzzer obj:obj_fuzzer
 
 build-fuzz:
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(lastword $(subst :, ,$(t))))
+	cmake --workflow --preset fuzz
+
+fuzz: test-fuzz
 
 test-fuzz: build-fuzz
 	@set -e; mkdir -p build/fuzz/artifacts; \
@@ -47,7 +54,7 @@ DEMO_KNIFE := build/native/kerfmark
 DEMO_VIEW := --view front --size 960x540
 demo: deps
 	cmake --preset native >/dev/null
-	cmake --build --preset native -j $(JOBS) --target kerfmark kerfmark_cli
+	cmake --build --preset native --target kerfmark_plugin kerfmark_cli
 	@mkdir -p out
 	@cp cli/sample/sample.mtl out/sample.mtl
 	$(DEMO_KNIFE) cut cli/sample/sample.obj -o out/demo-across.obj $(DEMO_VIEW) \
