@@ -29,10 +29,10 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
 
   // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most
   // faces of a dense mesh, has no cut edge.
-  if (!(table.HasChain(points[0]) | table.HasChain(points[1]) | table.HasChain(points[2]) |
-        table.HasChain(points[3]))) {
-    return 0;
-  }
+  // Counted rather than or-ed: the same one test, without a branch per corner.
+  const int chains = table.HasChain(points[0]) + table.HasChain(points[1]) +
+                     table.HasChain(points[2]) + table.HasChain(points[3]);
+  if (chains == 0) return 0;
 
   int32_t cut_count = 0;
   for (int32_t k = 0; k < n; ++k) {
