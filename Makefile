@@ -1,9 +1,13 @@
 # make check: installs what is missing, then builds and tests the native, sanitize and win32
 # presets, runs the view page's browser tests and each fuzz target for a minute, then makes the
 # release package and checks that it is reproducible. make demo: cuts the bundled sample with the
-# command-line knife. make view: the sample in the web page.
+# command-line knife; make view: the sample in the web page. Each preset's configure, build and
+# test steps are CMake workflow presets (CMakePresets.json); the rules here only name them. With
+# CI=true in the environment, as on the CI runner, the presets make every compiler warning an error.
 PRESETS := native sanitize win32
 JOBS ?= $(shell nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
 
 .PHONY: check demo view test-browser deps build bench fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
@@ -13,13 +17,15 @@ check: deps $(addprefix test-,$(PRESETS)) test-browser test-fuzz
 deps:
 	@bash cmake/install-deps.sh
 
+build: $(addprefix build-,$(PRESETS))
+
 $(addprefix build-,$(PRESETS)): build-%:
 	cmake --preset $* >/dev/null
-	cmake --build --preset $* -j $(JOBS)
+	cmake --build --preset $*
 
 # Under Wine a test fixture starts one persistent wineserver before the tests and stops it after.
-$(addprefix test-,$(PRESETS)): test-%: build-%
-	ctest --preset $* -j $(JOBS) --no-tests=error
+$(addprefix test-,$(PRESETS)): test-%:
+	cmake --workflow --preset $*
 
 # The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
 # its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,
@@ -28,8 +34,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := events:event_fuzzer obj:obj_fuzzer
 
 build-fuzz:
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(lastword $(subst :, ,$(t))))
+	cmake --workflow --preset fuzz
+
+fuzz: test-fuzz
 
 test-fuzz: build-fuzz
 	@set -e; mkdir -p build/fuzz/artifacts; \
@@ -48,7 +55,7 @@ test-fuzz: build-fuzz
 # (the DLL and the package only, not the tests), and compares the bytes.
 dist: deps
 	cmake --preset win32 >/dev/null
-	cmake --build --preset win32 -j $(JOBS) --target kerfmark_dist
+	cmake --build --preset win32 --target kerfmark_dist
 
 check-dist: dist
 	JOBS=$(JOBS) bash cmake/check-dist.sh
@@ -59,7 +66,7 @@ DEMO_KNIFE := build/native/kerfmark
 DEMO_VIEW := --view front --size 960x540
 demo: deps
 	cmake --preset native >/dev/null
-	cmake --build --preset native -j $(JOBS) --target kerfmark kerfmark_cli
+	cmake --build --preset native --target kerfmark_plugin kerfmark_cli
 	@mkdir -p out
 	@cp cli/sample/sample.mtl out/sample.mtl
 	$(DEMO_KNIFE) cut cli/sample/sample.obj -o out/demo-across.obj $(DEMO_VIEW) \
@@ -73,7 +80,7 @@ demo: deps
 VIEW_ARGS ?=
 view: deps
 	cmake --preset native >/dev/null
-	cmake --build --preset native -j $(JOBS) --target kerfmark kerfmark_cli
+	cmake --build --preset native --target kerfmark_plugin kerfmark_cli
 	@mkdir -p out
 	@cp cli/sample/sample.mtl out/sample.mtl
 	build/native/kerfmark view cli/sample/sample.obj -o out/view.obj $(VIEW_ARGS)

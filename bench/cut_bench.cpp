@@ -76,8 +76,8 @@ void Cut(benchmark::State& state, GridKind kind, int32_t n) {
     standin::TheHost().requests.clear();
     ResetTally();
     state.ResumeTiming();
-    every_cut &= plugin.ApplyCut(grid.document->handle(), scene.handle(), from, to, kNoVertex,
-                                 kNoVertex);
+    every_cut &= plugin.CutAlongGesture(grid.document->handle(), scene.handle(), from, to,
+                                        kNoVertex, kNoVertex);
     tally = Tally();
     faces_after = grid.working->FaceCount();
   }

@@ -2,7 +2,7 @@
 # <build>/package/kerfmark-VERSION-win32.zip with its .sha256 (`make dist` copies both to dist/).
 # The version is the project's and nothing else's: it names the zip, fills the resource and the
 # command line's --version, and must head CHANGES.md.
-set(KERFMARK_RELEASE_MODULE kerfmark)
+set(KERFMARK_RELEASE_MODULE kerfmark_plugin)
 set(KERFMARK_COPYRIGHT "Copyright (c) 2026 The Kerfmark developers")
 
 file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGES.md kerfmark_changes_top REGEX "^## " LIMIT_COUNT 1)
@@ -18,9 +18,10 @@ endif()
 
 # Byte for byte the same DLL from any checkout in any folder: no build paths in the objects
 # (debug info, __FILE__) and no link time stamp in the PE header or the export table.
-add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=kerfmark/
-                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=kerfmark/build/)
-add_link_options(-Wl,--no-insert-timestamp)
+target_compile_options(kerfmark_options INTERFACE
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=kerfmark/
+  -ffile-prefix-map=${CMAKE_BINARY_DIR}/=kerfmark/build/)
+target_link_options(kerfmark_options INTERFACE -Wl,--no-insert-timestamp)
 
 # The version resource, compiled by the cross toolchain's resource compiler with its own flags
 # (the C++ options above mean nothing to it) and linked into the module as one more object: it

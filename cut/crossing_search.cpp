@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "cut/face_corners.h"
 #include "cut/segments_cross.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
@@ -58,7 +59,6 @@ void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, Object
 
 EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_point,
                                Point3 end_point, int32_t start_vertex, int32_t end_vertex) {
-  if (!HostReady()) return nullptr;
   const int32_t face_count = g_host.MQObj_GetFaceCount(object);
   const int32_t vertex_count = g_host.MQObj_GetVertexCount(object);
   if (face_count <= 0 || vertex_count <= 0) return nullptr;
@@ -98,12 +98,7 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
     // repeats corner 0, so that edge k always ends at corner k + 1.
     int32_t points[kMaxSearchCorners + 1] = {0, 0, 0, 0, 0};
     g_host.MQObj_GetFacePointArray(object, f, points);
-    if ((static_cast<uint32_t>(points[0]) >= vertex_limit) |
-        (static_cast<uint32_t>(points[1]) >= vertex_limit) |
-        (static_cast<uint32_t>(points[2]) >= vertex_limit) |
-        (static_cast<uint32_t>(points[3]) >= vertex_limit)) {
-      continue;
-    }
+    if (!CornersInRange(points, vertex_limit)) continue;
     points[n] = points[0];
 
     // A line has one edge; a point has an edge from its vertex to itself, which never crosses.

@@ -9,8 +9,8 @@
 // end_vertex (-1: none). Each edge is keyed by its smaller vertex and recorded once, with t
 // measured from that vertex.
 // - Returns the table, owned by the caller (delete it), when at least one edge was recorded;
-//   null when none was, when the host is not bound, or when the flags or the table could not be
-//   allocated (nothing stays allocated then, and the object counts as not cut).
+//   null when none was, or when the flags or the table could not be allocated (nothing stays
+//   allocated then, and the object counts as not cut). The host must be bound.
 // - Faces of more than four points, and faces naming a vertex outside 0..V-1 (V read when the
 //   search starts), are skipped; so the table is never indexed outside its entries.
 // - Host calls: face count, vertex count, visibility flags (only once the table and the flags

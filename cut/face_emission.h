@@ -5,15 +5,19 @@
 
 #include "frame/host_interface.h"
 
-// Adds the triangle vertex0, vertex1, vertex2, then sets its material, its three texture
-// coordinates and the colours of corners 0, 1, 2, in that order of host calls. Corner k's colour
-// and coordinate belong to vertex k. The host's face index is used unchecked; the host must be
-// bound (HostReady).
-void EmitTriangle(ObjectRef object, int32_t vertex0, int32_t vertex1, int32_t vertex2,
-                  int32_t material, uint32_t color0, uint32_t color1, uint32_t color2, Coord2 uv0,
-                  Coord2 uv1, Coord2 uv2);
+// One piece of a split face, corner by corner: corner k's vertex, texture coordinate and colour.
+// A triangle uses corners 0..2; entries past the piece's corners are not read.
+struct FacePiece {
+  int32_t points[4];   // vertex of each corner, in the piece's order
+  Coord2 uvs[4];       // texture coordinate of each corner
+  uint32_t colors[4];  // packed colour of each corner
+  int32_t material;    // material index of the whole piece
+};
+
+// Adds the triangle of corners 0, 1, 2 of piece, then sets its material, its three texture
+// coordinates and the colours of corners 0, 1, 2, in that order of host calls. The host's face
+// index is used unchecked; the host must be bound.
+void EmitTriangle(ObjectRef object, const FacePiece& piece);
 
 // As EmitTriangle with four corners, colours of corners 0..3.
-void EmitQuad(ObjectRef object, int32_t vertex0, int32_t vertex1, int32_t vertex2,
-              int32_t vertex3, int32_t material, uint32_t color0, uint32_t color1, uint32_t color2,
-              uint32_t color3, Coord2 uv0, Coord2 uv1, Coord2 uv2, Coord2 uv3);
+void EmitQuad(ObjectRef object, const FacePiece& piece);

@@ -7,6 +7,8 @@
 
 #include <new>
 
+#include "cut/editable_object.h"
+#include "cut/face_corners.h"
 #include "cut/face_emission.h"
 #include "frame/host_api.h"
 
@@ -46,11 +48,11 @@ class PointBuffer {
 
 }  // namespace
 
-Kerfmark::SharedFace Kerfmark::FindSharedFace(VertexRef start, VertexRef end) {
-  SharedFace result;
-  if (!HostReady() || document == nullptr) return result;
+FaceRef FindSharedFace(DocumentRef kept_document, VertexRef start, VertexRef end) {
+  FaceRef result;
+  if (kept_document == nullptr) return result;
   if (start.object != end.object || start.object < 0) return result;
-  ObjectRef obj = g_host.MQDoc_GetObject(document, start.object);
+  ObjectRef obj = g_host.MQDoc_GetObject(kept_document, start.object);
   if (obj == nullptr) return result;
 
   PointBuffer buffer;
@@ -75,16 +77,11 @@ Kerfmark::SharedFace Kerfmark::FindSharedFace(VertexRef start, VertexRef end) {
   return result;
 }
 
-bool SplitSharedQuad(DocumentRef document, Kerfmark::SharedFace shared, int32_t start_vertex,
-                     int32_t end_vertex, int32_t cur_obj_only) {
-  if (!HostReady() || document == nullptr) return false;
-  ObjectRef obj = g_host.MQDoc_GetObject(document, shared.object);
+bool SplitSharedQuad(DocumentRef document, FaceRef shared, int32_t start_vertex,
+                     int32_t end_vertex, bool cur_obj_only) {
+  if (document == nullptr) return false;
+  ObjectRef obj = EditableObject(document, shared.object, cur_obj_only);
   if (obj == nullptr) return false;
-  if (g_host.MQObj_GetVisible(obj) == 0) return false;
-  if (g_host.MQObj_GetIntValue(obj, kObjectBarred) != 0) return false;
-  if (cur_obj_only != 0 && shared.object != g_host.MQDoc_GetCurrentObjectIndex(document)) {
-    return false;
-  }
 
   const int32_t f = shared.face;
   // A line or triangle already joins any two of its corners; longer faces are not handled.
@@ -95,23 +92,27 @@ bool SplitSharedQuad(DocumentRef document, Kerfmark::SharedFace shared, int32_t 
   g_host.MQObj_GetFacePointArray(obj, f, points);
   // A corner naming a vertex the object does not have would make the host refuse both
   // triangles; the quad must then stay, not leave a hole.
-  const uint32_t vertex_count = static_cast<uint32_t>(g_host.MQObj_GetVertexCount(obj));
-  for (int32_t k = 0; k < 4; ++k) {
-    if (static_cast<uint32_t>(points[k]) >= vertex_count) return false;
+  if (!CornersInRange(points, static_cast<uint32_t>(g_host.MQObj_GetVertexCount(obj)))) {
+    return false;
   }
   g_host.MQObj_GetFaceCoordinateArray(obj, f, uvs);
   for (int32_t k = 0; k < 4; ++k) colors[k] = g_host.MQObj_GetFaceVertexColor(obj, f, k);
   const int32_t material = g_host.MQObj_GetFaceMaterial(obj, f);
 
   for (int32_t i = 0; i < 4; ++i) {
-    const int32_t i1 = (i + 1) & 3;
-    const int32_t i2 = (i + 2) & 3;
-    const int32_t i3 = (i + 3) & 3;
-    if (points[i] != start_vertex || points[i2] != end_vertex) continue;
-    EmitTriangle(obj, points[i], points[i1], points[i2], material, colors[i], colors[i1],
-                 colors[i2], uvs[i], uvs[i1], uvs[i2]);
-    EmitTriangle(obj, points[i2], points[i3], points[i], material, colors[i2], colors[i3],
-                 colors[i], uvs[i2], uvs[i3], uvs[i]);
+    if (points[i] != start_vertex || points[(i + 2) & 3] != end_vertex) continue;
+    // Corners i, i+1, i+2, then i+2, i+3, i.
+    FacePiece first;
+    FacePiece second;
+    first.material = second.material = material;
+    for (int32_t c = 0; c < 3; ++c) {
+      const int32_t a = (i + c) & 3;
+      const int32_t b = (i + 2 + c) & 3;
+      first.points[c] = points[a], first.uvs[c] = uvs[a], first.colors[c] = colors[a];
+      second.points[c] = points[b], second.uvs[c] = uvs[b], second.colors[c] = colors[b];
+    }
+    EmitTriangle(obj, first);
+    EmitTriangle(obj, second);
     g_host.MQObj_DeleteFace(obj, f, 1);
     return true;
   }

@@ -1,17 +1,14 @@
-// The face splitter's common pass, the cut-point attribute rule, and the line and triangle
-// branches. Quads are in split_quad.cpp.
+// The face splitter's common pass, and the line and triangle branches. Quads are in
+// split_quad.cpp; the cut-point attribute rule in face_snapshot.cpp.
 #include "cut/split_faces.h"
 
 #include <assert.h>
 
-#include "cut/color.h"
+#include "cut/face_corners.h"
 #include "cut/face_emission.h"
 #include "frame/host_api.h"
 
 namespace {
-
-// w on the smaller-index corner's value, t on the other's; each product and the sum in float32.
-float Blend(float w, float t, float smaller, float larger) { return w * smaller + t * larger; }
 
 // Fills the snapshot of face f (n points, 1..4) and the cuts of its edges; answers how many of
 // its edges are cut. -1 when a corner names a vertex outside the table's range: such a face is
@@ -25,23 +22,17 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   for (int32_t k = 0; k < kMaxSnapshotCorners; ++k) snapshot->points[k] = 0;
   g_host.MQObj_GetFacePointArray(object, f, snapshot->points);
   const int32_t* points = snapshot->points;
-  const uint32_t vertex_count = static_cast<uint32_t>(table.head_count());
-  if ((static_cast<uint32_t>(points[0]) >= vertex_count) |
-      (static_cast<uint32_t>(points[1]) >= vertex_count) |
-      (static_cast<uint32_t>(points[2]) >= vertex_count) |
-      (static_cast<uint32_t>(points[3]) >= vertex_count)) {
-    return -1;
-  }
+  if (!CornersInRange(points, static_cast<uint32_t>(table.head_count()))) return -1;
   g_host.MQObj_GetFaceCoordinateArray(object, f, snapshot->uvs);
   for (int32_t k = 0; k < n; ++k) snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
   snapshot->material = g_host.MQObj_GetFaceMaterial(object, f);
 
   // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most
   // faces of a dense mesh, has no cut edge.
-  if (!(table.HasChain(points[0]) | table.HasChain(points[1]) | table.HasChain(points[2]) |
-        table.HasChain(points[3]))) {
-    return 0;
-  }
+  // Counted rather than or-ed: the same one test, without a branch per corner.
+  const int chains = table.HasChain(points[0]) + table.HasChain(points[1]) +
+                     table.HasChain(points[2]) + table.HasChain(points[3]);
+  if (chains == 0) return 0;
 
   int32_t cut_count = 0;
   for (int32_t k = 0; k < n; ++k) {
@@ -66,30 +57,8 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
 
 }  // namespace
 
-CornerAttributes CutPointAttributes(const FaceSnapshot& snapshot, int32_t k) {
-  const int32_t n = snapshot.point_count;
-  assert(n >= 2 && n <= kMaxSnapshotCorners && k >= 0 && k < n && "CutPointAttributes: no edge k");
-  const int32_t a = k;
-  const int32_t b = k + 1 == n ? 0 : k + 1;
-  // t runs from the edge's smaller vertex index, whichever way this face runs along the edge.
-  const int32_t smaller = snapshot.points[a] < snapshot.points[b] ? a : b;
-  const int32_t larger = smaller == a ? b : a;
-  const float t = snapshot.cut_t[k];
-  const float w = 1.0f - t;
-
-  CornerAttributes result;
-  result.uv.u = Blend(w, t, snapshot.uvs[smaller].u, snapshot.uvs[larger].u);
-  result.uv.v = Blend(w, t, snapshot.uvs[smaller].v, snapshot.uvs[larger].v);
-  const ColorChannels from = UnpackColor(snapshot.colors[smaller]);
-  const ColorChannels to = UnpackColor(snapshot.colors[larger]);
-  ColorChannels mixed;
-  for (int c = 0; c < 4; ++c) mixed.channel[c] = Blend(w, t, from.channel[c], to.channel[c]);
-  result.color = PackColor(mixed);
-  return result;
-}
-
 void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int32_t end_vertex) {
-  if (!HostReady() || table == nullptr || table->entries == nullptr) return;
+  if (table == nullptr || table->entries == nullptr) return;
   const int32_t face_count = g_host.MQObj_GetFaceCount(object);
 
   // Every recorded edge gets its vertex, in table order, before any face is read.
@@ -146,10 +115,16 @@ void SplitTriangle(ObjectRef object, const FaceSnapshot& snapshot) {
       const int32_t m = kNext[j];
       const CornerAttributes xi = CutPointAttributes(s, i);
       const CornerAttributes xj = CutPointAttributes(s, j);
-      EmitTriangle(object, s.cut_vertex[i], s.points[j], s.cut_vertex[j], s.material, xi.color,
-                   s.colors[j], xj.color, xi.uv, s.uvs[j], xj.uv);
-      EmitQuad(object, s.cut_vertex[i], s.cut_vertex[j], s.points[m], s.points[i], s.material,
-               xi.color, xj.color, s.colors[m], s.colors[i], xi.uv, xj.uv, s.uvs[m], s.uvs[i]);
+      const FacePiece apex = {{s.cut_vertex[i], s.points[j], s.cut_vertex[j]},
+                              {xi.uv, s.uvs[j], xj.uv},
+                              {xi.color, s.colors[j], xj.color},
+                              s.material};
+      const FacePiece rest = {{s.cut_vertex[i], s.cut_vertex[j], s.points[m], s.points[i]},
+                              {xi.uv, xj.uv, s.uvs[m], s.uvs[i]},
+                              {xi.color, xj.color, s.colors[m], s.colors[i]},
+                              s.material};
+      EmitTriangle(object, apex);
+      EmitQuad(object, rest);
       g_host.MQObj_DeleteFace(object, snapshot.face, 1);
       return;
     }
@@ -159,10 +134,16 @@ void SplitTriangle(ObjectRef object, const FaceSnapshot& snapshot) {
       const int32_t q1 = kNext[q];
       const int32_t q2 = kNext[q + 1];
       const CornerAttributes xi = CutPointAttributes(s, i);
-      EmitTriangle(object, s.cut_vertex[i], s.points[q], s.points[q1], s.material, xi.color,
-                   s.colors[q], s.colors[q1], xi.uv, s.uvs[q], s.uvs[q1]);
-      EmitTriangle(object, s.cut_vertex[i], s.points[q2], s.points[q], s.material, xi.color,
-                   s.colors[q2], s.colors[q], xi.uv, s.uvs[q2], s.uvs[q]);
+      const FacePiece first = {{s.cut_vertex[i], s.points[q], s.points[q1]},
+                               {xi.uv, s.uvs[q], s.uvs[q1]},
+                               {xi.color, s.colors[q], s.colors[q1]},
+                               s.material};
+      const FacePiece second = {{s.cut_vertex[i], s.points[q2], s.points[q]},
+                                {xi.uv, s.uvs[q2], s.uvs[q]},
+                                {xi.color, s.colors[q2], s.colors[q]},
+                                s.material};
+      EmitTriangle(object, first);
+      EmitTriangle(object, second);
       g_host.MQObj_DeleteFace(object, snapshot.face, 1);
       return;
     }

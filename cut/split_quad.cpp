@@ -78,33 +78,30 @@ void SplitQuad(ObjectRef object, const FaceSnapshot& snapshot) {
   bool have_attributes[4] = {false, false, false, false};
 
   for (int32_t p = 0; p < split.piece_count; ++p) {
-    const QuadPiece& piece = split.pieces[p];
-    int32_t vertices[4];
-    uint32_t colors[4];
-    Coord2 uvs[4];
-    for (int32_t c = 0; c < piece.corner_count; ++c) {
-      const int32_t k = (i + piece.corners[c].offset) & 3;
-      if (piece.corners[c].on_cut) {
+    const QuadPiece& layout = split.pieces[p];
+    FacePiece piece = {};
+    piece.material = snapshot.material;
+    for (int32_t c = 0; c < layout.corner_count; ++c) {
+      const int32_t k = (i + layout.corners[c].offset) & 3;
+      if (layout.corners[c].on_cut) {
         assert(snapshot.cut_vertex[k] >= 0 && "SplitQuad: piece uses an edge that is not cut");
         if (!have_attributes[k]) {
           cut_attributes[k] = CutPointAttributes(snapshot, k);
           have_attributes[k] = true;
         }
-        vertices[c] = snapshot.cut_vertex[k];
-        colors[c] = cut_attributes[k].color;
-        uvs[c] = cut_attributes[k].uv;
+        piece.points[c] = snapshot.cut_vertex[k];
+        piece.colors[c] = cut_attributes[k].color;
+        piece.uvs[c] = cut_attributes[k].uv;
       } else {
-        vertices[c] = snapshot.points[k];
-        colors[c] = snapshot.colors[k];
-        uvs[c] = snapshot.uvs[k];
+        piece.points[c] = snapshot.points[k];
+        piece.colors[c] = snapshot.colors[k];
+        piece.uvs[c] = snapshot.uvs[k];
       }
     }
-    if (piece.corner_count == 3) {
-      EmitTriangle(object, vertices[0], vertices[1], vertices[2], snapshot.material, colors[0],
-                   colors[1], colors[2], uvs[0], uvs[1], uvs[2]);
+    if (layout.corner_count == 3) {
+      EmitTriangle(object, piece);
     } else {
-      EmitQuad(object, vertices[0], vertices[1], vertices[2], vertices[3], snapshot.material,
-               colors[0], colors[1], colors[2], colors[3], uvs[0], uvs[1], uvs[2], uvs[3]);
+      EmitQuad(object, piece);
     }
   }
   g_host.MQObj_DeleteFace(object, snapshot.face, 1);

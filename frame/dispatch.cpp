@@ -3,6 +3,7 @@
 
 #include "frame/event_arguments.h"
 #include "frame/exports.h"
+#include "frame/host_api.h"
 #include "frame/plugin_classes.h"
 
 void* FindEventArgument(const char* key, const KeyValue* list) {
@@ -46,16 +47,16 @@ int32_t DispatchMouseEvent(MQCommandPlugin* command, DocumentRef document, int32
   SceneRef scene = SceneArgument(list);
   MouseState mouse = ReadMouseState(list, /*with_position=*/true);
   switch (event) {
-    case 120: return command->HandleLeftPress(document, scene, &mouse);
-    case 121: return command->HandleLeftDrag(document, scene, &mouse);
-    case 122: return command->HandleLeftRelease(document, scene, &mouse);
-    case 123: return command->HandleMouseEvent123(document, scene, &mouse);
-    case 124: return command->HandleMouseEvent124(document, scene, &mouse);
-    case 125: return command->HandleMouseEvent125(document, scene, &mouse);
-    case 126: return command->HandleMouseEvent126(document, scene, &mouse);
-    case 127: return command->HandleMouseEvent127(document, scene, &mouse);
-    case 128: return command->HandleMouseEvent128(document, scene, &mouse);
-    case 129: return command->HandlePointerMove(document, scene, &mouse);
+    case kEventLeftPress: return command->HandleLeftPress(document, scene, &mouse);
+    case kEventLeftDrag: return command->HandleLeftDrag(document, scene, &mouse);
+    case kEventLeftRelease: return command->HandleLeftRelease(document, scene, &mouse);
+    case kEventMouse123: return command->HandleMouseEvent123(document, scene, &mouse);
+    case kEventMouse124: return command->HandleMouseEvent124(document, scene, &mouse);
+    case kEventMouse125: return command->HandleMouseEvent125(document, scene, &mouse);
+    case kEventMouse126: return command->HandleMouseEvent126(document, scene, &mouse);
+    case kEventMouse127: return command->HandleMouseEvent127(document, scene, &mouse);
+    case kEventMouse128: return command->HandleMouseEvent128(document, scene, &mouse);
+    case kEventPointerMove: return command->HandlePointerMove(document, scene, &mouse);
     default: return command->HandleMouseEvent130(document, scene, &mouse);
   }
 }
@@ -65,8 +66,8 @@ int32_t DispatchKeyEvent(MQCommandPlugin* command, DocumentRef document, int32_t
   SceneRef scene = SceneArgument(list);
   const int32_t key = IntArgument(list, "key", 0);
   MouseState mouse = ReadMouseState(list, /*with_position=*/false);
-  return event == 140 ? command->HandleKeyEvent140(document, scene, key, &mouse)
-                      : command->HandleKeyEvent141(document, scene, key, &mouse);
+  return event == kEventKey140 ? command->HandleKeyEvent140(document, scene, key, &mouse)
+                               : command->HandleKeyEvent141(document, scene, key, &mouse);
 }
 
 int32_t Dispatch(DocumentRef document, int32_t event, void* option) {
@@ -77,55 +78,55 @@ int32_t Dispatch(DocumentRef document, int32_t event, void* option) {
   const int32_t* value = static_cast<const int32_t*>(option);
 
   switch (event) {
-    case 1: return plugin->HandleEvent1();
-    case 2: plugin->HandleEvent2(); return 1;
-    case 100: return value ? plugin->HandleActivate(document, *value) : 0;
-    case 101: return plugin->HandleEvent101(document);
-    case 102:
+    case kEvent1: return plugin->HandleEvent1();
+    case kEvent2: plugin->HandleEvent2(); return 1;
+    case kEventActivate: return value ? plugin->HandleActivate(document, *value) : 0;
+    case kEvent101: return plugin->HandleEvent101(document);
+    case kEvent102:
       if (value == nullptr) return 0;
       plugin->HandleEvent102(document, *value);
       return 1;
-    case 103: {
+    case kEventMessage: {
       const int32_t result = plugin->HandleMessage(
           document, IntArgument(list, "src_product", 0), IntArgument(list, "src_id", 0),
           FindEventArgument("description", list), FindEventArgument("message", list));
       if (int32_t* slot = static_cast<int32_t*>(FindEventArgument("result", list))) *slot = result;
       return 1;
     }
-    case 110:
+    case kEventDraw:
       plugin->HandleDraw(document, SceneArgument(list), IntArgument(list, "width", 1),
                          IntArgument(list, "height", 1));
       return 1;
-    case 200: {
+    case kEventDocumentOpened: {
       ElementRecord element = {FindEventArgument("xml_elem", list)};
       plugin->HandleDocumentOpened(document, FindEventArgument("filename", list), &element);
       return 1;
     }
-    case 201: plugin->HandleEvent201(document); return 1;
-    case 202: {
+    case kEvent201: plugin->HandleEvent201(document); return 1;
+    case kEvent202: {
       ElementSaveRecord element = {FindEventArgument("xml_elem", list), 0};
       plugin->HandleEvent202(document, FindEventArgument("filename", list), &element);
       int32_t* slot = static_cast<int32_t*>(FindEventArgument("save_uid", list));
       if (element.save_uid != 0 && slot != nullptr) *slot = 1;
       return 1;
     }
-    case 210: return plugin->HandleEvent210(document, IntArgument(list, "state", 0));
-    case 211: return plugin->HandleEvent211(document, IntArgument(list, "state", 0));
-    case 212:
+    case kEvent210: return plugin->HandleEvent210(document, IntArgument(list, "state", 0));
+    case kEvent211: return plugin->HandleEvent211(document, IntArgument(list, "state", 0));
+    case kEvent212:
       plugin->HandleEvent212(document, IntArgument(list, "state", 0),
                              IntArgument(list, "size", 0));
       return 1;
-    case 220: plugin->HandleEvent220(document); return 1;
-    case 221: plugin->HandleEvent221(document); return 1;
-    case 222: plugin->HandleEvent222(document); return 1;
-    case 230: plugin->HandleEvent230(document); return 1;
-    case 231: plugin->HandleEvent231(document); return 1;
-    case 240: plugin->HandleEvent240(document, SceneArgument(list)); return 1;
+    case kEvent220: plugin->HandleEvent220(document); return 1;
+    case kEvent221: plugin->HandleEvent221(document); return 1;
+    case kEvent222: plugin->HandleEvent222(document); return 1;
+    case kEvent230: plugin->HandleEvent230(document); return 1;
+    case kEvent231: plugin->HandleEvent231(document); return 1;
+    case kEvent240: plugin->HandleEvent240(document, SceneArgument(list)); return 1;
     default: break;
   }
 
-  const bool mouse_event = event >= 120 && event <= 130;
-  const bool key_event = event == 140 || event == 141;
+  const bool mouse_event = event >= kEventLeftPress && event <= kEventMouse130;
+  const bool key_event = event == kEventKey140 || event == kEventKey141;
   if (!mouse_event && !key_event) return 0;
   MQCommandPlugin* command = dynamic_cast<MQCommandPlugin*>(plugin);
   if (command == nullptr) return 0;
@@ -138,6 +139,11 @@ int32_t Dispatch(DocumentRef document, int32_t event, void* option) {
 MQ_EXPORT int32_t MQ_CALL MQOnEvent(DocumentRef document, int32_t event, void* option) {
   // The handlers allocate only without throwing; this keeps any exception out of the host.
   try {
+    if (HostBound()) return Dispatch(document, event, option);
+    // Before MQInit, or after one that left a called function unbound, the event still reaches
+    // the object, but the host it sees answers nothing: no host function runs, and the event
+    // answers, and leaves the tool, as if the host had found nothing.
+    const SilentHost silent;
     return Dispatch(document, event, option);
   } catch (...) {
     return 0;

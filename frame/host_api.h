@@ -161,12 +161,31 @@ struct HostApi {
 constexpr int kHostFunctionCount = 140;
 static_assert(sizeof(HostApi) == kHostFunctionCount * sizeof(void*), "HostApi has 140 entries");
 
-// The process-wide table. Written only by MQInit, before the host sends events.
+// The process-wide table. Written only by MQInit, before the host sends events (and, for the
+// length of one event, by SilentHost).
 extern HostApi g_host;
 
-// True when all 25 functions the logic calls are bound. Every operation that calls the host asks
-// this first and, when false, answers as if the host had found nothing.
+// True when all 25 functions the logic calls are bound.
 bool HostReady();
 
-// Binds every name from the module at host_path; 1 when all 140 were found. See MQInit.
+// What HostReady answered when BindHostApi last ran; false before. MQOnEvent reads it once per
+// event; the logic below it calls the host without asking.
+bool HostBound();
+
+// Binds every name from the module at host_path; 1 when all 140 were found. Whatever it answers,
+// it then sets HostBound. See MQInit.
 int BindHostApi(const char* host_path);
+
+// While one lives, the 25 called entries of g_host are functions of the plug-in's own that answer
+// 0, null or nothing and write nothing; the entries before it come back when it ends. For events
+// that arrive without a bound host.
+class SilentHost {
+ public:
+  SilentHost();
+  ~SilentHost();
+  SilentHost(const SilentHost&) = delete;
+  SilentHost& operator=(const SilentHost&) = delete;
+
+ private:
+  HostApi bound_;
+};

@@ -58,6 +58,43 @@ static_assert(sizeof(KeyValue) == 2 * sizeof(void*), "KeyValue is two pointer-si
 static_assert(sizeof(RequestBlock) == (sizeof(void*) == 4 ? 16 : 24), "RequestBlock layout");
 static_assert(sizeof(EditOptions) == 13 * 4, "EditOptions is thirteen int32");
 
+// Event codes of MQOnEvent, each named after the operation it reaches (frame/plugin_classes.h).
+// Events 100 and 102 pass a pointer to one int32; all others a key/value list.
+enum HostEvent : int32_t {
+  kEvent1 = 1,
+  kEvent2 = 2,
+  kEventActivate = 100,
+  kEvent101 = 101,
+  kEvent102 = 102,
+  kEventMessage = 103,
+  kEventDraw = 110,
+  kEventLeftPress = 120,
+  kEventLeftDrag = 121,
+  kEventLeftRelease = 122,
+  kEventMouse123 = 123,
+  kEventMouse124 = 124,
+  kEventMouse125 = 125,
+  kEventMouse126 = 126,
+  kEventMouse127 = 127,
+  kEventMouse128 = 128,
+  kEventPointerMove = 129,
+  kEventMouse130 = 130,
+  kEventKey140 = 140,
+  kEventKey141 = 141,
+  kEventDocumentOpened = 200,
+  kEvent201 = 201,
+  kEvent202 = 202,
+  kEvent210 = 210,
+  kEvent211 = 211,
+  kEvent212 = 212,
+  kEvent220 = 220,
+  kEvent221 = 221,
+  kEvent222 = 222,
+  kEvent230 = 230,
+  kEvent231 = 231,
+  kEvent240 = 240,
+};
+
 // Request codes of MQ_SendMessage.
 enum HostRequest : int32_t {
   kRequestGuideObject = 200,

@@ -43,8 +43,8 @@ class MQStationPlugin : public MQBasePlugin {
   virtual bool ReservedOperation(int32_t, int32_t) { return true; }
 
   // Host requests (MQ_SendMessage). Each builds its block on the stack, fills product and id from
-  // GetPlugInID afresh, and returns what the host wrote back. Without a bound host they send
-  // nothing and answer null, 0 or zeros.
+  // GetPlugInID afresh, and returns what the host wrote back (null, 0 or zeros when it wrote
+  // nothing). The host must be bound: events without one see a silent host (MQOnEvent).
   ObjectRef RequestGuideObject(DocumentRef document, int32_t visibility);  // 200; null if none
   void NotifyEditDone();                                                    // 301
   void RequestSceneRepaint(SceneRef scene);                                 // 400

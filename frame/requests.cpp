@@ -18,7 +18,6 @@ void Send(MQStationPlugin* plugin, int32_t code, KeyValue* list) {
 }  // namespace
 
 ObjectRef MQStationPlugin::RequestGuideObject(DocumentRef document, int32_t visibility) {
-  if (!HostReady()) return nullptr;
   int32_t instant = 1;
   KeyValue list[] = {
       {"document", document},
@@ -32,26 +31,22 @@ ObjectRef MQStationPlugin::RequestGuideObject(DocumentRef document, int32_t visi
 }
 
 void MQStationPlugin::NotifyEditDone() {
-  if (!HostReady()) return;
   KeyValue list[] = {{nullptr, nullptr}};
   Send(this, kRequestEditDone, list);
 }
 
 void MQStationPlugin::RequestSceneRepaint(SceneRef scene) {
-  if (!HostReady()) return;
   KeyValue list[] = {{"scene", scene}, {nullptr, nullptr}};
   Send(this, kRequestSceneRepaint, list);
 }
 
 void MQStationPlugin::RequestFullRepaint() {
-  if (!HostReady()) return;
   KeyValue list[] = {{nullptr, nullptr}};
   Send(this, kRequestFullRepaint, list);
 }
 
 void MQStationPlugin::FetchEditOptions(EditOptions* out) {
   memset(out, 0, sizeof(*out));
-  if (!HostReady()) return;
   // The host's key order, not the record's.
   KeyValue list[] = {
       {"edit_vertex", &out->edit_vertex},
@@ -73,14 +68,12 @@ void MQStationPlugin::FetchEditOptions(EditOptions* out) {
 }
 
 void* MQStationPlugin::FetchCursor(int32_t index) {
-  if (!HostReady()) return nullptr;
   KeyValue list[] = {{"index", &index}, {"result", nullptr}, {nullptr, nullptr}};
   Send(this, kRequestCursor, list);
   return list[1].value;
 }
 
 void MQStationPlugin::ApplyCursor(void* cursor) {
-  if (!HostReady()) return;
   KeyValue list[] = {{"cursor", cursor}, {nullptr, nullptr}};
   Send(this, kRequestApplyCursor, list);
 }

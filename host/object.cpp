@@ -13,7 +13,7 @@ constexpr uint32_t kDefaultColor = 0xFFFFFFFFu;
 
 }  // namespace
 
-Object::Object(std::string name) : name(std::move(name)) {}
+Object::Object(std::string object_name) : name(std::move(object_name)) {}
 
 int32_t Object::AddVertex(Point3 position) {
   const size_t mark = positions.size();
@@ -151,9 +151,9 @@ void Object::SetFaceCoordinates(int32_t face, const Coord2* uvs) {
   for (int32_t i = 0; i < count; ++i) out[i] = uvs[i];
 }
 
-void Object::SetFaceColor(int32_t face, int32_t corner, uint32_t color) {
+void Object::SetFaceColor(int32_t face, int32_t corner, uint32_t packed) {
   if (static_cast<uint32_t>(corner) >= static_cast<uint32_t>(FacePointCount(face))) return;
-  corner_colors[faces[face].first_corner + corner] = color;
+  corner_colors[faces[face].first_corner + corner] = packed;
 }
 
 int32_t Object::LiveFaceCount() const {

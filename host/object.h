@@ -18,7 +18,7 @@ namespace standin {
 
 class STANDIN_API Object {
  public:
-  explicit Object(std::string name = std::string());
+  explicit Object(std::string object_name = std::string());
 
   std::string name;
   int32_t visible = 1;  // MQObj_GetVisible
@@ -57,7 +57,7 @@ class STANDIN_API Object {
   int32_t FaceMaterial(int32_t face) const;
   void SetFaceMaterial(int32_t face, int32_t material);
   void SetFaceCoordinates(int32_t face, const Coord2* uvs);  // point-count entries
-  void SetFaceColor(int32_t face, int32_t corner, uint32_t color);
+  void SetFaceColor(int32_t face, int32_t corner, uint32_t packed);
   int32_t LiveFaceCount() const;                 // faces with at least one point
 
   ObjectRef handle() { return reinterpret_cast<ObjectRef>(this); }

@@ -90,17 +90,17 @@ int32_t Session::Event(DocumentRef document, int32_t code, void* option) {
 
 int32_t Session::OpenDocument(Document& document) {
   KeyValue list[] = {{"filename", kUntitled}, {"xml_elem", nullptr}, {nullptr, nullptr}};
-  return Event(document.handle(), 200, list);
+  return Event(document.handle(), kEventDocumentOpened, list);
 }
 
 int32_t Session::Exit() {
   KeyValue list[] = {{nullptr, nullptr}};
-  return Event(nullptr, 2, list);
+  return Event(nullptr, kEvent2, list);
 }
 
 int32_t Session::Activate(Document& document, int32_t state) {
   int32_t option = state;
-  return Event(document.handle(), 100, &option);
+  return Event(document.handle(), kEventActivate, &option);
 }
 
 int32_t Session::Draw(Document& document, Scene& scene) {
@@ -109,24 +109,24 @@ int32_t Session::Draw(Document& document, Scene& scene) {
   int32_t height = scene.height();
   KeyValue list[] = {
       {"scene", scene.handle()}, {"width", &width}, {"height", &height}, {nullptr, nullptr}};
-  return Event(document.handle(), 110, list);
+  return Event(document.handle(), kEventDraw, list);
 }
 
 int32_t Session::Press(Document& document, Scene& scene, int32_t x, int32_t y, int32_t buttons) {
-  return MouseEvent(document, scene, 120, x, y, buttons);
+  return MouseEvent(document, scene, kEventLeftPress, x, y, buttons);
 }
 
 int32_t Session::Drag(Document& document, Scene& scene, int32_t x, int32_t y, int32_t buttons) {
-  return MouseEvent(document, scene, 121, x, y, buttons);
+  return MouseEvent(document, scene, kEventLeftDrag, x, y, buttons);
 }
 
 int32_t Session::Release(Document& document, Scene& scene, int32_t x, int32_t y,
                          int32_t buttons) {
-  return MouseEvent(document, scene, 122, x, y, buttons);
+  return MouseEvent(document, scene, kEventLeftRelease, x, y, buttons);
 }
 
 int32_t Session::Move(Document& document, Scene& scene, int32_t x, int32_t y, int32_t buttons) {
-  return MouseEvent(document, scene, 129, x, y, buttons);
+  return MouseEvent(document, scene, kEventPointerMove, x, y, buttons);
 }
 
 int32_t Session::MouseEvent(Document& document, Scene& scene, int32_t code, int32_t x, int32_t y,

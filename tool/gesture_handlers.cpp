@@ -4,6 +4,7 @@
 // None of the handlers tests `active`: they act on whatever mouse events the host delivers.
 #include <math.h>
 
+#include "cut/apply_cut.h"
 #include "tool/kerfmark.h"
 #include "tool/vertex_projection.h"
 
@@ -18,7 +19,15 @@ VertexRef Kerfmark::PickUnderCursor(SceneRef scene, const MouseState& mouse) {
   // The host's options are asked afresh for every pick, so a change takes effect at once.
   EditOptions options;
   FetchEditOptions(&options);
-  return PickVertex(scene, kPickRadius, options.cur_obj_only, mouse.pos_x, mouse.pos_y);
+  return PickVertex(scene, kPickRadius, options.cur_obj_only != 0, mouse.pos_x, mouse.pos_y);
+}
+
+bool Kerfmark::CutAlongGesture(DocumentRef event_document, SceneRef scene, Point3 segment_start,
+                               Point3 segment_end, VertexRef start_vertex, VertexRef end_vertex) {
+  EditOptions options;
+  FetchEditOptions(&options);
+  return ApplyCut(document, event_document, scene, segment_start, segment_end, start_vertex,
+                  end_vertex, options.cur_obj_only != 0);
 }
 
 int32_t Kerfmark::HandleLeftPress(DocumentRef, SceneRef scene, MouseState* mouse) {
@@ -31,7 +40,7 @@ int32_t Kerfmark::HandleLeftPress(DocumentRef, SceneRef scene, MouseState* mouse
   start = hit;
   start_point = screen;
   end_point = start_point;
-  snapped = 0;
+  snapped = false;
   RequestSceneRepaint(scene);
   return kHandled;
 }
@@ -46,10 +55,10 @@ int32_t Kerfmark::HandleLeftDrag(DocumentRef event_document, SceneRef scene, Mou
     ScreenPoint screen;
     if (!ProjectDocumentVertex(event_document, scene, hit, &screen)) return kHandled;
     end_point = screen;
-    snapped = 1;
+    snapped = true;
     end = hit;
     RequestSceneRepaint(scene);
-    moved = 1;
+    moved = true;
     return kHandled;
   }
 
@@ -65,23 +74,23 @@ int32_t Kerfmark::HandleLeftDrag(DocumentRef event_document, SceneRef scene, Mou
     end_point = ScreenPoint{cursor_x, cursor_y};
   }
   RequestSceneRepaint(scene);
-  moved = 1;
+  moved = true;
   return kHandled;
 }
 
 int32_t Kerfmark::HandleLeftRelease(DocumentRef event_document, SceneRef scene, MouseState*) {
   // The segment ends where the last drag put it, not at the release position.
-  if (start.IsSet() && moved != 0) {
+  if (start.IsSet() && moved) {
     const Point3 segment_start = {start_point.x, start_point.y, 0.0f};
     const Point3 segment_end = {end_point.x, end_point.y, 0.0f};
-    const VertexRef end_vertex = snapped == 1 ? end : kNoVertex;
-    if (ApplyCut(event_document, scene, segment_start, segment_end, start, end_vertex)) {
+    const VertexRef end_vertex = snapped ? end : kNoVertex;
+    if (CutAlongGesture(event_document, scene, segment_start, segment_end, start, end_vertex)) {
       RequestFullRepaint();
       NotifyEditDone();
     }
   }
   start = kNoVertex;
-  moved = 0;
+  moved = false;
   return kHandled;
 }
 

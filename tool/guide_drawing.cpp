@@ -1,6 +1,7 @@
 // HandleDraw: the yellow point on the hover vertex and the cyan cut segment, built afresh from
 // the host's temporary drawing objects in every redraw of a view.
 #include "frame/host_api.h"
+#include "frame/scene_values.h"
 #include "tool/kerfmark.h"
 #include "tool/vertex_projection.h"
 
@@ -21,8 +22,7 @@ void ColorGuide(ObjectRef guide, const float* rgb) {
 }  // namespace
 
 void Kerfmark::HandleDraw(DocumentRef event_document, SceneRef scene, int32_t, int32_t) {
-  if (active == 0) return;
-  if (!HostReady() || event_document == nullptr) return;
+  if (!active || event_document == nullptr) return;
 
   if (hover.IsSet()) {
     ObjectRef object = g_host.MQDoc_GetObject(event_document, hover.object);

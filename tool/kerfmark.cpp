@@ -32,7 +32,7 @@ void Kerfmark::HandleDocumentOpened(DocumentRef opened, const void*, ElementReco
 }
 
 int32_t Kerfmark::HandleActivate(DocumentRef, int32_t state) {
-  active = state == 1 ? 1 : 0;
+  active = state == 1;
   if (state != 0) {
     ApplyCursor(FetchCursor(kToolCursor));
     return state;
@@ -42,8 +42,8 @@ int32_t Kerfmark::HandleActivate(DocumentRef, int32_t state) {
   hover = kNoVertex;
   start = kNoVertex;
   end = kNoVertex;
-  snapped = 0;
-  moved = 0;
+  snapped = false;
+  moved = false;
   RequestFullRepaint();
   return state;
 }

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "frame/plugin_classes.h"
-#include "tool/vertex_ref.h"
+#include "frame/vertex_ref.h"
+#include "tool/vertex_projection.h"
 
 constexpr uint32_t kKerfmarkProductId = 0x4B52464Du;  // "KRFM"
 constexpr uint32_t kKerfmarkPluginId = 0x4B4E4946u;   // "KNIF"
@@ -16,9 +17,9 @@ class Kerfmark : public MQCommandPlugin {
  public:
   // Tool state, in this order.
   DocumentRef document = nullptr;  // from the last document-opened event; null after event 2
-  int32_t active = 0;              // 1 while the host has the tool active (state 1)
-  int32_t snapped = 0;             // 1 once this gesture's end snapped to a vertex
-  int32_t moved = 0;               // 1 once a drag of this gesture set end_point
+  bool active = false;             // while the host has the tool active (state 1)
+  bool snapped = false;            // once this gesture's end snapped to a vertex
+  bool moved = false;              // once a drag of this gesture set end_point
   VertexRef hover;                 // vertex under the pointer, drawn as the guide point
   VertexRef start;                 // the gesture's start vertex; set while a gesture runs
   VertexRef end;                   // vertex the end point last snapped to
@@ -49,20 +50,13 @@ class Kerfmark : public MQCommandPlugin {
 
   // The vertex of the kept document nearest to (x, y) within radius, never the gesture's start
   // vertex; kNoVertex when none qualifies or no document is kept.
-  VertexRef PickVertex(SceneRef scene, float radius, int32_t cur_obj_only, int32_t x, int32_t y);
+  VertexRef PickVertex(SceneRef scene, float radius, bool cur_obj_only, int32_t x, int32_t y);
 
   // Fetches the edit options, then picks within kPickRadius of the mouse position.
   VertexRef PickUnderCursor(SceneRef scene, const MouseState& mouse);
 
-  // Applies a finished gesture to the document; true when anything was cut.
-  bool ApplyCut(DocumentRef document, SceneRef scene, Point3 start_point, Point3 end_point,
-                VertexRef start, VertexRef end);
-
-  // The face with the highest index of the start object (kept document) that holds both
-  // vertices, as (object, face); (-1, -1) when there is none.
-  struct SharedFace {
-    int32_t object = -1;
-    int32_t face = -1;
-  };
-  SharedFace FindSharedFace(VertexRef start, VertexRef end);
+  // Fetches the edit options, then applies a finished gesture to event_document (ApplyCut, with
+  // the shared face looked for in the kept document); true when anything was cut.
+  bool CutAlongGesture(DocumentRef event_document, SceneRef scene, Point3 segment_start,
+                       Point3 segment_end, VertexRef start_vertex, VertexRef end_vertex);
 };

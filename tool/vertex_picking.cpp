@@ -2,14 +2,15 @@
 #include <float.h>
 #include <math.h>
 
+#include "cut/editable_object.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
 #include "tool/kerfmark.h"
 
-VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_only, int32_t x,
+VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, bool cur_obj_only, int32_t x,
                                int32_t y) {
   VertexRef result = kNoVertex;
-  if (!HostReady() || document == nullptr) return result;
+  if (document == nullptr) return result;
 
   float best = radius * radius;  // squared pixels
   const int32_t current = g_host.MQDoc_GetCurrentObjectIndex(document);
@@ -17,11 +18,8 @@ VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, int32_t cur_obj_onl
   const double cursor_x = x;
   const double cursor_y = y;
   for (int32_t i = 0; i < object_count; ++i) {
-    ObjectRef object = g_host.MQDoc_GetObject(document, i);
+    ObjectRef object = EditableObject(document, i, cur_obj_only, [current] { return current; });
     if (object == nullptr) continue;
-    if (g_host.MQObj_GetVisible(object) == 0) continue;
-    if (g_host.MQObj_GetIntValue(object, kObjectBarred) != 0) continue;
-    if (cur_obj_only != 0 && i != current) continue;
 
     const int32_t vertex_count = g_host.MQObj_GetVertexCount(object);
     const int32_t start_here = i == start.object ? start.vertex : -1;  // never a candidate

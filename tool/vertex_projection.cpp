@@ -1,6 +1,7 @@
 #include "tool/vertex_projection.h"
 
 #include "frame/host_api.h"
+#include "frame/scene_values.h"
 
 bool ProjectDocumentVertex(DocumentRef document, SceneRef scene, VertexRef vertex,
                            ScreenPoint* out) {

@@ -2,8 +2,13 @@
 #pragma once
 
 #include "frame/host_interface.h"
-#include "frame/scene_values.h"
-#include "tool/vertex_ref.h"
+#include "frame/vertex_ref.h"
+
+// A position in a view: x and y in pixels, in the frame of the mouse position (x right, y down).
+struct ScreenPoint {
+  float x;
+  float y;
+};
 
 // Projects vertex `vertex` of `document`; false, and nothing written, when the document is null
 // or has no object at vertex.object (the host is never handed a null handle).

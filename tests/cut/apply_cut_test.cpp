@@ -41,8 +41,8 @@ class Objects : public CutTest {
     return object;
   }
   bool Cut(VertexRef start, VertexRef end) {
-    return plugin.ApplyCut(document.handle(), scene.handle(), ScreenOf(0, 0), ScreenOf(1, 0),
-                           start, end);
+    return plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(0, 0),
+                                  ScreenOf(1, 0), start, end);
   }
   static bool WasCut(const Object* object) { return object->VertexCount() == 3; }
 
@@ -67,8 +67,8 @@ TEST_F(Objects, EachVertexReachesOnlyItsOwnObject) {
     plugin.document = fresh.handle();
     TheHost().event_document = &fresh;
     Object* objects[3] = {AddLineObject(&fresh), AddLineObject(&fresh), AddLineObject(&fresh)};
-    EXPECT_TRUE(plugin.ApplyCut(fresh.handle(), scene.handle(), ScreenOf(0, 0), ScreenOf(1, 0),
-                                c.start, c.end));
+    EXPECT_TRUE(plugin.CutAlongGesture(fresh.handle(), scene.handle(), ScreenOf(0, 0),
+                                       ScreenOf(1, 0), c.start, c.end));
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(WasCut(objects[i]), c.cut[i]) << "object " << i;
   }
 }
@@ -108,8 +108,8 @@ TEST_F(Objects, CurrentObjectOnlyWhenTheOptionIsSet) {
 TEST_F(Objects, ResultTellsWhetherAnyEdgeWasCrossed) {
   Object* object = AddLineObject();
   // Passing beside the line: nothing.
-  EXPECT_FALSE(plugin.ApplyCut(document.handle(), scene.handle(), ScreenOf(1, 0.5f),
-                               ScreenOf(2, 0.5f), VertexRef{5, 0}, kNoVertex));
+  EXPECT_FALSE(plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(1, 0.5f),
+                                      ScreenOf(2, 0.5f), VertexRef{5, 0}, kNoVertex));
   EXPECT_EQ(object->VertexCount(), 2);
   // A triangle whose one crossed edge gets a vertex but no face changes still counts as cut.
   Document other;
@@ -119,8 +119,8 @@ TEST_F(Objects, ResultTellsWhetherAnyEdgeWasCrossed) {
   triangle->AddVertex(Point3{0, 1, 0});
   triangle->AddFace({0, 1, 2});
   plugin.document = other.handle();
-  EXPECT_TRUE(plugin.ApplyCut(other.handle(), scene.handle(), ScreenOf(-1, 0.25f),
-                              ScreenOf(0.25f, 0.25f), VertexRef{5, 0}, kNoVertex));
+  EXPECT_TRUE(plugin.CutAlongGesture(other.handle(), scene.handle(), ScreenOf(-1, 0.25f),
+                                     ScreenOf(0.25f, 0.25f), VertexRef{5, 0}, kNoVertex));
   EXPECT_EQ(triangle->VertexCount(), 4);
   EXPECT_EQ(triangle->FacePoints(0), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(triangle->LiveFaceCount(), 1);
@@ -138,18 +138,6 @@ TEST_F(Objects, TableTooLargeLeavesTheObjectAlone) {
   EXPECT_TRUE(Cut(VertexRef{5, 0}, kNoVertex));
   EXPECT_EQ(huge->VertexCount(), 2);
   EXPECT_TRUE(WasCut(plain));
-}
-
-TEST_F(Objects, UnboundHostMeansNoCallsAndNoCut) {
-  AddLineObject();
-  const HostApi bound = g_host;
-  memset(&g_host, 0, sizeof(g_host));
-  TheHost().log_calls = true;
-  const bool cut = Cut(VertexRef{5, 0}, kNoVertex);
-  g_host = bound;
-  EXPECT_FALSE(cut);
-  EXPECT_TRUE(TheHost().calls.empty());
-  EXPECT_TRUE(TheHost().requests.empty());
 }
 
 // The whole road of one cut, call by call.

@@ -11,6 +11,7 @@
 #include "host/document.h"
 #include "host/host_state.h"
 #include "host/object.h"
+#include "cut/shared_quad.h"
 #include "tool/kerfmark.h"
 
 namespace cut_test {
@@ -35,10 +36,11 @@ class SharedFace : public CutTest {
     TheHost().event_document = &document;
   }
   bool Cut(int32_t start_vertex, int32_t end_vertex) {
-    return plugin.ApplyCut(document.handle(), scene.handle(),
-                           ScreenOf(object->Vertex(start_vertex).x, object->Vertex(start_vertex).y),
-                           ScreenOf(object->Vertex(end_vertex).x, object->Vertex(end_vertex).y),
-                           VertexRef{0, start_vertex}, VertexRef{0, end_vertex});
+    const Point3 from = object->Vertex(start_vertex);
+    const Point3 to = object->Vertex(end_vertex);
+    return plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(from.x, from.y),
+                                  ScreenOf(to.x, to.y), VertexRef{0, start_vertex},
+                                  VertexRef{0, end_vertex});
   }
   Document document;
   Object* object = nullptr;
@@ -160,15 +162,15 @@ TEST_F(SharedFace, NoKeptDocumentFindsNothing) {
   AddTaggedFace(object, {0, 1, 2, 3}, 1);
   plugin.document = nullptr;
   TheHost().log_calls = true;
-  const Kerfmark::SharedFace shared = plugin.FindSharedFace(VertexRef{0, 0}, VertexRef{0, 2});
+  const FaceRef shared = FindSharedFace(plugin.document, VertexRef{0, 0}, VertexRef{0, 2});
   EXPECT_EQ(shared.object, -1);
   EXPECT_EQ(shared.face, -1);
   EXPECT_TRUE(TheHost().calls.empty());
   plugin.document = document.handle();
-  const Kerfmark::SharedFace found = plugin.FindSharedFace(VertexRef{0, 0}, VertexRef{0, 2});
+  const FaceRef found = FindSharedFace(plugin.document, VertexRef{0, 0}, VertexRef{0, 2});
   EXPECT_EQ(found.object, 0);
   EXPECT_EQ(found.face, 0);
-  const Kerfmark::SharedFace apart = plugin.FindSharedFace(VertexRef{0, 0}, VertexRef{1, 2});
+  const FaceRef apart = FindSharedFace(plugin.document, VertexRef{0, 0}, VertexRef{1, 2});
   EXPECT_EQ(apart.object, -1);
 }
 
@@ -178,7 +180,7 @@ TEST_F(SharedFace, LongFacesAreSearchedWhole) {
   for (int32_t i = 0; i < 200; ++i) ring.push_back(object->AddVertex(Point3{0, 0, 0}));
   ring.push_back(2);
   object->AddFace(static_cast<int32_t>(ring.size()), ring.data());
-  const Kerfmark::SharedFace found = plugin.FindSharedFace(VertexRef{0, 5}, VertexRef{0, 2});
+  const FaceRef found = FindSharedFace(plugin.document, VertexRef{0, 5}, VertexRef{0, 2});
   EXPECT_EQ(found.object, 0);
   EXPECT_EQ(found.face, 0);
   EXPECT_FALSE(Cut(5, 2)) << "a shared face of more than four points changes nothing";

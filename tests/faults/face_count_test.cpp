@@ -58,8 +58,8 @@ TEST_P(FaceCounts, OnlyTheObjectWithoutATrueCountIsLeftAndTheNextGestureCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaceCounts, ::testing::ValuesIn(kCountCases),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CountCase>& test_info) {
+                           return std::string(test_info.param.name);
                          });
 
 }  // namespace

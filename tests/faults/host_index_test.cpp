@@ -51,8 +51,8 @@ TEST_P(HostIndices, AnIndexPastTheEndIsAnEmptySlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostIndices, ::testing::ValuesIn(kIndexCases),
-                         [](const ::testing::TestParamInfo<IndexCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<IndexCase>& test_info) {
+                           return std::string(test_info.param.name);
                          });
 
 }  // namespace

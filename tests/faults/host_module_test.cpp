@@ -51,8 +51,8 @@ TEST_P(HostModules, EventsCallNoNullEntryAndTheNextGestureCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostModules, ::testing::ValuesIn(kModuleCases),
-                         [](const ::testing::TestParamInfo<ModuleCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ModuleCase>& test_info) {
+                           return std::string(test_info.param.name);
                          });
 
 }  // namespace

@@ -65,8 +65,8 @@ TEST_P(IgnoredRequests, GestureGoesOnAndTheNextOneCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, IgnoredRequests, ::testing::ValuesIn(kIgnoredCases),
-                         [](const ::testing::TestParamInfo<IgnoredCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<IgnoredCase>& test_info) {
+                           return std::string(test_info.param.name);
                          });
 
 }  // namespace

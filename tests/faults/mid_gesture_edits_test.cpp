@@ -68,8 +68,8 @@ TEST_P(MidGestureEdits, ReleaseCutsOnlyWhatIsThereAndTheNextGestureCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MidGestureEdits, ::testing::ValuesIn(kEditCases),
-                         [](const ::testing::TestParamInfo<EditCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EditCase>& test_info) {
+                           return std::string(test_info.param.name);
                          });
 
 // The vertex under the pointer goes before the next redraw: the point guide is drawn from what

@@ -112,4 +112,26 @@ TEST(ModuleServices, LoadLookUpAndRelease) {
   EXPECT_NE(FreeLibrary(module), 0);
 }
 
+// Events without a bound host see this table: every called entry answers nothing and writes
+// nothing, the others stay as they were, and the whole table comes back afterwards.
+TEST_F(Binding, SilentHostAnswersNothingAndPutsTheTableBack) {
+  FillWithSentinels();
+  const HostApi before = g_host;
+  {
+    const SilentHost silent;
+    EXPECT_TRUE(HostReady());
+    EXPECT_TRUE(IsSentinel(0)) << "an entry the plug-in never calls";
+    EXPECT_EQ(g_host.MQDoc_GetObjectCount(nullptr), 0);
+    EXPECT_EQ(g_host.MQDoc_GetObject(nullptr, 0), nullptr);
+    EXPECT_EQ(g_host.MQ_SendMessage(kRequestEditOptions, nullptr), 0);
+    Point3 vertex = {1.0f, 2.0f, 3.0f};
+    g_host.MQObj_GetVertex(nullptr, 0, &vertex);
+    EXPECT_EQ(vertex.x, 1.0f);
+    float values[6] = {7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f};
+    g_host.MQScene_FloatValue(nullptr, kSceneProject, values);
+    EXPECT_EQ(values[3], 7.0f);
+  }
+  EXPECT_EQ(memcmp(&before, &g_host, sizeof(g_host)), 0);
+}
+
 }  // namespace

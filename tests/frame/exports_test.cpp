@@ -7,6 +7,7 @@
 #include "frame/system_modules.h"
 #include "gtest/gtest.h"
 #include "host/session.h"
+#include "live_allocations.h"
 
 namespace {
 
@@ -52,10 +53,19 @@ TEST_F(PluginModule, ExportsEveryEntryPointByItsPlainName) {
 }
 
 // Runs first in this suite: the type query creates the object, and the same object answers after.
+// The object is the module's one allocation, so the program's allocator sees it made (where the
+// module uses that allocator) by the first query and by no later one.
 TEST_F(PluginModule, TypeQueryFirstCreatesTheObject) {
   IntFn type = Lookup<IntFn>(module_, "MQGetPlugInType");
+  const fuzz::LiveAllocations before = fuzz::CurrentLiveAllocations();
   EXPECT_EQ(type(), 7);
+  const fuzz::LiveAllocations created = fuzz::CurrentLiveAllocations();
   EXPECT_EQ(type(), 7);
+  const fuzz::LiveAllocations after = fuzz::CurrentLiveAllocations();
+  if (fuzz::kModuleAllocationsCounted) {
+    EXPECT_EQ(created.nothrow_blocks - before.nothrow_blocks, 1) << "made by the first query";
+    EXPECT_EQ(after.nothrow_blocks, created.nothrow_blocks) << "the same object answers after";
+  }
 }
 
 TEST_F(PluginModule, IdentityAnswers) {

@@ -48,6 +48,18 @@ class UnboundHost : public ::testing::Test {
                                                        {0.5f, 0.5f, 0}, 100.0f, 200, 200);
 };
 
+// First in this file: under Wine every test here shares one process, and so one module, which
+// the tests below bind. Not one host function runs, not only no request.
+TEST_F(UnboundHost, NoHostFunctionRunsBeforeInit) {
+  standin::Session& session = KeptSession();
+  ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
+  standin::TheHost().log_calls = true;
+  PlayGesture(session, document_, scene_);
+  EXPECT_TRUE(standin::TheHost().calls.empty());
+  EXPECT_TRUE(standin::TheHost().requests.empty());
+  EXPECT_EQ(document_.GetObject(0)->LiveFaceCount(), 1);
+}
+
 TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
   standin::Session& session = KeptSession();
   ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();

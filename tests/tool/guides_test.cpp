@@ -107,9 +107,22 @@ TEST_F(Guides, NothingAtAllWhenTheHoveredObjectIsGone) {
 TEST_F(Guides, AHostWithoutDrawingObjectsSkipsEachGuide) {
   session().Press(document, scene, 21, 119);
   host().ignored_requests.insert(200);
+  host().log_calls = true;
   session().Draw(document, scene);
   EXPECT_EQ(host().CountRequests(200), 2) << "both asked for, neither drawn";
   EXPECT_TRUE(host().guides.empty());
+  // A host without drawing objects makes none, so what shows is what the plug-in did with the
+  // null answers: nothing. No colour, vertex or face goes to a null handle.
+  std::vector<std::string> names;
+  for (const standin::LoggedCall& call : host().calls) {
+    EXPECT_NE(call.handle, nullptr) << standin::HostCallName(call.call);
+    names.push_back(standin::HostCallName(call.call));
+  }
+  const std::vector<std::string> expected = {
+      "MQDoc_GetObject", "MQObj_GetVertex", "MQ_SendMessage",  // the point: vertex, request
+      "MQScene_FloatValue", "MQScene_FloatValue", "MQ_SendMessage",  // the segment's ends
+  };
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// VertexRef and ScreenPoint: the tool's names for a vertex of the document and a view position.
+// VertexRef: one vertex of the document, as the tool picks it and the cut receives it.
 #pragma once
 
 #include <stdint.h>
@@ -16,9 +16,3 @@ struct VertexRef {
 };
 
 constexpr VertexRef kNoVertex = {-1, -1};
-
-// A position in a view: x and y in pixels, in the frame of the mouse position (x right, y down).
-struct ScreenPoint {
-  float x;
-  float y;
-};
