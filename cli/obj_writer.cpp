@@ -1,9 +1,9 @@
 #include "cli/obj_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "cli/float_text.h"
@@ -11,23 +11,81 @@
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr size_t kPiece = size_t{4} << 20;
+constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
 
-std::string ColorChannelText(uint32_t packed, int channel) {
-  // Four significant digits bring every byte back through round(c * 255).
-  char text[16];
-  std::snprintf(text, sizeof(text), "%.4g", ((packed >> (8 * channel)) & 0xFFu) / 255.0);
-  return text;
+// Fills a buffer and hands it to the sink whenever it is nearly full.
+class TextOut {
+ public:
+  explicit TextOut(const ObjTextSink& sink) : sink_(sink), buffer_(kPiece + kLineRoom) {
+    at_ = buffer_.data();
+  }
+
+  // Room for one line of numbers; flushes first when the buffer is nearly full.
+  char* Line() {
+    if (at_ - buffer_.data() >= static_cast<ptrdiff_t>(kPiece)) Flush();
+    return at_;
+  }
+  void Done(char* end) { at_ = end; }
+
+  void Text(const std::string& text) {
+    if (text.size() >= kLineRoom) {
+      Flush();
+      ok_ = ok_ && sink_(text.data(), text.size());
+      return;
+    }
+    char* at = Line();
+    std::memcpy(at, text.data(), text.size());
+    Done(at + text.size());
+  }
+
+  bool Flush() {
+    const size_t size = static_cast<size_t>(at_ - buffer_.data());
+    if (size > 0 && ok_) ok_ = sink_(buffer_.data(), size);
+    at_ = buffer_.data();
+    return ok_;
+  }
+
+ private:
+  const ObjTextSink& sink_;
+  std::vector<char> buffer_;
+  char* at_;
+  bool ok_ = true;
+};
+
+// Four significant digits bring every byte back through round(c * 255).
+struct ChannelTexts {
+  char text[256][8];
+  uint8_t length[256];
+  ChannelTexts() {
+    for (int byte = 0; byte < 256; ++byte) {
+      length[byte] = static_cast<uint8_t>(
+          std::snprintf(text[byte], sizeof(text[byte]), "%.4g", byte / 255.0));
+    }
+  }
+};
+
+const ChannelTexts& Channels() {
+  static const ChannelTexts channels;
+  return channels;
+}
+
+char* Integer(char* at, int64_t value) { return std::to_chars(at, at + 24, value).ptr; }
+
+template <typename Visit>
+void ForEachCorner(const standin::Object& object, Visit visit) {
+  for (const standin::Object::FaceSlot& slot : object.faces) {
+    for (int32_t c = 0; c < slot.point_count; ++c) visit(slot.first_corner + c);
+  }
 }
 
 bool AnyColor(const standin::Document& document) {
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
-    for (int32_t f = 0; f < object->FaceCount(); ++f) {
-      for (int32_t c = 0; c < object->FacePointCount(f); ++c) {
-        if (object->FaceColor(f, c) != kOpaqueWhite) return true;
-      }
-    }
+    bool any = false;
+    ForEachCorner(*object, [&](uint32_t k) { any |= object->corner_colors[k] != kOpaqueWhite; });
+    if (any) return true;
   }
   return false;
 }
@@ -36,12 +94,11 @@ bool AnyUv(const standin::Document& document) {
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
-    for (int32_t f = 0; f < object->FaceCount(); ++f) {
-      for (int32_t c = 0; c < object->FacePointCount(f); ++c) {
-        Coord2 uv = object->FaceCoordinate(f, c);
-        if (uv.u != 0.0f || uv.v != 0.0f) return true;
-      }
-    }
+    bool any = false;
+    ForEachCorner(*object, [&](uint32_t k) {
+      any |= object->corner_uvs[k].u != 0.0f || object->corner_uvs[k].v != 0.0f;
+    });
+    if (any) return true;
   }
   return false;
 }
@@ -53,91 +110,177 @@ std::string MaterialName(const ObjMaterials& materials, int32_t material) {
   return "material" + std::to_string(material);
 }
 
+// Distinct corner coordinates of one object, numbered in order of first use; open addressing
+// on the coordinates' bits.
+class UvNumbers {
+ public:
+  // The number of uv, and whether it is new.
+  int32_t Find(Coord2 uv, bool& added) {
+    uint32_t bits[2];
+    std::memcpy(&bits[0], &uv.u, 4);
+    std::memcpy(&bits[1], &uv.v, 4);
+    const uint64_t key = (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
+    if (2 * (count_ + 1) > keys_.size()) Grow();
+    size_t mask = keys_.size() - 1;
+    for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+      if (numbers_[slot] < 0) {
+        keys_[slot] = key;
+        numbers_[slot] = static_cast<int32_t>(count_++);
+        added = true;
+        return numbers_[slot];
+      }
+      if (keys_[slot] == key) {
+        added = false;
+        return numbers_[slot];
+      }
+    }
+  }
+  size_t size() const { return count_; }
+
+ private:
+  static size_t Hash(uint64_t key) {
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 32;
+    return static_cast<size_t>(key);
+  }
+  void Grow() {
+    std::vector<uint64_t> keys(std::max<size_t>(1024, 2 * keys_.size()));
+    std::vector<int32_t> numbers(keys.size(), -1);
+    const size_t mask = keys.size() - 1;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (numbers_[i] < 0) continue;
+      size_t slot = Hash(keys_[i]) & mask;
+      while (numbers[slot] >= 0) slot = (slot + 1) & mask;
+      keys[slot] = keys_[i];
+      numbers[slot] = numbers_[i];
+    }
+    keys_.swap(keys);
+    numbers_.swap(numbers);
+  }
+
+  std::vector<uint64_t> keys_;
+  std::vector<int32_t> numbers_;
+  size_t count_ = 0;
+};
+
 }  // namespace
 
-std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
-                     ObjWriteReport& report) {
+bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
+                ObjWriteReport& report, const ObjTextSink& sink) {
   report = ObjWriteReport();
   const bool write_colors = AnyColor(document);
   const bool write_uvs = AnyUv(document);
-  std::string out = "# kerfmark\n";
-  for (const std::string& library : materials.libraries) out += "mtllib " + library + "\n";
+  const ChannelTexts& channels = Channels();
+  TextOut out(sink);
+  out.Text("# kerfmark\n");
+  for (const std::string& library : materials.libraries) out.Text("mtllib " + library + "\n");
 
   int64_t vertex_base = 1, uv_base = 1;
   int32_t material = -1;  // the file's current material carries across objects
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
-    out += "o " + object->name + "\n";
-    if (!object->visible) (out += kHiddenMarker) += '\n';
+    out.Text("o " + object->name + "\n");
+    if (!object->visible) out.Text(std::string(kHiddenMarker) + "\n");
 
     const int32_t vertex_count = object->VertexCount();
-    std::vector<uint32_t> vertex_color(vertex_count, kOpaqueWhite);
-    std::vector<char> vertex_seen(vertex_count, 0), vertex_mixed(vertex_count, 0);
-    for (int32_t f = 0; f < object->FaceCount(); ++f) {
-      std::vector<int32_t> points = object->FacePoints(f);
-      for (size_t c = 0; c < points.size(); ++c) {
-        int32_t v = points[c];
-        if (v < 0 || v >= vertex_count) continue;
-        uint32_t color = object->FaceColor(f, static_cast<int32_t>(c));
-        if (!vertex_seen[v]) {
-          vertex_seen[v] = 1;
-          vertex_color[v] = color;
-        } else if (vertex_color[v] != color) {
-          vertex_mixed[v] = 1;
+    std::vector<uint32_t> vertex_color;
+    if (write_colors) {
+      vertex_color.assign(vertex_count, kOpaqueWhite);
+      std::vector<uint8_t> state(vertex_count, 0);  // 1 seen, 2 seen with another colour too
+      for (const standin::Object::FaceSlot& slot : object->faces) {
+        for (int32_t c = 0; c < slot.point_count; ++c) {
+          const int32_t v = object->corner_vertices[slot.first_corner + c];
+          if (static_cast<uint32_t>(v) >= static_cast<uint32_t>(vertex_count)) continue;
+          const uint32_t color = object->corner_colors[slot.first_corner + c];
+          if (state[v] == 0) {
+            state[v] = 1;
+            vertex_color[v] = color;
+          } else if (vertex_color[v] != color) {
+            state[v] = 2;
+          }
         }
       }
+      report.mixed_color_vertices +=
+          static_cast<int32_t>(std::count(state.begin(), state.end(), uint8_t{2}));
     }
     for (int32_t v = 0; v < vertex_count; ++v) {
-      Point3 p = object->Vertex(v);
-      out += "v " + FloatText(p.x) + " " + FloatText(p.y) + " " + FloatText(p.z);
+      const Point3 p = object->positions[v];
+      char* at = out.Line();
+      *at++ = 'v';
+      *at++ = ' ';
+      at = FloatTextTo(p.x, at);
+      *at++ = ' ';
+      at = FloatTextTo(p.y, at);
+      *at++ = ' ';
+      at = FloatTextTo(p.z, at);
       if (write_colors) {
         for (int channel = 0; channel < 3; ++channel) {
-          out += " " + ColorChannelText(vertex_color[v], channel);
+          const uint32_t byte = (vertex_color[v] >> (8 * channel)) & 0xFFu;
+          *at++ = ' ';
+          std::memcpy(at, channels.text[byte], 8);
+          at += channels.length[byte];
         }
       }
-      out += "\n";
-      report.mixed_color_vertices += vertex_mixed[v];
+      *at++ = '\n';
+      out.Done(at);
     }
 
-    // Corners with equal coordinates share one vt line.
-    std::map<std::pair<uint32_t, uint32_t>, int64_t> uv_index;
-    std::vector<std::vector<int64_t>> face_uvs(object->FaceCount());
+    // Corners with equal coordinates share one vt line, numbered in order of first use.
+    UvNumbers uv_numbers;
     if (write_uvs) {
-      for (int32_t f = 0; f < object->FaceCount(); ++f) {
-        for (int32_t c = 0; c < object->FacePointCount(f); ++c) {
-          Coord2 uv = object->FaceCoordinate(f, c);
-          uint32_t bits[2];
-          std::memcpy(&bits[0], &uv.u, 4);
-          std::memcpy(&bits[1], &uv.v, 4);
-          auto found = uv_index.find({bits[0], bits[1]});
-          if (found == uv_index.end()) {
-            found = uv_index.emplace(std::make_pair(bits[0], bits[1]),
-                                     uv_base + static_cast<int64_t>(uv_index.size())).first;
-            out += "vt " + FloatText(uv.u) + " " + FloatText(uv.v) + "\n";
-          }
-          face_uvs[f].push_back(found->second);
-        }
-      }
+      ForEachCorner(*object, [&](uint32_t k) {
+        bool added = false;
+        const Coord2 uv = object->corner_uvs[k];
+        uv_numbers.Find(uv, added);
+        if (!added) return;
+        char* at = out.Line();
+        *at++ = 'v';
+        *at++ = 't';
+        *at++ = ' ';
+        at = FloatTextTo(uv.u, at);
+        *at++ = ' ';
+        at = FloatTextTo(uv.v, at);
+        *at++ = '\n';
+        out.Done(at);
+      });
     }
 
-    for (int32_t f = 0; f < object->FaceCount(); ++f) {
-      std::vector<int32_t> points = object->FacePoints(f);
-      if (points.empty()) continue;
-      if (object->FaceMaterial(f) != material) {
-        material = object->FaceMaterial(f);
-        out += material < 0 ? std::string("usemtl\n")
-                            : "usemtl " + MaterialName(materials, material) + "\n";
+    for (const standin::Object::FaceSlot& slot : object->faces) {
+      if (slot.point_count == 0) continue;
+      if (slot.material != material) {
+        material = slot.material;
+        out.Text(material < 0 ? std::string("usemtl\n")
+                              : "usemtl " + MaterialName(materials, material) + "\n");
       }
-      out += points.size() == 1 ? "p" : points.size() == 2 ? "l" : "f";
-      for (size_t c = 0; c < points.size(); ++c) {
-        out += " " + std::to_string(vertex_base + points[c]);
-        if (write_uvs) out += "/" + std::to_string(face_uvs[f][c]);
+      char* at = out.Line();
+      *at++ = slot.point_count == 1 ? 'p' : slot.point_count == 2 ? 'l' : 'f';
+      for (int32_t c = 0; c < slot.point_count; ++c) {
+        const uint32_t k = slot.first_corner + c;
+        *at++ = ' ';
+        at = Integer(at, vertex_base + object->corner_vertices[k]);
+        if (write_uvs) {
+          bool added = false;
+          *at++ = '/';
+          at = Integer(at, uv_base + uv_numbers.Find(object->corner_uvs[k], added));
+        }
       }
-      out += "\n";
+      *at++ = '\n';
+      out.Done(at);
     }
     vertex_base += vertex_count;
-    uv_base += static_cast<int64_t>(uv_index.size());
+    uv_base += static_cast<int64_t>(uv_numbers.size());
   }
-  return out;
+  return out.Flush();
+}
+
+std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
+                     ObjWriteReport& report) {
+  std::string text;
+  WriteObjTo(document, materials, report, [&text](const char* data, size_t size) {
+    text.append(data, size);
+    return true;
+  });
+  return text;
 }
