@@ -118,6 +118,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       options.quiet = true;
     } else if (is_flag("--weld")) {
       options.weld = true;
+    } else if (is_flag("--timings")) {
+      options.timings = true;
     } else if (name == "-o" || name == "--output" || name == "--svg" || name == "--plugin" ||
                name == "--view" || name == "--size" || name == "--from" || name == "--to" ||
                name == "--via" || name == "--from-vertex" || name == "--to-vertex" ||
@@ -260,6 +262,8 @@ Files:
                             colours, new edges and vertices highlighted, and the plug-in's
                             guides (yellow point, cyan segment) as it drew them
   --plugin PATH             the plug-in module (default: kerfmark.so beside this program)
+  --timings                 each stage's time (and read and write rates) and the peak memory,
+                            on standard error, for benchmarks
   -q, --quiet               no progress lines (they appear only on a terminal, for files that
                             take more than about a second)
 

@@ -28,6 +28,7 @@ struct CutOptions {
   bool current_only = false;
   bool quiet = false;  // no progress lines
   bool weld = false;   // merge the new vertices that coincide with old ones, after the cut
+  bool timings = false;  // each stage's time, rate and the peak memory on standard error
 };
 
 enum class CommandKind { kCut, kHelp, kVersion, kUsageError };

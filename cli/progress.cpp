@@ -18,7 +18,7 @@ ProgressLine::ProgressLine(std::ostream* out, const std::string& what, uint64_t 
 
 ProgressLine::~ProgressLine() {
   if (shown_) {
-    Show(total_);
+    Show(total_ > 0 ? total_ : last_);
     *out_ << "\n" << std::flush;
   }
 }
@@ -28,6 +28,7 @@ void ProgressLine::Update(uint64_t done) {
   const Clock::time_point now = Clock::now();
   if (now < next_) return;
   next_ = now + kRedrawEvery;
+  last_ = done;
   Show(done);
 }
 
@@ -35,8 +36,12 @@ void ProgressLine::Show(uint64_t done) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
   const double mb = 1e6;
   char text[128];
-  std::snprintf(text, sizeof(text), ": %.1f / %.1f MB, %.0f MB/s", done / mb, total_ / mb,
-                seconds > 0.0 ? done / mb / seconds : 0.0);
+  const double rate = seconds > 0.0 ? done / mb / seconds : 0.0;
+  if (total_ > 0) {
+    std::snprintf(text, sizeof(text), ": %.1f / %.1f MB, %.0f MB/s", done / mb, total_ / mb, rate);
+  } else {
+    std::snprintf(text, sizeof(text), ": %.1f MB, %.0f MB/s", done / mb, rate);
+  }
   // Clears what a longer previous line left.
   *out_ << "\r" << what_ << text << "\x1b[K" << std::flush;
   shown_ = true;

@@ -10,7 +10,8 @@
 // Whether progress lines are wanted: fd is a terminal and --quiet was not given.
 bool ProgressWanted(int fd, bool quiet);
 
-// "reading in.obj: 41.9 / 88.0 MB, 312 MB/s", rewritten in place. Nothing appears for work that
+// "reading in.obj: 41.9 / 88.0 MB, 312 MB/s" (without "/ total" when the total is 0), rewritten
+// in place. Nothing appears for work that
 // ends within about a second, and nothing at all when out is null.
 class ProgressLine {
  public:
@@ -28,6 +29,7 @@ class ProgressLine {
   std::ostream* out_;
   std::string what_;
   uint64_t total_;
+  uint64_t last_ = 0;
   Clock::time_point start_, next_;
   bool shown_ = false;
 };
