@@ -4,7 +4,7 @@
 PRESETS := native sanitize win32
 JOBS ?= $(shell nproc)
 
-.PHONY: check demo deps build bench fuzz clean test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check demo deps build bench bench-cli fuzz clean test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
 check: deps $(addprefix test-,$(PRESETS)) test-fuzz
 
@@ -58,6 +58,15 @@ demo: deps
 
 bench: deps build-native
 	cmake --build --preset native --target bench
+
+# The command-line knife on generated grids of 316, 1000 and 2000 quads a side (files in
+# build/native/bench-cli), stage by stage, beside Blender's import + bisect + export when
+# `blender` is on PATH. BENCH_CLI_ARGS passes more, e.g. "--reps 5 --sizes 1000".
+bench-cli: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j $(JOBS) --target kerfmark_cli_bench kerfmark_cli kerfmark
+	build/native/kerfmark_cli_bench --kerfmark build/native/kerfmark \
+	  --scratch build/native/bench-cli --blender-script bench/cli/blender_cut.py $(BENCH_CLI_ARGS)
 
 clean:
 	rm -rf build out

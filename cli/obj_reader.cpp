@@ -1,6 +1,7 @@
 #include "cli/obj_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -115,8 +117,21 @@ bool ReadNumber(Span token, float& value) {
   return std::isfinite(value);
 }
 
+// A nonzero int32 written as [+-]digits: what ParseWholeInt takes, without its generality.
 bool ReadIndex(Span text, int32_t& value) {
-  return ParseWholeInt(text.begin, text.end, value) && value != 0;
+  const char* at = text.begin;
+  bool negative = false;
+  if (at < text.end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  if (at == text.end || text.end - at > 10) return ParseWholeInt(text.begin, text.end, value) && value != 0;
+  int64_t number = 0;
+  for (; at < text.end; ++at) {
+    if (!IsDigit(*at)) return false;
+    number = number * 10 + (*at - '0');
+  }
+  if (negative) number = -number;
+  if (number == 0 || number > INT32_MAX || number < INT32_MIN) return false;
+  value = static_cast<int32_t>(number);
+  return true;
 }
 
 class Parser {
@@ -128,6 +143,14 @@ class Parser {
 
   bool Run(const char* data, size_t size, std::ostream* progress_out) {
     ProgressLine progress(progress_out, "reading " + name_, size);
+    // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
+    // or more, a vertex eight): reserved pages that are never touched cost no memory.
+    file_.corner_vertex.reserve(size / 2 + 16);
+    file_.corner_uv.reserve(size / 2 + 16);
+    file_.positions.reserve(size / 8 + 16);
+    file_.colors.reserve(size / 8 + 16);
+    file_.uvs.reserve(size / 6 + 16);
+    file_.primitives.reserve(size / 8 + 16);
     const char* end = data + size;
     const char* at = data;
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) at += 3;
@@ -456,19 +479,18 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
   }
 }
 
+// release gives the file's bytes back; it runs once they are read, before the objects are built.
 bool ParseAndBuild(const std::string& name, const char* data, size_t size,
-                   std::unique_ptr<char[]>* owned, standin::Document& document,
+                   const std::function<void()>& release, standin::Document& document,
                    ObjMaterials& materials, std::string& error, std::ostream* progress) {
   ParsedFile file;
-  {
-    Parser parser(name, file);
-    if (!parser.Run(data, size, progress)) {
-      error = parser.error();
-      return false;
-    }
+  Parser parser(name, file);
+  const bool parsed = parser.Run(data, size, progress);
+  release();
+  if (!parsed) {
+    error = parser.error();
+    return false;
   }
-  // The file's bytes are not needed past this point.
-  if (owned != nullptr) owned->reset();
   BuildObjects(file, document);
   materials = std::move(file.materials);
   return true;
@@ -479,7 +501,7 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
                   std::ostream* progress) {
-  return ParseAndBuild(name, data, size, nullptr, document, materials, error, progress);
+  return ParseAndBuild(name, data, size, [] {}, document, materials, error, progress);
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
@@ -503,6 +525,17 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     return false;
   }
   const size_t size = static_cast<size_t>(info.st_size);
+  if (size > 0) {
+    // Mapped and faulted in at once: the page cache's own pages, nothing copied.
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      close(fd);
+      const bool ok = ParseAndBuild(path, static_cast<const char*>(mapped), size,
+                                    [mapped, size] { munmap(mapped, size); }, document, materials,
+                                    error, progress);
+      return ok;
+    }
+  }
   std::unique_ptr<char[]> bytes(new char[size + 1]);
   size_t done = 0;
   while (done < size) {
@@ -517,5 +550,6 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     done += static_cast<size_t>(got);
   }
   close(fd);
-  return ParseAndBuild(path, bytes.get(), done, &bytes, document, materials, error, progress);
+  return ParseAndBuild(path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials,
+                       error, progress);
 }

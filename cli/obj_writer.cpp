@@ -114,13 +114,48 @@ std::string MaterialName(const ObjMaterials& materials, int32_t material) {
 // on the coordinates' bits.
 class UvNumbers {
  public:
-  // The number of uv, and whether it is new.
-  int32_t Find(Coord2 uv, bool& added) {
+  // Sized for one coordinate per vertex, the common case, so that the table seldom grows.
+  explicit UvNumbers(int32_t vertex_count)
+      : last_key_(vertex_count), last_number_(vertex_count, -1) {
+    if (vertex_count > 0) Grow(static_cast<size_t>(vertex_count));
+  }
+
+  // The number of the uv of a corner of vertex, and whether it is new. Most corners of a vertex
+  // share one coordinate, so each vertex remembers its last: a table lookup is a cache miss.
+  int32_t Find(int32_t vertex, Coord2 uv, bool& added) {
+    const uint64_t key = Key(uv);
+    const bool cached = static_cast<uint32_t>(vertex) < last_number_.size();
+    if (cached && last_number_[vertex] >= 0 && last_key_[vertex] == key) {
+      added = false;
+      return last_number_[vertex];
+    }
+    const int32_t number = Lookup(key, added);
+    if (cached) {
+      last_key_[vertex] = key;
+      last_number_[vertex] = number;
+    }
+    return number;
+  }
+  size_t size() const { return count_; }
+
+  // Asks for the table slot of uv ahead of its lookup, so that the misses overlap.
+  void Prefetch(Coord2 uv) const {
+    if (keys_.empty()) return;
+    const size_t slot = Hash(Key(uv)) & (keys_.size() - 1);
+    __builtin_prefetch(&numbers_[slot]);
+    __builtin_prefetch(&keys_[slot]);
+  }
+
+ private:
+  static uint64_t Key(Coord2 uv) {
     uint32_t bits[2];
     std::memcpy(&bits[0], &uv.u, 4);
     std::memcpy(&bits[1], &uv.v, 4);
-    const uint64_t key = (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
-    if (2 * (count_ + 1) > keys_.size()) Grow();
+    return (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
+  }
+
+  int32_t Lookup(uint64_t key, bool& added) {
+    if (2 * (count_ + 1) > keys_.size()) Grow(count_ + 1);
     size_t mask = keys_.size() - 1;
     for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
       if (numbers_[slot] < 0) {
@@ -135,17 +170,21 @@ class UvNumbers {
       }
     }
   }
-  size_t size() const { return count_; }
 
- private:
   static size_t Hash(uint64_t key) {
-    key ^= key >> 29;
+    // splitmix64's finaliser: every key bit reaches the low bits that pick the slot.
+    key ^= key >> 30;
     key *= 0xbf58476d1ce4e5b9ull;
-    key ^= key >> 32;
+    key ^= key >> 27;
+    key *= 0x94d049bb133111ebull;
+    key ^= key >> 31;
     return static_cast<size_t>(key);
   }
-  void Grow() {
-    std::vector<uint64_t> keys(std::max<size_t>(1024, 2 * keys_.size()));
+  // Room for twice count entries at least.
+  void Grow(size_t count) {
+    size_t size = std::max<size_t>(1024, keys_.size());
+    while (size < 2 * count) size *= 2;
+    std::vector<uint64_t> keys(size);
     std::vector<int32_t> numbers(keys.size(), -1);
     const size_t mask = keys.size() - 1;
     for (size_t i = 0; i < keys_.size(); ++i) {
@@ -162,6 +201,8 @@ class UvNumbers {
   std::vector<uint64_t> keys_;
   std::vector<int32_t> numbers_;
   size_t count_ = 0;
+  std::vector<uint64_t> last_key_;     // per vertex
+  std::vector<int32_t> last_number_;   // per vertex; -1 before its first corner
 };
 
 }  // namespace
@@ -228,12 +269,15 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     }
 
     // Corners with equal coordinates share one vt line, numbered in order of first use.
-    UvNumbers uv_numbers;
+    UvNumbers uv_numbers(write_uvs ? vertex_count : 0);
     if (write_uvs) {
+      constexpr uint32_t kAhead = 32;
+      const uint32_t corner_count = static_cast<uint32_t>(object->corner_uvs.size());
       ForEachCorner(*object, [&](uint32_t k) {
+        if (k + kAhead < corner_count) uv_numbers.Prefetch(object->corner_uvs[k + kAhead]);
         bool added = false;
         const Coord2 uv = object->corner_uvs[k];
-        uv_numbers.Find(uv, added);
+        uv_numbers.Find(object->corner_vertices[k], uv, added);
         if (!added) return;
         char* at = out.Line();
         *at++ = 'v';
@@ -263,7 +307,7 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         if (write_uvs) {
           bool added = false;
           *at++ = '/';
-          at = Integer(at, uv_base + uv_numbers.Find(object->corner_uvs[k], added));
+          at = Integer(at, uv_base + uv_numbers.Find(object->corner_vertices[k], object->corner_uvs[k], added));
         }
       }
       *at++ = '\n';
