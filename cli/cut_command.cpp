@@ -143,11 +143,18 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   clock.Stage("cut");
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
   clock.Stage("snapshots");
-  CutReport report = InspectCut(before, document);
+  // The knife as the plug-in last drew it: the guide of two points.
+  const Point3* knife = nullptr;
+  for (const GuideShape& guide : outcome.guides) {
+    if (guide.world_points.size() == 2 && guide.faces.size() == 1 && guide.faces[0].size() == 2) {
+      knife = guide.world_points.data();
+    }
+  }
+  CutReport report = InspectCut(before, document, &view.scene, knife);
   if (options.weld) {
     CutReport welded;
     WeldCut(before, document, welded);
-    report = InspectCut(before, document);
+    report = InspectCut(before, document, &view.scene, knife);
     report.welded_vertices = welded.welded_vertices;
     report.dropped_faces = welded.dropped_faces;
   }

@@ -101,8 +101,47 @@ NewVertices FindNewVertices(const ObjectState& before, const standin::Object& ob
 
 }  // namespace
 
-CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after) {
+// Whether the screen segments p-q and a-b cross, ends excluded.
+bool Cross(Point3 p, Point3 q, Point3 a, Point3 b) {
+  auto side = [](Point3 o, Point3 d, Point3 x) {
+    return (double(d.x) - o.x) * (double(x.y) - o.y) - (double(d.y) - o.y) * (double(x.x) - o.x);
+  };
+  const double s1 = side(p, q, a), s2 = side(p, q, b), s3 = side(a, b, p), s4 = side(a, b, q);
+  return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
+}
+
+// Old faces of more than four corners, seen and still whole, whose edges the knife crosses twice
+// or more on screen.
+int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Document& after,
+                                   const standin::Scene& scene, const Point3* knife) {
+  const Point3 p = scene.Project(knife[0]), q = scene.Project(knife[1]);
+  int64_t count = 0;
+  for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size(); ++i) {
+    const standin::Object* object = after.GetObject(i);
+    if (object == nullptr || !object->visible) continue;
+    const ObjectState& state = before.objects[i];
+    for (size_t f = 0; f < state.point_counts.size(); ++f) {
+      const standin::Object::FaceSlot& slot = object->faces[f];
+      const int32_t n = slot.point_count;
+      if (n <= 4 || n != state.point_counts[f] || !state.facing[f]) continue;
+      const int32_t* corners = object->corner_vertices.data() + slot.first_corner;
+      int32_t crossings = 0;
+      for (int32_t c = 0; c < n; ++c) {
+        crossings += Cross(p, q, scene.Project(object->Vertex(corners[c])),
+                           scene.Project(object->Vertex(corners[(c + 1) % n])));
+      }
+      count += crossings >= 2;
+    }
+  }
+  return count;
+}
+
+CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
+                     const standin::Scene* scene, const Point3* knife) {
   CutReport report;
+  if (scene != nullptr && knife != nullptr) {
+    report.large_faces_left_whole = CrossedLargeFacesLeftWhole(before, after, *scene, knife);
+  }
   for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size(); ++i) {
     const standin::Object* object = after.GetObject(i);
     if (object == nullptr) continue;
@@ -147,7 +186,6 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after)
       int32_t split_edges = 0;
       for (int32_t c = 0; c < n; ++c) split_edges += split.count(EdgeKey(corners[c], corners[(c + 1) % n])) > 0;
       if (split_edges == 1) ++report.t_junctions;
-      if (split_edges >= 2 && n > 4) ++report.large_faces_left_whole;
     }
   }
   return report;
