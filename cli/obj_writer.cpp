@@ -55,7 +55,7 @@ class TextOut {
 
 // Four significant digits bring every byte back through round(c * 255).
 struct ChannelTexts {
-  char text[256][8];
+  char text[256][16];  // "0.007843" and the like
   uint8_t length[256];
   ChannelTexts() {
     for (int byte = 0; byte < 256; ++byte) {
@@ -260,7 +260,7 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         for (int channel = 0; channel < 3; ++channel) {
           const uint32_t byte = (vertex_color[v] >> (8 * channel)) & 0xFFu;
           *at++ = ' ';
-          std::memcpy(at, channels.text[byte], 8);
+          std::memcpy(at, channels.text[byte], sizeof(channels.text[byte]));
           at += channels.length[byte];
         }
       }
