@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cli/float_text.h"
@@ -138,12 +139,25 @@ class UvNumbers {
   }
   size_t size() const { return count_; }
 
-  // Asks for the table slot of uv ahead of its lookup, so that the misses overlap.
-  void Prefetch(Coord2 uv) const {
+  // Touches the table slots of the corners that will need a lookup, in one go: the loads are
+  // independent, so their cache misses overlap instead of coming one after another.
+  void Warm(const uint32_t* corners, size_t count, const int32_t* corner_vertices,
+            const Coord2* corner_uvs) {
     if (keys_.empty()) return;
-    const size_t slot = Hash(Key(uv)) & (keys_.size() - 1);
-    __builtin_prefetch(&numbers_[slot]);
-    __builtin_prefetch(&keys_[slot]);
+    const size_t mask = keys_.size() - 1;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t k = corners[i];
+      const int32_t vertex = corner_vertices[k];
+      const uint64_t key = Key(corner_uvs[k]);
+      if (static_cast<uint32_t>(vertex) < last_number_.size() && last_number_[vertex] >= 0 &&
+          last_key_[vertex] == key) {
+        continue;
+      }
+      const size_t slot = Hash(key) & mask;
+      sum += keys_[slot] + static_cast<uint64_t>(numbers_[slot]);
+    }
+    warm_sink_ = warm_sink_ + sum;
   }
 
  private:
@@ -203,6 +217,7 @@ class UvNumbers {
   size_t count_ = 0;
   std::vector<uint64_t> last_key_;     // per vertex
   std::vector<int32_t> last_number_;   // per vertex; -1 before its first corner
+  volatile uint64_t warm_sink_ = 0;    // keeps Warm's loads
 };
 
 }  // namespace
@@ -229,7 +244,8 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     std::vector<uint32_t> vertex_color;
     if (write_colors) {
       vertex_color.assign(vertex_count, kOpaqueWhite);
-      std::vector<uint8_t> state(vertex_count, 0);  // 1 seen, 2 seen with another colour too
+      // 1 seen, 2 seen with another colour too.
+      std::unique_ptr<uint8_t[]> state(new uint8_t[static_cast<size_t>(vertex_count)]());
       for (const standin::Object::FaceSlot& slot : object->faces) {
         for (int32_t c = 0; c < slot.point_count; ++c) {
           const int32_t v = object->corner_vertices[slot.first_corner + c];
@@ -238,13 +254,12 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
           if (state[v] == 0) {
             state[v] = 1;
             vertex_color[v] = color;
-          } else if (vertex_color[v] != color) {
+          } else if (state[v] == 1 && vertex_color[v] != color) {
             state[v] = 2;
+            ++report.mixed_color_vertices;
           }
         }
       }
-      report.mixed_color_vertices +=
-          static_cast<int32_t>(std::count(state.begin(), state.end(), uint8_t{2}));
     }
     for (int32_t v = 0; v < vertex_count; ++v) {
       const Point3 p = object->positions[v];
@@ -271,10 +286,10 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     // Corners with equal coordinates share one vt line, numbered in order of first use.
     UvNumbers uv_numbers(write_uvs ? vertex_count : 0);
     if (write_uvs) {
-      constexpr uint32_t kAhead = 32;
-      const uint32_t corner_count = static_cast<uint32_t>(object->corner_uvs.size());
-      ForEachCorner(*object, [&](uint32_t k) {
-        if (k + kAhead < corner_count) uv_numbers.Prefetch(object->corner_uvs[k + kAhead]);
+      constexpr size_t kBatch = 64;
+      uint32_t batch[kBatch];
+      size_t batched = 0;
+      auto emit = [&](uint32_t k) {
         bool added = false;
         const Coord2 uv = object->corner_uvs[k];
         uv_numbers.Find(object->corner_vertices[k], uv, added);
@@ -288,7 +303,17 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         at = FloatTextTo(uv.v, at);
         *at++ = '\n';
         out.Done(at);
+      };
+      auto drain = [&] {
+        uv_numbers.Warm(batch, batched, object->corner_vertices.data(), object->corner_uvs.data());
+        for (size_t i = 0; i < batched; ++i) emit(batch[i]);
+        batched = 0;
+      };
+      ForEachCorner(*object, [&](uint32_t k) {
+        batch[batched++] = k;
+        if (batched == kBatch) drain();
       });
+      drain();
     }
 
     for (const standin::Object::FaceSlot& slot : object->faces) {
