@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/edge_geometry.h"
+
 namespace {
 
 constexpr double kCoincident = 1e-6;  // of the longest edge at the new vertex
@@ -13,25 +15,6 @@ constexpr double kFlat = 1e-10;       // of the face's longest edge, squared
 double Distance2(Point3 a, Point3 b) {
   const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
   return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
-
-// Whether point lies on the segment from a to b, away from its ends, within float noise.
-bool OnSegment(Point3 point, Point3 a, Point3 b) {
-  const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-  const double d[3] = {double(point.x) - a.x, double(point.y) - a.y, double(point.z) - a.z};
-  const double ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-  if (!(ee > 0.0)) return false;
-  const double t = (d[0] * e[0] + d[1] * e[1] + d[2] * e[2]) / ee;
-  if (!(t > 0.0 && t < 1.0)) return false;
-  double off = 0.0;
-  for (int k = 0; k < 3; ++k) off += (d[k] - t * e[k]) * (d[k] - t * e[k]);
-  return off <= 1e-8 * ee;
-}
-
-uint64_t EdgeKey(int32_t a, int32_t b) {
-  const uint32_t low = static_cast<uint32_t>(std::min(a, b));
-  const uint32_t high = static_cast<uint32_t>(std::max(a, b));
-  return (static_cast<uint64_t>(low) << 32) | high;
 }
 
 bool ZeroArea(const standin::Object& object, const int32_t* corners, int32_t n) {
