@@ -298,7 +298,32 @@ class Parser {
     return true;
   }
 
+  // "v", "v/t", "v//n" or "v/t/n" of plain indices in one scan; false leaves the token to the
+  // general reading, which also words the errors.
+  static bool QuickCorner(Span token, int32_t& v, int32_t& vt, int32_t& vn) {
+    const char* at = token.begin;
+    auto index = [&](int32_t& value) {
+      const char* start = at;
+      while (at < token.end && *at != '/') ++at;
+      return ReadIndex({start, at}, value);
+    };
+    vt = vn = 0;
+    if (!index(v)) return false;
+    if (at == token.end) return true;
+    ++at;
+    if (at < token.end && *at != '/' && !index(vt)) return false;
+    if (at == token.end) return true;
+    ++at;
+    return index(vn) && at == token.end;
+  }
+
   bool Corner(Span token, const char* what) {
+    int32_t v = 0, vt = 0, vn = 0;
+    if (!QuickCorner(token, v, vt, vn) && !SlowCorner(token, what, v, vt, vn)) return false;
+    return Resolve(v, vt, vn);
+  }
+
+  bool SlowCorner(Span token, const char* what, int32_t& v, int32_t& vt, int32_t& vn) {
     Span parts[3];
     int part_count = 0;
     const char* start = token.begin;
@@ -309,11 +334,15 @@ class Parser {
       if (slash == token.end) break;
       start = slash + 1;
     }
-    int32_t v = 0, vt = 0, vn = 0;
+    v = vt = vn = 0;
     bool ok = ReadIndex(parts[0], v);
     if (ok && part_count >= 2 && !parts[1].empty()) ok = ReadIndex(parts[1], vt);
     if (ok && part_count == 3) ok = ReadIndex(parts[2], vn);
     if (!ok) return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+    return true;
+  }
+
+  bool Resolve(int32_t v, int32_t vt, int32_t vn) {
     const int32_t vertex_count = static_cast<int32_t>(file_.positions.size());
     const int32_t uv_count = static_cast<int32_t>(file_.uvs.size());
     const int32_t normal_count = file_.normal_count;
