@@ -17,12 +17,12 @@ namespace standin {
 // (-z right), top on +y (+x right, -z up), bottom on -y (+x right, +z up).
 enum class ViewDirection { kFront, kBack, kLeft, kRight, kTop, kBottom };
 
+// Screen x and y of a point that a perspective camera cannot see: off the top left, past any
+// pixel a pointer or a gesture can name.
+inline constexpr float kBehindCamera = -1e30f;
+
 class STANDIN_API Scene {
  public:
-  // Screen x and y of a point that a perspective camera cannot see: off the top left, past any
-  // pixel a pointer or a gesture can name.
-  static constexpr float kBehindCamera = -1e30f;
-
   // Orthographic view along a named direction: world `center` lands on the view's centre pixel,
   // one world unit spans `pixels_per_unit` pixels. Front looks down -z with +x right, +y up.
   static Scene Orthographic(ViewDirection direction, Point3 center, float pixels_per_unit,

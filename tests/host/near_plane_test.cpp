@@ -38,8 +38,8 @@ TEST(NearPlane, PointsShortOfItProjectOutOfReach) {
   Scene eye = Scene::Perspective({0, 0, 0}, {0, 0, -10}, {0, 1, 0}, 100, 100, 100);
   for (Point3 p : {Point3{0, 0, 5}, Point3{1, 2, 0}, Point3{0, 0, -0.005f}}) {
     const Point3 screen = eye.Project(p);
-    EXPECT_EQ(screen.x, Scene::kBehindCamera);
-    EXPECT_EQ(screen.y, Scene::kBehindCamera);
+    EXPECT_EQ(screen.x, standin::kBehindCamera);
+    EXPECT_EQ(screen.y, standin::kBehindCamera);
   }
   // Ahead of it, the usual division by depth.
   const Point3 ahead = eye.Project({1, 0, -5});
