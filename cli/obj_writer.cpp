@@ -111,113 +111,101 @@ std::string MaterialName(const ObjMaterials& materials, int32_t material) {
   return "material" + std::to_string(material);
 }
 
-// Distinct corner coordinates of one object, numbered in order of first use; open addressing
-// on the coordinates' bits.
+uint64_t UvKey(Coord2 uv) {
+  uint32_t bits[2];
+  std::memcpy(&bits[0], &uv.u, 4);
+  std::memcpy(&bits[1], &uv.v, 4);
+  return (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
+}
+
+// Distinct corner coordinates of one object, numbered in order of first use. Most corners of a
+// vertex share one coordinate, so each vertex remembers its last: the corners that bring
+// something new to their vertex get an id, in order, and equal coordinates among those are
+// found by sorting, in passes over memory rather than a table lookup (a cache miss) each.
 class UvNumbers {
  public:
-  // Sized for one coordinate per vertex, the common case, so that the table seldom grows.
-  explicit UvNumbers(int32_t vertex_count)
-      : last_key_(vertex_count), last_number_(vertex_count, -1) {
-    if (vertex_count > 0) Grow(static_cast<size_t>(vertex_count));
+  UvNumbers(const standin::Object& object, int32_t vertex_count)
+      : object_(object), last_key_(vertex_count), last_id_(vertex_count, -1) {
+    ForEachCorner(object, [this](uint32_t k) {
+      int32_t id;
+      if (Remembered(k, id)) return;
+      id = static_cast<int32_t>(keys_.size());
+      keys_.push_back(UvKey(object_.corner_uvs[k]));
+      Remember(k, id);
+    });
+    Number();
+    std::fill(last_id_.begin(), last_id_.end(), -1);  // the faces walk the corners again
   }
 
-  // The number of the uv of a corner of vertex, and whether it is new. Most corners of a vertex
-  // share one coordinate, so each vertex remembers its last: a table lookup is a cache miss.
-  int32_t Find(int32_t vertex, Coord2 uv, bool& added) {
-    const uint64_t key = Key(uv);
-    const bool cached = static_cast<uint32_t>(vertex) < last_number_.size();
-    if (cached && last_number_[vertex] >= 0 && last_key_[vertex] == key) {
-      added = false;
-      return last_number_[vertex];
+  // The ids whose coordinate is used first there, in order: one vt line each.
+  template <typename Visit>
+  void ForEachFirst(Visit visit) const {
+    for (size_t id = 0; id < keys_.size(); ++id) {
+      if (first_[id] == id) visit(keys_[id]);
     }
-    const int32_t number = Lookup(key, added);
-    if (cached) {
-      last_key_[vertex] = key;
-      last_number_[vertex] = number;
-    }
-    return number;
   }
+
+  // The number of corner k's coordinate; corners must come in the order the constructor saw.
+  int32_t Next(uint32_t k) {
+    int32_t id;
+    if (!Remembered(k, id)) {
+      id = next_id_;
+      Remember(k, id);
+    }
+    if (id == next_id_) ++next_id_;
+    return number_[id];
+  }
+
   size_t size() const { return count_; }
 
-  // Touches the table slots of the corners that will need a lookup, in one go: the loads are
-  // independent, so their cache misses overlap instead of coming one after another.
-  void Warm(const uint32_t* corners, size_t count, const int32_t* corner_vertices,
-            const Coord2* corner_uvs) {
-    if (keys_.empty()) return;
-    const size_t mask = keys_.size() - 1;
-    uint64_t sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t k = corners[i];
-      const int32_t vertex = corner_vertices[k];
-      const uint64_t key = Key(corner_uvs[k]);
-      if (static_cast<uint32_t>(vertex) < last_number_.size() && last_number_[vertex] >= 0 &&
-          last_key_[vertex] == key) {
-        continue;
-      }
-      const size_t slot = Hash(key) & mask;
-      sum += keys_[slot] + static_cast<uint64_t>(numbers_[slot]);
-    }
-    warm_sink_ = warm_sink_ + sum;
-  }
-
  private:
-  static uint64_t Key(Coord2 uv) {
-    uint32_t bits[2];
-    std::memcpy(&bits[0], &uv.u, 4);
-    std::memcpy(&bits[1], &uv.v, 4);
-    return (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
+  bool Remembered(uint32_t k, int32_t& id) const {
+    const int32_t vertex = object_.corner_vertices[k];
+    if (static_cast<uint32_t>(vertex) >= last_id_.size()) return false;
+    id = last_id_[vertex];
+    return id >= 0 && last_key_[vertex] == UvKey(object_.corner_uvs[k]);
+  }
+  void Remember(uint32_t k, int32_t id) {
+    const int32_t vertex = object_.corner_vertices[k];
+    if (static_cast<uint32_t>(vertex) >= last_id_.size()) return;
+    last_key_[vertex] = UvKey(object_.corner_uvs[k]);
+    last_id_[vertex] = id;
   }
 
-  int32_t Lookup(uint64_t key, bool& added) {
-    if (2 * (count_ + 1) > keys_.size()) Grow(count_ + 1);
-    size_t mask = keys_.size() - 1;
-    for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-      if (numbers_[slot] < 0) {
-        keys_[slot] = key;
-        numbers_[slot] = static_cast<int32_t>(count_++);
-        added = true;
-        return numbers_[slot];
-      }
-      if (keys_[slot] == key) {
-        added = false;
-        return numbers_[slot];
-      }
+  // first_: the least id with the same key; number_: ids numbered in order of first use.
+  void Number() {
+    const size_t n = keys_.size();
+    std::vector<uint32_t> order(n), spare(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    // Least significant digit first, 16 bits at a time; each pass keeps the order of equal
+    // digits, so equal keys end in id order.
+    std::vector<uint32_t> counts(65537);
+    for (int shift = 0; shift < 64; shift += 16) {
+      std::fill(counts.begin(), counts.end(), 0);
+      for (uint32_t id : order) ++counts[((keys_[id] >> shift) & 0xFFFFu) + 1];
+      if (counts[((keys_.empty() ? 0 : keys_[0] >> shift) & 0xFFFFu) + 1] == n) continue;
+      for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+      for (uint32_t id : order) spare[counts[(keys_[id] >> shift) & 0xFFFFu]++] = id;
+      order.swap(spare);
+    }
+    first_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      first_[order[i]] = i > 0 && keys_[order[i]] == keys_[order[i - 1]] ? first_[order[i - 1]] : order[i];
+    }
+    number_.resize(n);
+    for (size_t id = 0; id < n; ++id) {
+      number_[id] = first_[id] == id ? static_cast<int32_t>(count_++) : number_[first_[id]];
     }
   }
 
-  static size_t Hash(uint64_t key) {
-    // splitmix64's finaliser: every key bit reaches the low bits that pick the slot.
-    key ^= key >> 30;
-    key *= 0xbf58476d1ce4e5b9ull;
-    key ^= key >> 27;
-    key *= 0x94d049bb133111ebull;
-    key ^= key >> 31;
-    return static_cast<size_t>(key);
-  }
-  // Room for twice count entries at least.
-  void Grow(size_t count) {
-    size_t size = std::max<size_t>(1024, keys_.size());
-    while (size < 2 * count) size *= 2;
-    std::vector<uint64_t> keys(size);
-    std::vector<int32_t> numbers(keys.size(), -1);
-    const size_t mask = keys.size() - 1;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (numbers_[i] < 0) continue;
-      size_t slot = Hash(keys_[i]) & mask;
-      while (numbers[slot] >= 0) slot = (slot + 1) & mask;
-      keys[slot] = keys_[i];
-      numbers[slot] = numbers_[i];
-    }
-    keys_.swap(keys);
-    numbers_.swap(numbers);
-  }
-
-  std::vector<uint64_t> keys_;
-  std::vector<int32_t> numbers_;
+  const standin::Object& object_;
+  std::vector<uint64_t> keys_;      // per id
+  std::vector<uint32_t> first_;     // per id
+  std::vector<int32_t> number_;     // per id
+  std::vector<uint64_t> last_key_;  // per vertex
+  std::vector<int32_t> last_id_;    // per vertex; -1 before its first corner
+  int32_t next_id_ = 0;
   size_t count_ = 0;
-  std::vector<uint64_t> last_key_;     // per vertex
-  std::vector<int32_t> last_number_;   // per vertex; -1 before its first corner
-  volatile uint64_t warm_sink_ = 0;    // keeps Warm's loads
 };
 
 }  // namespace
@@ -284,16 +272,14 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     }
 
     // Corners with equal coordinates share one vt line, numbered in order of first use.
-    UvNumbers uv_numbers(write_uvs ? vertex_count : 0);
+    std::unique_ptr<UvNumbers> uv_numbers;
     if (write_uvs) {
-      constexpr size_t kBatch = 64;
-      uint32_t batch[kBatch];
-      size_t batched = 0;
-      auto emit = [&](uint32_t k) {
-        bool added = false;
-        const Coord2 uv = object->corner_uvs[k];
-        uv_numbers.Find(object->corner_vertices[k], uv, added);
-        if (!added) return;
+      uv_numbers = std::make_unique<UvNumbers>(*object, vertex_count);
+      uv_numbers->ForEachFirst([&](uint64_t key) {
+        Coord2 uv;
+        const uint32_t bits[2] = {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)};
+        std::memcpy(&uv.u, &bits[0], 4);
+        std::memcpy(&uv.v, &bits[1], 4);
         char* at = out.Line();
         *at++ = 'v';
         *at++ = 't';
@@ -303,17 +289,7 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         at = FloatTextTo(uv.v, at);
         *at++ = '\n';
         out.Done(at);
-      };
-      auto drain = [&] {
-        uv_numbers.Warm(batch, batched, object->corner_vertices.data(), object->corner_uvs.data());
-        for (size_t i = 0; i < batched; ++i) emit(batch[i]);
-        batched = 0;
-      };
-      ForEachCorner(*object, [&](uint32_t k) {
-        batch[batched++] = k;
-        if (batched == kBatch) drain();
       });
-      drain();
     }
 
     for (const standin::Object::FaceSlot& slot : object->faces) {
@@ -330,16 +306,15 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         *at++ = ' ';
         at = Integer(at, vertex_base + object->corner_vertices[k]);
         if (write_uvs) {
-          bool added = false;
           *at++ = '/';
-          at = Integer(at, uv_base + uv_numbers.Find(object->corner_vertices[k], object->corner_uvs[k], added));
+          at = Integer(at, uv_base + uv_numbers->Next(k));
         }
       }
       *at++ = '\n';
       out.Done(at);
     }
     vertex_base += vertex_count;
-    uv_base += static_cast<int64_t>(uv_numbers.size());
+    if (uv_numbers) uv_base += static_cast<int64_t>(uv_numbers->size());
   }
   return out.Flush();
 }
