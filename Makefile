@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: check demo view test-browser deps build bench fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
 check: deps $(addprefix test-,$(PRESETS)) test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
@@ -94,6 +94,15 @@ test-browser: build-native
 
 bench: deps build-native
 	cmake --build --preset native --target bench
+
+# The command-line knife on generated grids of 316, 1000 and 2000 quads a side (files in
+# build/native/bench-cli), stage by stage, beside Blender's import + bisect + export when
+# `blender` is on PATH. BENCH_CLI_ARGS passes more, e.g. "--reps 5 --sizes 1000".
+bench-cli: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin
+	build/native/kerfmark_cli_bench --kerfmark build/native/kerfmark \
+	  --scratch build/native/bench-cli --blender-script bench/cli/blender_cut.py $(BENCH_CLI_ARGS)
 
 clean:
 	rm -rf build out dist

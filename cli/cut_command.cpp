@@ -1,9 +1,17 @@
 #include "cli/cut_command.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <utility>
 
 #include "cli/atomic_file.h"
+#include "cli/cut_report.h"
 #include "cli/cut_summary.h"
+#include "cli/file_identity.h"
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
@@ -12,6 +20,7 @@
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/plugin_module.h"
+#include "cli/progress.h"
 #include "cli/svg_picture.h"
 #include "cli/view_framing.h"
 #include "host/host_state.h"
@@ -24,13 +33,86 @@ int Fail(std::ostream& err, const std::string& message) {
   return kExitError;
 }
 
+int Usage(std::ostream& err, const std::string& message) {
+  err << "kerfmark: " << message << "\n"
+      << "Try 'kerfmark --help'.\n";
+  return kExitUsage;
+}
+
+// Wall time of each stage, for --timings.
+class StageClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void Stage(const char* name) {
+    const Clock::time_point now = Clock::now();
+    if (name_ != nullptr) {
+      const double seconds = std::chrono::duration<double>(now - start_).count();
+      auto found = std::find_if(seconds_.begin(), seconds_.end(),
+                                [this](const auto& stage) { return std::string(stage.first) == name_; });
+      if (found != seconds_.end()) {
+        found->second += seconds;
+      } else {
+        seconds_.push_back({name_, seconds});
+      }
+    }
+    name_ = name;
+    start_ = now;
+  }
+  double Seconds(const std::string& name) const {
+    for (const auto& stage : seconds_) {
+      if (name == stage.first) return stage.second;
+    }
+    return 0.0;
+  }
+  const std::vector<std::pair<const char*, double>>& stages() const { return seconds_; }
+
+ private:
+  const char* name_ = nullptr;
+  Clock::time_point start_;
+  std::vector<std::pair<const char*, double>> seconds_;
+};
+
+std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t written_bytes) {
+  std::string text = "kerfmark: timings:";
+  char part[96];
+  double total = 0.0;
+  for (const auto& stage : clock.stages()) {
+    std::snprintf(part, sizeof(part), " %s %.4f s;", stage.first, stage.second);
+    text += part;
+    total += stage.second;
+  }
+  const double read = clock.Seconds("read"), write = clock.Seconds("write");
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  std::snprintf(part, sizeof(part), " total %.4f s; read %.0f MB/s; write %.0f MB/s; peak %ld kB\n",
+                total, read > 0 ? read_bytes / 1e6 / read : 0.0,
+                write > 0 ? written_bytes / 1e6 / write : 0.0, usage.ru_maxrss);
+  return text + part;
+}
+
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
+  // The picture may replace neither the input nor the mesh, however their paths are spelled.
+  if (!options.svg_path.empty()) {
+    if (SameFile(options.svg_path, options.output_path)) {
+      return Usage(err, "the picture and the mesh are both '" + options.output_path + "'");
+    }
+    if (SameFile(options.svg_path, options.input_path)) {
+      return Usage(err, "the picture would replace the input '" + options.input_path + "'");
+    }
+  }
+  std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
+  StageClock clock;
+  clock.Stage("read");
   standin::TheHost().Reset();
   standin::Document document;
   ObjMaterials materials;
   std::string error;
-  if (!ReadObj(options.input_path, document, materials, error)) return Fail(err, error);
+  if (!ReadObj(options.input_path, document, materials, error, progress)) return Fail(err, error);
+  struct stat input_info;
+  const uint64_t read_bytes =
+      stat(options.input_path.c_str(), &input_info) == 0 ? static_cast<uint64_t>(input_info.st_size) : 0;
 
+  clock.Stage("view and gesture");
   if (!options.current.empty()) {
     int32_t current = FindObject(document, options.current);
     if (current < 0) {
@@ -52,47 +134,83 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                                       : options.plugin_path;
   standin::Session* session = LoadedPlugin(plugin_path, error);
   if (session == nullptr) return Fail(err, "cannot load the plug-in: " + error);
+  const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
+    return step.action == MouseAction::kPress;
+  });
 
+  clock.Stage("snapshots");
   MeshSnapshot before = TakeSnapshot(document, view.scene);
+  clock.Stage("cut");
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
-  MeshSnapshot after = TakeSnapshot(document, view.scene);
-  CutSummary summary = SummarizeCut(before, after);
-
-  ObjWriteReport report;
-  PendingFile obj_file, svg_file;
-  if (!obj_file.Write(options.output_path, WriteObj(document, materials, report), error)) {
-    return Fail(err, error);
+  clock.Stage("snapshots");
+  // The knife as the plug-in last drew it: the guide of two points.
+  const Point3* knife = nullptr;
+  for (const GuideShape& guide : outcome.guides) {
+    if (guide.world_points.size() == 2 && guide.faces.size() == 1 && guide.faces[0].size() == 2) {
+      knife = guide.world_points.data();
+    }
   }
+  CutReport report = InspectCut(before, document, &view.scene, knife);
+  if (options.weld) {
+    CutReport welded;
+    WeldCut(before, document, welded);
+    report = InspectCut(before, document, &view.scene, knife);
+    report.welded_vertices = welded.welded_vertices;
+    report.dropped_faces = welded.dropped_faces;
+  }
+  CutSummary summary = SummarizeCut(before, document);
+
+  clock.Stage("write");
+  ObjWriteReport write_report;
+  PendingFile obj_file, svg_file;
+  uint64_t written_bytes = 0;
+  {
+    if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
+    ProgressLine line(progress, "writing " + options.output_path, 0);
+    bool appended = true;
+    WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
+      appended = obj_file.Append(data, size, error);
+      written_bytes += size;
+      line.Update(written_bytes);
+      return appended;
+    });
+    if (!appended || !obj_file.Finish(error)) return Fail(err, error);
+  }
+  clock.Stage("picture");
+  std::string summary_line = SummaryLine(summary);
+  if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
   if (!options.svg_path.empty()) {
     std::string before_caption = "before: " + std::to_string(before.VertexCount()) +
                                  " vertices, " + std::to_string(before.FaceCount()) + " faces";
     std::string hidden;
-    for (const ObjectCopy& object : before.objects) {
+    for (const ObjectState& object : before.objects) {
       if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
     }
     if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
     std::string after_caption = "after: " + SummaryLine(summary);
-    std::string picture =
-        DrawCutPicture(before, after, view, outcome.guides, before_caption, after_caption);
+    const ScreenPixel press_pixel{press.x, press.y};
+    std::string picture = DrawCutPicture(before, document, view, outcome.guides, before_caption,
+                                         after_caption, &press_pixel);
     if (!svg_file.Write(options.svg_path, picture, error)) return Fail(err, error);
   }
   // Both outputs are whole before either replaces anything.
+  clock.Stage("commit");
   if (!obj_file.Commit(error)) return Fail(err, error);
   if (!options.svg_path.empty() && !svg_file.Commit(error)) return Fail(err, error);
+  clock.Stage(nullptr);
 
   if (!outcome.press_picked_vertex) {
-    const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
-      return step.action == MouseAction::kPress;
-    });
     err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";
   }
-  if (report.mixed_color_vertices > 0) {
-    err << "kerfmark: note: " << report.mixed_color_vertices
+  if (write_report.mixed_color_vertices > 0) {
+    err << "kerfmark: note: " << write_report.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
-  out << SummaryLine(summary) << "\n";
+  err << CutReportText(report, options.weld);
+  if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
+  out << summary_line << "\n";
   return summary.objects_cut > 0 ? kExitCut : kExitNothingCut;
 }
 

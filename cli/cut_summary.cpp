@@ -2,25 +2,31 @@
 
 namespace {
 
-bool SameFaces(const ObjectCopy& a, const ObjectCopy& b) {
-  if (a.positions.size() != b.positions.size() || a.faces.size() != b.faces.size()) return false;
-  for (size_t f = 0; f < a.faces.size(); ++f) {
-    if (a.faces[f].points != b.faces[f].points) return false;
+// Faces cannot change their corners in place, so comparing the counts of every slot is enough.
+bool Changed(const ObjectState& before, const standin::Object& after) {
+  if (before.vertex_count != after.VertexCount() ||
+      static_cast<int32_t>(before.point_counts.size()) != after.FaceCount()) {
+    return true;
   }
-  return true;
+  for (size_t f = 0; f < before.point_counts.size(); ++f) {
+    if (before.point_counts[f] != after.faces[f].point_count) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-CutSummary SummarizeCut(const MeshSnapshot& before, const MeshSnapshot& after) {
+CutSummary SummarizeCut(const MeshSnapshot& before, const standin::Document& after) {
   CutSummary summary;
-  summary.object_count = static_cast<int32_t>(after.objects.size());
+  summary.object_count = after.ObjectCount();
   summary.vertices_before = before.VertexCount();
-  summary.vertices_after = after.VertexCount();
   summary.faces_before = before.FaceCount();
-  summary.faces_after = after.FaceCount();
-  for (size_t i = 0; i < after.objects.size(); ++i) {
-    if (i >= before.objects.size() || !SameFaces(before.objects[i], after.objects[i])) {
+  for (int32_t i = 0; i < after.ObjectCount(); ++i) {
+    const standin::Object* object = after.GetObject(i);
+    if (object == nullptr) continue;
+    summary.vertices_after += object->VertexCount();
+    summary.faces_after += object->LiveFaceCount();
+    if (static_cast<size_t>(i) >= before.objects.size() || Changed(before.objects[i], *object)) {
       ++summary.objects_cut;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/mesh_snapshot.h"
+#include "host/document.h"
 
 struct CutSummary {
   int32_t objects_cut = 0;  // objects whose vertices or faces differ
@@ -14,7 +15,8 @@ struct CutSummary {
   int64_t faces_before = 0, faces_after = 0;
 };
 
-CutSummary SummarizeCut(const MeshSnapshot& before, const MeshSnapshot& after);
+// before was taken of after's document before the cut.
+CutSummary SummarizeCut(const MeshSnapshot& before, const standin::Document& after);
 
 // "cut 2 of 4 objects: 52 -> 71 vertices, 40 -> 62 faces"
 std::string SummaryLine(const CutSummary& summary);

@@ -1,5 +1,6 @@
 #include "cli/gesture.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "cli/number_text.h"
@@ -8,8 +9,25 @@
 
 namespace {
 
+// The nearest pixel to a world point's projection; false when it has none in reach.
+bool ProjectToPixel(const standin::Scene& scene, Point3 world, ScreenPixel& pixel) {
+  const Point3 screen = scene.Project(world);
+  if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || std::fabs(screen.x) > 1e9f ||
+      std::fabs(screen.y) > 1e9f) {
+    return false;
+  }
+  pixel.x = static_cast<int32_t>(std::lround(screen.x));
+  pixel.y = static_cast<int32_t>(std::lround(screen.y));
+  return true;
+}
+
 bool ResolvePoint(const GesturePoint& point, const standin::Document& document,
                   const standin::Scene& scene, ScreenPixel& pixel, std::string& error) {
+  if (point.is_world) {
+    if (ProjectToPixel(scene, point.world, pixel)) return true;
+    error = "point '" + point.text + "' does not project into the view";
+    return false;
+  }
   if (!point.is_vertex) {
     pixel = point.pixel;
     return true;
@@ -32,14 +50,10 @@ bool ResolvePoint(const GesturePoint& point, const standin::Document& document,
             std::to_string(object->VertexCount()) + " vertices";
     return false;
   }
-  Point3 screen = scene.Project(object->Vertex(point.vertex));
-  if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || std::fabs(screen.x) > 1e9f ||
-      std::fabs(screen.y) > 1e9f) {
+  if (!ProjectToPixel(scene, object->Vertex(point.vertex), pixel)) {
     error = "vertex '" + point.text + "' does not project into the view";
     return false;
   }
-  pixel.x = static_cast<int32_t>(std::lround(screen.x));
-  pixel.y = static_cast<int32_t>(std::lround(screen.y));
   return true;
 }
 
@@ -68,6 +82,48 @@ bool ParseVertexPoint(const std::string& text, GesturePoint& point) {
   return true;
 }
 
+bool ParseWorldPoint(const std::string& text, Point3& point) {
+  float xyz[3];
+  const char* at = text.data();
+  const char* end = at + text.size();
+  for (int i = 0; i < 3; ++i) {
+    at = SkipPlusSign(at, end);
+    const std::from_chars_result read = std::from_chars(at, end, xyz[i]);
+    if (read.ec != std::errc() || !std::isfinite(xyz[i])) return false;
+    at = read.ptr;
+    if (i < 2) {
+      if (at == end || *at != ',') return false;
+      ++at;
+    }
+  }
+  if (at != end) return false;
+  point = {xyz[0], xyz[1], xyz[2]};
+  return true;
+}
+
+bool UsesWorldPoints(const GesturePlan& plan) {
+  return plan.from.is_world || plan.to.is_world || !plan.via_points.empty();
+}
+
+std::string GesturePixelsText(const std::vector<MouseStep>& steps) {
+  std::string text;
+  for (const MouseStep& step : steps) {
+    const char* name = step.action == MouseAction::kPress     ? "press "
+                       : step.action == MouseAction::kDrag    ? "via "
+                       : step.action == MouseAction::kRelease ? "release "
+                                                              : nullptr;
+    if (name == nullptr) continue;
+    // The last drag lands where the release is: named once, by the release.
+    if (step.action == MouseAction::kDrag && &step + 1 != steps.data() + steps.size() &&
+        (&step)[1].action == MouseAction::kRelease) {
+      continue;
+    }
+    text += (text.empty() ? "" : ", ") + std::string(name) + std::to_string(step.x) + "," +
+            std::to_string(step.y);
+  }
+  return text;
+}
+
 bool BuildGesture(const GesturePlan& plan, const standin::Document& document,
                   const standin::Scene& scene, std::vector<MouseStep>& steps,
                   std::string& error) {
@@ -81,7 +137,27 @@ bool BuildGesture(const GesturePlan& plan, const standin::Document& document,
   steps.clear();
   steps.push_back({MouseAction::kMove, from.x, from.y, held});
   steps.push_back({MouseAction::kPress, from.x, from.y, kLeftButton | held});
-  for (const ScreenPixel& via : plan.via) steps.push_back({MouseAction::kDrag, via.x, via.y, drag});
+  size_t world_via = 0;
+  auto add_world_vias = [&](size_t pixel_vias_before) -> bool {
+    for (; world_via < plan.via_points.size() &&
+           plan.via_points[world_via].first == pixel_vias_before;
+         ++world_via) {
+      ScreenPixel pixel;
+      if (!ProjectToPixel(scene, plan.via_points[world_via].second, pixel)) {
+        const Point3 p = plan.via_points[world_via].second;
+        error = "via point " + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
+                std::to_string(p.z) + " does not project into the view";
+        return false;
+      }
+      steps.push_back({MouseAction::kDrag, pixel.x, pixel.y, drag});
+    }
+    return true;
+  };
+  for (size_t i = 0; i < plan.via.size(); ++i) {
+    if (!add_world_vias(i)) return false;
+    steps.push_back({MouseAction::kDrag, plan.via[i].x, plan.via[i].y, drag});
+  }
+  if (!add_world_vias(plan.via.size())) return false;
   steps.push_back({MouseAction::kDrag, to.x, to.y, drag});
   steps.push_back({MouseAction::kRelease, to.x, to.y, held});
   return true;

@@ -1,5 +1,7 @@
-// A copy of a document's geometry, taken before the plug-in edits it, for the picture and the
-// summary.
+// What the summary and the picture need of a document before the plug-in edits it. The mesh
+// itself is not copied: the host never moves a vertex, new vertices and faces go past the old
+// ones, and a deleted face keeps its corners in place, so the document still holds every old
+// vertex and corner after the cut. Only each face slot's corner count, fill and facing are kept.
 #pragma once
 
 #include <stdint.h>
@@ -11,23 +13,23 @@
 #include "host/document.h"
 #include "host/scene.h"
 
-struct FaceCopy {
-  std::vector<int32_t> points;
-  std::vector<uint32_t> colors;  // per corner, packed
-  int32_t visible = 1;           // faces the camera of the scene the copy was taken with
-};
-
-struct ObjectCopy {
+struct ObjectState {
   std::string name;
   bool visible = true;
-  std::vector<Point3> positions;
-  std::vector<FaceCopy> faces;  // live faces only, in index order
+  int32_t vertex_count = 0;
+  std::vector<int32_t> point_counts;  // per face slot; 0 for an empty slot
+  std::vector<uint32_t> fills;        // per face slot: the mean corner colour, 0xRRGGBB order
+  std::vector<uint8_t> facing;        // per face slot: faces the camera of the scene
+  int64_t LiveFaceCount() const;
 };
 
 struct MeshSnapshot {
-  std::vector<ObjectCopy> objects;  // an empty slot gives an empty, hidden object
+  std::vector<ObjectState> objects;  // an empty slot gives an empty, hidden object
   int64_t VertexCount() const;
   int64_t FaceCount() const;
 };
 
 MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene);
+
+// The mean of a face's corner colours as 0xRRGGBB (red in the high byte, as the picture writes).
+uint32_t MeanCornerColor(const standin::Object& object, const standin::Object::FaceSlot& slot);

@@ -1,452 +1,584 @@
 #include "cli/obj_reader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
-#include <sys/stat.h>
-#include <tiny_obj_loader.h>
-
+#include "cli/color_byte.h"
 #include "cli/number_text.h"
+#include "cli/progress.h"
 
 namespace {
 
-constexpr int32_t kMaxCorners = 255;  // the loader counts a face's corners in one byte
+constexpr int32_t kMaxCorners = 255;  // files beyond this are refused, as before
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr size_t kProgressStep = size_t{4} << 20;
+constexpr size_t kReadBlock = size_t{16} << 20;
 
-enum class PrimitiveKind { kFace, kLine, kPoints };
+enum class PrimitiveKind : uint8_t { kFace, kLine, kPoints };
 
-// One f, l or p line as the check pass saw it.
+// One f, l or p line. Its corners are corner_count entries from first_corner on.
 struct Primitive {
-  PrimitiveKind kind;
-  int32_t material;
+  uint32_t first_corner;
   int32_t corner_count;
-  int32_t line_number;
+  int32_t material;
+  PrimitiveKind kind;
 };
 
+// An `o` block: a span of the file, so its vertices and primitives are contiguous ranges.
 struct Block {
   std::string name;
   bool hidden = false;
-  std::vector<int32_t> own_vertices;  // file-wide indices of the v lines inside the block
-  std::vector<int32_t> primitives;    // indices into the primitive list
+  int32_t first_vertex = 0, vertex_count = 0;
+  uint32_t first_primitive = 0, primitive_count = 0;
 };
 
-struct CornerRef {
-  int32_t vertex, uv, normal;  // file-wide, 0-based; uv and normal -1 when absent
+// A corner naming a vertex, uv or normal not yet read; checked once the whole file is.
+struct ForwardReference {
+  uint32_t corner;
+  int32_t index;  // 0-based
   int32_t line_number;
+  uint8_t kind;   // 0 vertex, 1 uv, 2 normal
 };
 
-struct CheckedFile {
+// Everything the file says, as flat arrays; the objects are built from it once it is all read.
+struct ParsedFile {
   std::vector<Block> blocks;  // blocks[0]: before the first `o`
   std::vector<Primitive> primitives;
-  std::vector<CornerRef> corners;
-  std::vector<int32_t> vertex_block;  // per v line
-  int32_t uv_count = 0;
-  std::string loader_text;  // what the loader reads: v, vt, f, l, p and `o` lines
+  std::vector<int32_t> corner_vertex;  // file-wide, 0-based
+  std::vector<int32_t> corner_uv;      // file-wide, 0-based, -1 when absent
+  std::vector<Point3> positions;       // per v line
+  std::vector<uint32_t> colors;        // per v line, packed
+  std::vector<Coord2> uvs;             // per vt line
+  std::vector<ForwardReference> forward;
+  int32_t normal_count = 0;
+  ObjMaterials materials;
 };
 
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return std::string();
-  size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
+inline bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
 }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-std::vector<std::string> Tokens(const std::string& text) {
-  std::vector<std::string> tokens;
-  std::istringstream stream(text);
-  std::string token;
-  while (stream >> token) tokens.push_back(token);
-  return tokens;
-}
+struct Span {
+  const char* begin;
+  const char* end;
+  bool empty() const { return begin == end; }
+  size_t size() const { return static_cast<size_t>(end - begin); }
+  std::string text() const { return std::string(begin, end); }
+  bool Is(const char* word) const {
+    const size_t n = std::strlen(word);
+    return size() == n && std::memcmp(begin, word, n) == 0;
+  }
+};
 
-// The loader's number grammar: [+-] digits [. digits] [e [+-] digits], or a leading dot.
-bool IsNumber(const std::string& token) {
-  size_t i = 0, n = token.size();
-  if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+// The number grammar of the files read: [+-] digits [. digits] [e [+-] digits], or a leading
+// dot; at most four exponent digits, and finite in float. Read to the nearest float, so a float
+// written as its shortest decimal comes back bit for bit.
+bool ReadNumber(Span token, float& value) {
+  const char* i = token.begin;
+  const char* end = token.end;
+  if (i < end && (*i == '+' || *i == '-')) ++i;
   size_t digits = 0;
-  while (i < n && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
-  if (i < n && token[i] == '.') {
+  while (i < end && IsDigit(*i)) ++i, ++digits;
+  if (i < end && *i == '.') {
     ++i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
+    while (i < end && IsDigit(*i)) ++i, ++digits;
   }
   if (digits == 0) return false;
-  if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+  if (i < end && (*i == 'e' || *i == 'E')) {
     ++i;
-    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    if (i < end && (*i == '+' || *i == '-')) ++i;
     size_t exponent_digits = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++exponent_digits;
+    while (i < end && IsDigit(*i)) ++i, ++exponent_digits;
     if (exponent_digits == 0 || exponent_digits > 4) return false;
   }
-  if (i != n) return false;
-  double value = std::strtod(token.c_str(), nullptr);
-  return std::isfinite(static_cast<float>(value));
+  if (i != end) return false;
+  const char* start = *token.begin == '+' ? token.begin + 1 : token.begin;
+  const std::from_chars_result read = std::from_chars(start, end, value);
+  if (read.ec == std::errc() && read.ptr == end) return std::isfinite(value);
+  if (read.ec != std::errc::result_out_of_range) return false;
+  // Underflow, or overflow that may still round to the largest float: strtof decides.
+  const std::string copy(start, end);
+  value = std::strtof(copy.c_str(), nullptr);
+  return std::isfinite(value);
 }
 
-bool ParseIndex(const std::string& text, int32_t& value) {
-  return ParseWholeInt(text.data(), text.data() + text.size(), value) && value != 0;
+// A nonzero int32 written as [+-]digits: what ParseWholeInt takes, without its generality.
+bool ReadIndex(Span text, int32_t& value) {
+  const char* at = text.begin;
+  bool negative = false;
+  if (at < text.end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  if (at == text.end || text.end - at > 10) return ParseWholeInt(text.begin, text.end, value) && value != 0;
+  int64_t number = 0;
+  for (; at < text.end; ++at) {
+    if (!IsDigit(*at)) return false;
+    number = number * 10 + (*at - '0');
+  }
+  if (negative) number = -number;
+  if (number == 0 || number > INT32_MAX || number < INT32_MIN) return false;
+  value = static_cast<int32_t>(number);
+  return true;
 }
 
-class Checker {
+class Parser {
  public:
-  Checker(const std::string& path, CheckedFile& file) : path_(path), file_(file) {
+  Parser(const std::string& name, ParsedFile& file) : name_(name), file_(file) {
     file_.blocks.emplace_back();
     file_.blocks[0].name = "default";
   }
 
-  bool Line(const std::string& raw, int32_t line_number) {
-    line_number_ = line_number;
-    std::string line = Trim(raw);
+  bool Run(const char* data, size_t size, std::ostream* progress_out) {
+    ProgressLine progress(progress_out, "reading " + name_, size);
+    // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
+    // or more, a vertex eight): reserved pages that are never touched cost no memory.
+    file_.corner_vertex.reserve(size / 2 + 16);
+    file_.corner_uv.reserve(size / 2 + 16);
+    file_.positions.reserve(size / 8 + 16);
+    file_.colors.reserve(size / 8 + 16);
+    file_.uvs.reserve(size / 6 + 16);
+    file_.primitives.reserve(size / 8 + 16);
+    const char* end = data + size;
+    const char* at = data;
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) at += 3;
+    const char* nul = static_cast<const char*>(std::memchr(data, '\0', size));
+    const char* next_progress = data + kProgressStep;
+    while (at < end) {
+      const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
+      const char* line_end = newline != nullptr ? newline : end;
+      ++line_number_;
+      if (nul != nullptr && nul < line_end) return Fail("not a text file");
+      const char* text_end = line_end;
+      if (text_end > at && text_end[-1] == '\r') --text_end;
+      if (!Line(Trimmed(at, text_end))) return false;
+      at = newline != nullptr ? newline + 1 : end;
+      if (at >= next_progress) {
+        progress.Update(static_cast<uint64_t>(at - data));
+        next_progress = at + kProgressStep;
+      }
+    }
+    return Finish();
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  static Span Trimmed(const char* begin, const char* end) {
+    while (begin < end && IsBlank(*begin)) ++begin;
+    while (end > begin && IsBlank(end[-1])) --end;
+    return {begin, end};
+  }
+
+  // The tokens of rest, split at any white space, into tokens_.
+  void Split(Span rest) {
+    tokens_.clear();
+    const char* at = rest.begin;
+    while (at < rest.end) {
+      while (at < rest.end && IsSpace(*at)) ++at;
+      const char* start = at;
+      while (at < rest.end && !IsSpace(*at)) ++at;
+      if (at > start) tokens_.push_back({start, at});
+    }
+  }
+
+  Block& current() { return file_.blocks.back(); }
+
+  bool Line(Span line) {
     if (line.empty()) return true;
-    if (line[0] == '#') {
-      if (line == kHiddenMarker) file_.blocks[current_block_].hidden = true;
+    if (*line.begin == '#') {
+      if (line.Is(kHiddenMarker)) current().hidden = true;
       return true;
     }
-    size_t space = line.find_first_of(" \t");
-    std::string keyword = line.substr(0, space);
-    std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
-    std::vector<std::string> tokens = Tokens(rest);
+    const char* space = line.begin;
+    while (space < line.end && !IsBlank(*space)) ++space;
+    const Span keyword{line.begin, space};
+    const Span rest = Trimmed(space, line.end);
 
-    if (keyword == "v") {
-      if (!Numbers(tokens, 3, 7, "vertex")) return false;
-      file_.blocks[current_block_].own_vertices.push_back(vertex_count_);
-      file_.vertex_block.push_back(current_block_);
-      ++vertex_count_;
-      file_.loader_text += "v";
-      // The loader takes colours from numbers 4 to 6 of a six-number line only.
-      if (tokens.size() == 3 || tokens.size() == 6) {
-        for (const std::string& token : tokens) file_.loader_text += " " + token;
-      } else {
-        for (int i = 0; i < 3; ++i) file_.loader_text += " " + tokens[i];
-        if (tokens.size() == 7) {
-          for (int i = 4; i < 7; ++i) file_.loader_text += " " + tokens[i];
-        }
+    if (keyword.Is("v")) {
+      float values[7];
+      size_t count = 0;
+      if (!Numbers(rest, values, 7, count, 3, "vertex")) return false;
+      file_.positions.push_back({values[0], values[1], values[2]});
+      // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
+      uint32_t color = kOpaqueWhite;
+      if (count == 6 || count == 7) {
+        const float* rgb = values + (count - 3);
+        color = NearestColorByte(rgb[0]) | (NearestColorByte(rgb[1]) << 8) |
+                (NearestColorByte(rgb[2]) << 16) | 0xFF000000u;
       }
-      file_.loader_text += "\n";
-    } else if (keyword == "vt") {
-      if (!Numbers(tokens, 1, 3, "texture coordinate")) return false;
-      ++file_.uv_count;
-      file_.loader_text += "vt " + tokens[0] + " " + (tokens.size() > 1 ? tokens[1] : "0") + "\n";
-    } else if (keyword == "vn") {
-      if (!Numbers(tokens, 3, 3, "normal")) return false;
-      ++normal_count_;
-    } else if (keyword == "f" || keyword == "l" || keyword == "p") {
-      PrimitiveKind kind = keyword == "f"   ? PrimitiveKind::kFace
-                           : keyword == "l" ? PrimitiveKind::kLine
-                                            : PrimitiveKind::kPoints;
-      int32_t least = kind == PrimitiveKind::kFace ? 3 : kind == PrimitiveKind::kLine ? 2 : 1;
-      const char* what = kind == PrimitiveKind::kFace   ? "face"
-                         : kind == PrimitiveKind::kLine ? "line"
-                                                        : "point";
-      if (static_cast<int32_t>(tokens.size()) < least) {
-        return Fail(std::string(what) + " needs at least " + std::to_string(least) +
-                    (least == 1 ? " vertex" : " vertices"));
-      }
-      if (kind == PrimitiveKind::kFace && static_cast<int32_t>(tokens.size()) > kMaxCorners) {
-        return Fail("face has more than " + std::to_string(kMaxCorners) + " corners");
-      }
-      std::string loader_line = keyword;
-      for (const std::string& token : tokens) {
-        CornerRef corner;
-        if (!Corner(token, what, corner)) return false;
-        file_.corners.push_back(corner);
-        loader_line += " " + std::to_string(corner.vertex + 1);
-        if (corner.uv >= 0) loader_line += "/" + std::to_string(corner.uv + 1);
-      }
-      file_.loader_text += loader_line + "\n";
-      Primitive primitive{kind, material_, static_cast<int32_t>(tokens.size()), line_number};
-      file_.blocks[current_block_].primitives.push_back(
-          static_cast<int32_t>(file_.primitives.size()));
-      file_.primitives.push_back(primitive);
-    } else if (keyword == "o") {
+      file_.colors.push_back(color);
+      ++current().vertex_count;
+    } else if (keyword.Is("vt")) {
+      float values[3];
+      size_t count = 0;
+      if (!Numbers(rest, values, 3, count, 1, "texture coordinate")) return false;
+      file_.uvs.push_back({values[0], count > 1 ? values[1] : 0.0f});
+    } else if (keyword.Is("vn")) {
+      float values[3];
+      size_t count = 0;
+      if (!Numbers(rest, values, 3, count, 3, "normal")) return false;
+      ++file_.normal_count;
+    } else if (keyword.Is("f") || keyword.Is("l") || keyword.Is("p")) {
+      return Primitives(*keyword.begin, rest);
+    } else if (keyword.Is("o")) {
       file_.blocks.emplace_back();
-      current_block_ = static_cast<int32_t>(file_.blocks.size()) - 1;
-      file_.blocks.back().name = rest;
-      // One loader shape per block; the name is ours to keep.
-      file_.loader_text += "o b" + std::to_string(current_block_) + "\n";
-    } else if (keyword == "usemtl") {
+      Block& block = file_.blocks.back();
+      block.name = rest.text();
+      block.first_vertex = static_cast<int32_t>(file_.positions.size());
+      block.first_primitive = static_cast<uint32_t>(file_.primitives.size());
+    } else if (keyword.Is("usemtl")) {
       material_ = MaterialIndex(rest);
-    } else if (keyword == "mtllib") {
+    } else if (keyword.Is("mtllib")) {
       if (rest.empty()) return Fail("mtllib names no file");
-      materials_.libraries.push_back(rest);
+      file_.materials.libraries.push_back(rest.text());
     }
     // g, s, vp and the rest carry nothing that a document holds.
     return true;
   }
 
-  // After the last line: corners that name vertices or coordinates past the end of the file.
-  bool Finish() {
-    for (const CornerRef& corner : file_.corners) {
-      line_number_ = corner.line_number;
-      if (corner.vertex < 0 || corner.vertex >= vertex_count_) {
-        return Fail("names vertex " + std::to_string(corner.vertex + 1) + ", but the file has " +
-                    std::to_string(vertex_count_) + (vertex_count_ == 1 ? " vertex" : " vertices"));
-      }
-      if (corner.uv >= file_.uv_count) {
-        return Fail("names texture coordinate " + std::to_string(corner.uv + 1) +
-                    ", but the file has " + std::to_string(file_.uv_count));
-      }
-      if (corner.normal >= normal_count_) {
-        return Fail("names normal " + std::to_string(corner.normal + 1) + ", but the file has " +
-                    std::to_string(normal_count_));
-      }
-    }
-    line_number_ = 0;
-    if (file_.primitives.empty()) return Fail("no faces or lines in the file");
-    file_.loader_text += "o end\n";  // flushes the last block's lines into their shape too
-    return true;
-  }
-
-  ObjMaterials& materials() { return materials_; }
-  const std::string& error() const { return error_; }
-
- private:
-  bool Fail(const std::string& message) {
-    error_ = path_ + (line_number_ > 0 ? ":" + std::to_string(line_number_) : std::string()) +
-             ": " + message;
-    return false;
-  }
-
-  bool Numbers(const std::vector<std::string>& tokens, size_t least, size_t most,
+  // Every token must be a number (the first that is not is named), then their count in range.
+  bool Numbers(Span rest, float* values, size_t most, size_t& count, size_t least,
                const char* what) {
-    for (const std::string& token : tokens) {
-      if (!IsNumber(token)) return Fail("unreadable number '" + token + "' in " + what);
+    Split(rest);
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+      float value = 0.0f;
+      if (!ReadNumber(tokens_[i], value)) {
+        return Fail("unreadable number '" + tokens_[i].text() + "' in " + what);
+      }
+      if (i < most) values[i] = value;
     }
-    if (tokens.size() < least || tokens.size() > most) {
-      return Fail(std::string(what) + " has " + std::to_string(tokens.size()) +
-                  " numbers, expected " +
+    count = tokens_.size();
+    if (count < least || count > most) {
+      return Fail(std::string(what) + " has " + std::to_string(count) + " numbers, expected " +
                   (least == most ? std::to_string(least)
                                  : std::to_string(least) + " to " + std::to_string(most)));
     }
     return true;
   }
 
-  bool Corner(const std::string& token, const char* what, CornerRef& corner) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-      size_t slash = token.find('/', start);
-      parts.push_back(token.substr(start, slash - start));
-      if (slash == std::string::npos) break;
-      start = slash + 1;
+  bool Primitives(char letter, Span rest) {
+    const PrimitiveKind kind = letter == 'f'   ? PrimitiveKind::kFace
+                               : letter == 'l' ? PrimitiveKind::kLine
+                                               : PrimitiveKind::kPoints;
+    const int32_t least = kind == PrimitiveKind::kFace ? 3 : kind == PrimitiveKind::kLine ? 2 : 1;
+    const char* what = kind == PrimitiveKind::kFace   ? "face"
+                       : kind == PrimitiveKind::kLine ? "line"
+                                                      : "point";
+    Split(rest);
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(tokens_.size(), INT32_MAX));
+    if (count < least) {
+      return Fail(std::string(what) + " needs at least " + std::to_string(least) +
+                  (least == 1 ? " vertex" : " vertices"));
     }
-    int32_t v = 0, vt = 0, vn = 0;
-    bool ok = parts.size() <= 3 && ParseIndex(parts[0], v);
-    if (ok && parts.size() >= 2 && !parts[1].empty()) ok = ParseIndex(parts[1], vt);
-    if (ok && parts.size() == 3) ok = ParseIndex(parts[2], vn);
-    if (!ok) return Fail("unreadable " + std::string(what) + " corner '" + token + "'");
-    // Negative indices count back from the last line of their kind read so far.
-    corner.vertex = v > 0 ? v - 1 : vertex_count_ + v;
-    corner.uv = vt == 0 ? -1 : vt > 0 ? vt - 1 : file_.uv_count + vt;
-    corner.normal = vn == 0 ? -1 : vn > 0 ? vn - 1 : normal_count_ + vn;
-    corner.line_number = line_number_;
-    if (corner.vertex < 0) {
-      return Fail("names vertex " + std::to_string(v) + ", but only " +
-                  std::to_string(vertex_count_) + " come before it");
+    if (kind == PrimitiveKind::kFace && count > kMaxCorners) {
+      return Fail("face has more than " + std::to_string(kMaxCorners) + " corners");
     }
-    if (vt < 0 && corner.uv < 0) {
-      return Fail("names texture coordinate " + std::to_string(vt) + ", but only " +
-                  std::to_string(file_.uv_count) + " come before it");
+    if (file_.corner_vertex.size() + tokens_.size() > UINT32_MAX) {
+      return Fail("more corners than the reader can hold");
     }
-    if (vn < 0 && corner.normal < 0) {
-      return Fail("names normal " + std::to_string(vn) + ", but only " +
-                  std::to_string(normal_count_) + " come before it");
+    const uint32_t first = static_cast<uint32_t>(file_.corner_vertex.size());
+    for (const Span& token : tokens_) {
+      if (!Corner(token, what)) return false;
     }
+    file_.primitives.push_back({first, count, material_, kind});
+    ++current().primitive_count;
     return true;
   }
 
-  int32_t MaterialIndex(const std::string& name) {
-    if (name.empty()) return -1;
-    for (size_t i = 0; i < materials_.names.size(); ++i) {
-      if (materials_.names[i] == name) return static_cast<int32_t>(i);
-    }
-    materials_.names.push_back(name);
-    return static_cast<int32_t>(materials_.names.size()) - 1;
+  // "v", "v/t", "v//n" or "v/t/n" of plain indices in one scan; false leaves the token to the
+  // general reading, which also words the errors.
+  static bool QuickCorner(Span token, int32_t& v, int32_t& vt, int32_t& vn) {
+    const char* at = token.begin;
+    auto index = [&](int32_t& value) {
+      const char* start = at;
+      while (at < token.end && *at != '/') ++at;
+      return ReadIndex({start, at}, value);
+    };
+    vt = vn = 0;
+    if (!index(v)) return false;
+    if (at == token.end) return true;
+    ++at;
+    if (at < token.end && *at != '/' && !index(vt)) return false;
+    if (at == token.end) return true;
+    ++at;
+    return index(vn) && at == token.end;
   }
 
-  std::string path_;
-  CheckedFile& file_;
-  ObjMaterials materials_;
+  bool Corner(Span token, const char* what) {
+    int32_t v = 0, vt = 0, vn = 0;
+    if (!QuickCorner(token, v, vt, vn) && !SlowCorner(token, what, v, vt, vn)) return false;
+    return Resolve(v, vt, vn);
+  }
+
+  bool SlowCorner(Span token, const char* what, int32_t& v, int32_t& vt, int32_t& vn) {
+    Span parts[3];
+    int part_count = 0;
+    const char* start = token.begin;
+    for (;;) {
+      const char* slash = std::find(start, token.end, '/');
+      if (part_count == 3) return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+      parts[part_count++] = {start, slash};
+      if (slash == token.end) break;
+      start = slash + 1;
+    }
+    v = vt = vn = 0;
+    bool ok = ReadIndex(parts[0], v);
+    if (ok && part_count >= 2 && !parts[1].empty()) ok = ReadIndex(parts[1], vt);
+    if (ok && part_count == 3) ok = ReadIndex(parts[2], vn);
+    if (!ok) return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+    return true;
+  }
+
+  bool Resolve(int32_t v, int32_t vt, int32_t vn) {
+    const int32_t vertex_count = static_cast<int32_t>(file_.positions.size());
+    const int32_t uv_count = static_cast<int32_t>(file_.uvs.size());
+    const int32_t normal_count = file_.normal_count;
+    // Negative indices count back from the last line of their kind read so far.
+    const int32_t vertex = v > 0 ? v - 1 : vertex_count + v;
+    const int32_t uv = vt == 0 ? -1 : vt > 0 ? vt - 1 : uv_count + vt;
+    const int32_t normal = vn == 0 ? -1 : vn > 0 ? vn - 1 : normal_count + vn;
+    if (vertex < 0) {
+      return Fail("names vertex " + std::to_string(v) + ", but only " +
+                  std::to_string(vertex_count) + " come before it");
+    }
+    if (vt < 0 && uv < 0) {
+      return Fail("names texture coordinate " + std::to_string(vt) + ", but only " +
+                  std::to_string(uv_count) + " come before it");
+    }
+    if (vn < 0 && normal < 0) {
+      return Fail("names normal " + std::to_string(vn) + ", but only " +
+                  std::to_string(normal_count) + " come before it");
+    }
+    const uint32_t corner = static_cast<uint32_t>(file_.corner_vertex.size());
+    if (vertex >= vertex_count) file_.forward.push_back({corner, vertex, line_number_, 0});
+    if (uv >= uv_count) file_.forward.push_back({corner, uv, line_number_, 1});
+    if (normal >= normal_count) file_.forward.push_back({corner, normal, line_number_, 2});
+    file_.corner_vertex.push_back(vertex);
+    file_.corner_uv.push_back(uv);
+    return true;
+  }
+
+  // After the last line: corners that name vertices or coordinates past the end of the file.
+  bool Finish() {
+    const int32_t counts[3] = {static_cast<int32_t>(file_.positions.size()),
+                               static_cast<int32_t>(file_.uvs.size()), file_.normal_count};
+    for (const ForwardReference& reference : file_.forward) {
+      const int32_t count = counts[reference.kind];
+      if (reference.index < count) continue;
+      line_number_ = reference.line_number;
+      const std::string index = std::to_string(int64_t{reference.index} + 1);
+      switch (reference.kind) {
+        case 0:
+          return Fail("names vertex " + index + ", but the file has " + std::to_string(count) +
+                      (count == 1 ? " vertex" : " vertices"));
+        case 1:
+          return Fail("names texture coordinate " + index + ", but the file has " +
+                      std::to_string(count));
+        default:
+          return Fail("names normal " + index + ", but the file has " + std::to_string(count));
+      }
+    }
+    line_number_ = 0;
+    if (file_.primitives.empty()) return Fail("no faces or lines in the file");
+    return true;
+  }
+
+  int32_t MaterialIndex(Span name) {
+    if (name.empty()) return -1;
+    std::string text = name.text();
+    auto found = material_index_.find(text);
+    if (found != material_index_.end()) return found->second;
+    const int32_t index = static_cast<int32_t>(file_.materials.names.size());
+    file_.materials.names.push_back(text);
+    material_index_.emplace(std::move(text), index);
+    return index;
+  }
+
+  bool Fail(const std::string& message) {
+    error_ = name_ + (line_number_ > 0 ? ":" + std::to_string(line_number_) : std::string()) +
+             ": " + message;
+    return false;
+  }
+
+  const std::string& name_;
+  ParsedFile& file_;
+  std::vector<Span> tokens_;
+  std::unordered_map<std::string, int32_t> material_index_;
   std::string error_;
   int32_t line_number_ = 0;
-  int32_t current_block_ = 0;
   int32_t material_ = -1;
-  int32_t vertex_count_ = 0;
-  int32_t normal_count_ = 0;
 };
 
-uint32_t PackByte(float channel) {
-  if (!(channel > 0.0f)) return 0;
-  if (channel >= 1.0f) return 255;
-  return static_cast<uint32_t>(std::lround(channel * 255.0f));
+// Room for what a cut adds, so that the first new face does not double the corner arrays.
+size_t WithRoom(size_t count) { return count + count / 8 + 1024; }
+
+// The objects of a parsed file: each block's own vertices, then the ones it borrows from other
+// blocks in file order, then its primitives (a polyline one line per segment, points one each).
+void BuildObjects(ParsedFile& file, standin::Document& document) {
+  const int32_t vertex_count = static_cast<int32_t>(file.positions.size());
+  std::vector<int32_t> borrowed_local;  // file-wide vertex -> the block's index; -1 when none
+  std::vector<int32_t> borrowed;
+  for (size_t b = 0; b < file.blocks.size(); ++b) {
+    const Block& block = file.blocks[b];
+    if (b == 0 && block.primitive_count == 0) continue;  // vertices only, shared by later blocks
+    standin::Object* object = document.AddObject(block.name);
+    object->visible = block.hidden ? 0 : 1;
+    const int32_t own_first = block.first_vertex, own_end = block.first_vertex + block.vertex_count;
+
+    const Primitive* primitives = file.primitives.data() + block.first_primitive;
+    size_t corner_total = 0, face_total = 0;
+    borrowed.clear();
+    for (uint32_t p = 0; p < block.primitive_count; ++p) {
+      const Primitive& primitive = primitives[p];
+      const int32_t n = primitive.corner_count;
+      corner_total += primitive.kind == PrimitiveKind::kLine ? 2 * static_cast<size_t>(n - 1) : n;
+      face_total += primitive.kind == PrimitiveKind::kFace ? 1
+                    : primitive.kind == PrimitiveKind::kLine ? n - 1 : n;
+      const int32_t* corners = file.corner_vertex.data() + primitive.first_corner;
+      for (int32_t c = 0; c < n; ++c) {
+        const int32_t vertex = corners[c];
+        if (vertex >= own_first && vertex < own_end) continue;
+        if (borrowed_local.empty()) borrowed_local.assign(vertex_count, -1);
+        if (borrowed_local[vertex] == -1) {
+          borrowed_local[vertex] = 0;
+          borrowed.push_back(vertex);
+        }
+      }
+    }
+    std::sort(borrowed.begin(), borrowed.end());
+    const size_t object_vertices = static_cast<size_t>(block.vertex_count) + borrowed.size();
+    object->positions.reserve(WithRoom(object_vertices));
+    object->ref_counts.reserve(WithRoom(object_vertices));
+    object->positions.assign(file.positions.begin() + own_first, file.positions.begin() + own_end);
+    object->ref_counts.assign(block.vertex_count, 0);
+    for (size_t i = 0; i < borrowed.size(); ++i) {
+      borrowed_local[borrowed[i]] = object->AddVertex(file.positions[borrowed[i]]);
+    }
+    object->faces.reserve(WithRoom(face_total));
+    object->corner_vertices.reserve(WithRoom(corner_total));
+    object->corner_uvs.reserve(WithRoom(corner_total));
+    object->corner_colors.reserve(WithRoom(corner_total));
+
+    int32_t vertices[kMaxCorners];
+    Coord2 uvs[kMaxCorners];
+    uint32_t colors[kMaxCorners];
+    for (uint32_t p = 0; p < block.primitive_count; ++p) {
+      const Primitive& primitive = primitives[p];
+      const int32_t n = primitive.corner_count;
+      const int32_t* corner_vertex = file.corner_vertex.data() + primitive.first_corner;
+      const int32_t* corner_uv = file.corner_uv.data() + primitive.first_corner;
+      // Lines and points may have more corners than a face: they are emitted a piece at a time.
+      auto corner = [&](int32_t c, int32_t slot) {
+        const int32_t vertex = corner_vertex[c];
+        vertices[slot] = vertex >= own_first && vertex < own_end ? vertex - own_first
+                                                                 : borrowed_local[vertex];
+        uvs[slot] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
+        colors[slot] = file.colors[vertex];
+      };
+      if (primitive.kind == PrimitiveKind::kFace) {
+        for (int32_t c = 0; c < n; ++c) corner(c, c);
+        object->AddFace(n, vertices, primitive.material, uvs, colors);
+      } else if (primitive.kind == PrimitiveKind::kLine) {
+        for (int32_t c = 0; c + 1 < n; ++c) {
+          corner(c, 0);
+          corner(c + 1, 1);
+          object->AddFace(2, vertices, primitive.material, uvs, colors);
+        }
+      } else {
+        for (int32_t c = 0; c < n; ++c) {
+          corner(c, 0);
+          object->AddFace(1, vertices, primitive.material, uvs, colors);
+        }
+      }
+    }
+    for (int32_t vertex : borrowed) borrowed_local[vertex] = -1;
+  }
 }
 
-// Channel 0 (red) in the lowest byte, alpha opaque in the highest, as the plug-in packs them.
-uint32_t PackVertexColor(float r, float g, float b) {
-  return PackByte(r) | (PackByte(g) << 8) | (PackByte(b) << 16) | 0xFF000000u;
+// release gives the file's bytes back; it runs once they are read, before the objects are built.
+bool ParseAndBuild(const std::string& name, const char* data, size_t size,
+                   const std::function<void()>& release, standin::Document& document,
+                   ObjMaterials& materials, std::string& error, std::ostream* progress) {
+  ParsedFile file;
+  Parser parser(name, file);
+  const bool parsed = parser.Run(data, size, progress);
+  release();
+  if (!parsed) {
+    error = parser.error();
+    return false;
+  }
+  BuildObjects(file, document);
+  materials = std::move(file.materials);
+  return true;
 }
 
 }  // namespace
 
+bool ReadObjBytes(const std::string& name, const char* data, size_t size,
+                  standin::Document& document, ObjMaterials& materials, std::string& error,
+                  std::ostream* progress) {
+  return ParseAndBuild(name, data, size, [] {}, document, materials, error, progress);
+}
+
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error) {
+             std::string& error, std::ostream* progress) {
+  // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": cannot open: " + (errno == EISDIR ? "it is a directory" : std::strerror(errno));
+    return false;
+  }
   struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = path + ": cannot open: it is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  CheckedFile file;
-  Checker checker(path, file);
-  std::string line;
-  int32_t line_number = 0;
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find('\0') != std::string::npos) {
-      error = path + ":" + std::to_string(line_number) + ": not a text file";
-      return false;
-    }
-    if (!checker.Line(line, line_number)) {
-      error = checker.error();
-      return false;
-    }
-  }
-  if (in.bad()) {
+  if (fstat(fd, &info) != 0) {
     error = path + ": cannot read: " + std::strerror(errno);
+    close(fd);
     return false;
   }
-  if (!checker.Finish()) {
-    error = checker.error();
+  if (!S_ISREG(info.st_mode)) {
+    error = path + (S_ISDIR(info.st_mode) ? ": cannot open: it is a directory"
+                                          : ": cannot read: not a regular file");
+    close(fd);
     return false;
   }
-
-  tinyobj::attrib_t attrib;
-  std::vector<tinyobj::shape_t> shapes;
-  std::vector<tinyobj::material_t> loader_materials;
-  std::string warning, loader_error;
-  std::istringstream loader_in(file.loader_text);
-  if (!tinyobj::LoadObj(&attrib, &shapes, &loader_materials, &warning, &loader_error, &loader_in,
-                        nullptr, /*triangulate=*/false, /*default_vcols_fallback=*/true)) {
-    error = path + ": " + loader_error.substr(0, loader_error.find('\n'));
-    return false;
-  }
-
-  // The loader keeps faces, lines and points apart, each in file order across its shapes.
-  std::vector<const tinyobj::index_t*> face_corners, line_corners, point_corners;
-  std::vector<int32_t> face_sizes, line_sizes;
-  for (const tinyobj::shape_t& shape : shapes) {
-    size_t at = 0;
-    for (unsigned char count : shape.mesh.num_face_vertices) {
-      face_corners.push_back(&shape.mesh.indices[at]);
-      face_sizes.push_back(count);
-      at += count;
+  const size_t size = static_cast<size_t>(info.st_size);
+  if (size > 0) {
+    // Mapped and faulted in at once: the page cache's own pages, nothing copied.
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      close(fd);
+      const bool ok = ParseAndBuild(path, static_cast<const char*>(mapped), size,
+                                    [mapped, size] { munmap(mapped, size); }, document, materials,
+                                    error, progress);
+      return ok;
     }
-    at = 0;
-    for (int count : shape.lines.num_line_vertices) {
-      line_corners.push_back(&shape.lines.indices[at]);
-      line_sizes.push_back(count);
-      at += static_cast<size_t>(count);
-    }
-    for (const tinyobj::index_t& index : shape.points.indices) point_corners.push_back(&index);
   }
-  const size_t vertex_count = file.vertex_block.size();
-  if (attrib.vertices.size() != 3 * vertex_count || attrib.colors.size() != 3 * vertex_count ||
-      attrib.texcoords.size() != 2 * static_cast<size_t>(file.uv_count)) {
-    error = path + ": the OBJ loader read a different number of vertices";
-    return false;
-  }
-
-  // Pair every checked primitive with the loader's record of it.
-  struct Loaded {
-    const tinyobj::index_t* corners;
-    int32_t count;
-  };
-  std::vector<Loaded> loaded(file.primitives.size());
-  size_t next_face = 0, next_line = 0, next_point = 0;
-  for (size_t i = 0; i < file.primitives.size(); ++i) {
-    const Primitive& primitive = file.primitives[i];
-    bool ok = true;
-    if (primitive.kind == PrimitiveKind::kFace) {
-      ok = next_face < face_corners.size() && face_sizes[next_face] == primitive.corner_count;
-      if (ok) loaded[i] = {face_corners[next_face], face_sizes[next_face]}, ++next_face;
-    } else if (primitive.kind == PrimitiveKind::kLine) {
-      ok = next_line < line_corners.size() && line_sizes[next_line] == primitive.corner_count;
-      if (ok) loaded[i] = {line_corners[next_line], line_sizes[next_line]}, ++next_line;
-    } else {
-      ok = next_point + primitive.corner_count <= point_corners.size();
-      if (ok) loaded[i] = {point_corners[next_point], primitive.corner_count};
-      next_point += primitive.corner_count;
-    }
-    if (!ok) {
-      error = path + ":" + std::to_string(primitive.line_number) +
-              ": the OBJ loader did not read this line as it was written";
+  std::unique_ptr<char[]> bytes(new char[size + 1]);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, bytes.get() + done, std::min(kReadBlock, size - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = path + ": cannot read: " + std::strerror(errno);
+      close(fd);
       return false;
     }
+    if (got == 0) break;  // the file shrank while being read: what was there is what is read
+    done += static_cast<size_t>(got);
   }
-
-  for (size_t b = 0; b < file.blocks.size(); ++b) {
-    const Block& block = file.blocks[b];
-    if (b == 0 && block.primitives.empty()) continue;  // vertices only, shared by later blocks
-    standin::Object* object = document.AddObject(block.name);
-    object->visible = block.hidden ? 0 : 1;
-
-    std::map<int32_t, int32_t> local;  // file-wide vertex -> the object's vertex
-    auto add_vertex = [&](int32_t vertex) {
-      const float* p = &attrib.vertices[3 * static_cast<size_t>(vertex)];
-      local[vertex] = object->AddVertex({p[0], p[1], p[2]});
-    };
-    for (int32_t vertex : block.own_vertices) add_vertex(vertex);
-    std::vector<int32_t> borrowed;
-    for (int32_t p : block.primitives) {
-      for (int32_t c = 0; c < loaded[p].count; ++c) {
-        int32_t vertex = loaded[p].corners[c].vertex_index;
-        if (file.vertex_block[vertex] != static_cast<int32_t>(b)) borrowed.push_back(vertex);
-      }
-    }
-    std::sort(borrowed.begin(), borrowed.end());
-    for (int32_t vertex : borrowed) {
-      if (local.find(vertex) == local.end()) add_vertex(vertex);
-    }
-
-    auto add_face = [&](const tinyobj::index_t* corners, int32_t count, int32_t material) {
-      int32_t vertices[kMaxCorners];
-      Coord2 uvs[kMaxCorners];
-      uint32_t colors[kMaxCorners];
-      for (int32_t c = 0; c < count; ++c) {
-        const tinyobj::index_t& index = corners[c];
-        vertices[c] = local[index.vertex_index];
-        uvs[c] = {0.0f, 0.0f};
-        if (index.texcoord_index >= 0) {
-          const float* uv = &attrib.texcoords[2 * static_cast<size_t>(index.texcoord_index)];
-          uvs[c] = {uv[0], uv[1]};
-        }
-        const float* rgb = &attrib.colors[3 * static_cast<size_t>(index.vertex_index)];
-        colors[c] = PackVertexColor(rgb[0], rgb[1], rgb[2]);
-      }
-      object->AddFace(count, vertices, material, uvs, colors);
-    };
-    for (int32_t p : block.primitives) {
-      const Primitive& primitive = file.primitives[p];
-      const Loaded& face = loaded[p];
-      if (primitive.kind == PrimitiveKind::kFace) {
-        add_face(face.corners, face.count, primitive.material);
-      } else if (primitive.kind == PrimitiveKind::kLine) {
-        for (int32_t c = 0; c + 1 < face.count; ++c) add_face(face.corners + c, 2, primitive.material);
-      } else {
-        for (int32_t c = 0; c < face.count; ++c) add_face(face.corners + c, 1, primitive.material);
-      }
-    }
-  }
-  materials = checker.materials();
-  return true;
+  close(fd);
+  return ParseAndBuild(path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials,
+                       error, progress);
 }

@@ -1,15 +1,24 @@
 // Reading a Wavefront OBJ file into a document.
 #pragma once
 
+#include <stddef.h>
+
+#include <ostream>
 #include <string>
 
 #include "cli/obj_materials.h"
 #include "host/document.h"
 
 // Appends the objects of the OBJ file at path to document (which should be empty) and fills
-// materials. Every line is checked first, so a bad file changes nothing and gives one line of
-// error, "PATH:LINE: what" or "PATH: what". An object is an `o` block; faces before the first
-// `o` make an object named "default". Each object gets the vertices declared in its block, in
-// order, then those of other blocks that its faces name, in file order.
+// materials. Every line is checked, so a bad file changes nothing and gives one line of error,
+// "PATH:LINE: what" or "PATH: what". An object is an `o` block; faces before the first `o` make
+// an object named "default". Each object gets the vertices declared in its block, in order, then
+// those of other blocks that its faces name, in file order. Only regular files are read; a UTF-8
+// byte order mark is skipped. With progress set, a long read shows a progress line there.
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error);
+             std::string& error, std::ostream* progress = nullptr);
+
+// The same for the bytes of a file already in memory; name stands for the file in messages.
+bool ReadObjBytes(const std::string& name, const char* data, size_t size,
+                  standin::Document& document, ObjMaterials& materials, std::string& error,
+                  std::ostream* progress = nullptr);

@@ -72,6 +72,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
 
   CutOptions& options = parsed.options;
   bool has_from = false, has_to = false, has_view = false, has_input = false;
+  std::vector<std::string> single_given;  // options that take one value, as given so far
   for (size_t i = 1; i < args.size(); ++i) {
     std::string name = args[i];
     std::string value;
@@ -113,12 +114,27 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       options.view.perspective = true;
     } else if (is_flag("--current-only")) {
       options.current_only = true;
+    } else if (is_flag("--quiet") || is_flag("-q")) {
+      options.quiet = true;
+    } else if (is_flag("--weld")) {
+      options.weld = true;
+    } else if (is_flag("--timings")) {
+      options.timings = true;
     } else if (name == "-o" || name == "--output" || name == "--svg" || name == "--plugin" ||
                name == "--view" || name == "--size" || name == "--from" || name == "--to" ||
                name == "--via" || name == "--from-vertex" || name == "--to-vertex" ||
-               name == "--current" || name == "--scale" || name == "--center") {
+               name == "--current" || name == "--scale" || name == "--center" ||
+               name == "--from-point" || name == "--to-point" || name == "--via-point") {
       std::string text;
       if (!take_value(text)) return usage("option '" + name + "' needs a value");
+      if (name == "-o" || name == "--output" || name == "--svg" || name == "--size" ||
+          name == "--scale" || name == "--center" || name == "--plugin" || name == "--current") {
+        const std::string key = name == "--output" ? "-o" : name;
+        for (const std::string& given : single_given) {
+          if (given == key) return usage(name + " given twice");
+        }
+        single_given.push_back(key);
+      }
       if (name == "-o" || name == "--output") {
         if (text.empty()) return usage("empty output path");
         options.output_path = text;
@@ -149,16 +165,22 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         options.view.center = {xyz[0], xyz[1], xyz[2]};
         options.view.has_center = true;
       } else if (name == "--from" || name == "--to" || name == "--from-vertex" ||
-                 name == "--to-vertex") {
-        // A pixel or a vertex, for either end; each end is given once.
+                 name == "--to-vertex" || name == "--from-point" || name == "--to-point") {
+        // A pixel, a vertex or a world point, for either end; each end is given once.
         const bool vertex = name == "--from-vertex" || name == "--to-vertex";
+        const bool world = name == "--from-point" || name == "--to-point";
         GesturePoint point;
-        if (vertex ? !ParseVertexPoint(text, point) : !ParsePixel(text, point.pixel)) {
+        const bool read = vertex  ? ParseVertexPoint(text, point)
+                          : world ? ParseWorldPoint(text, point.world)
+                                  : ParsePixel(text, point.pixel);
+        if (!read) {
           return usage("bad " + name + " '" + text + "' (" +
-                       (vertex ? "[OBJECT:]INDEX" : "X,Y in pixels") + ")");
+                       (vertex ? "[OBJECT:]INDEX" : world ? "X,Y,Z in world units" : "X,Y in pixels") +
+                       ")");
         }
+        point.is_world = world;
         point.text = text;
-        const bool from = name == "--from" || name == "--from-vertex";
+        const bool from = name == "--from" || name == "--from-vertex" || name == "--from-point";
         bool& has = from ? has_from : has_to;
         if (has) {
           return usage(std::string("the gesture's ") + (from ? "from" : "to") +
@@ -170,6 +192,12 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         ScreenPixel pixel;
         if (!ParsePixel(text, pixel)) return usage("bad --via '" + text + "' (X,Y in pixels)");
         options.gesture.via.push_back(pixel);
+      } else if (name == "--via-point") {
+        Point3 world;
+        if (!ParseWorldPoint(text, world)) {
+          return usage("bad --via-point '" + text + "' (X,Y,Z in world units)");
+        }
+        options.gesture.via_points.push_back({options.gesture.via.size(), world});
       } else if (name == "--current") {
         if (text.empty()) return usage("empty --current");
         options.current = text;
@@ -205,8 +233,11 @@ Gesture (one press point and one end point are required):
   --from X,Y                press at pixel X,Y; it must lie within 10 px of a vertex
   --from-vertex [OBJ:]N     press on vertex N of object OBJ (name or index; default: the
                             current object), at its projection rounded to the nearest pixel
+  --from-point X,Y,Z        press where the world point X,Y,Z projects (the 10 px rule holds)
   --via X,Y                 drag through X,Y first (repeatable, in order; one drag event each)
+  --via-point X,Y,Z         drag through where the world point X,Y,Z projects (repeatable)
   --to X,Y                  drag to X,Y and release there
+  --to-point X,Y,Z          drag to where the world point X,Y,Z projects and release there
   --to-vertex [OBJ:]N       drag to vertex N's projection and release there; with --snap the
                             end lands on the vertex exactly
   --shift                   hold shift: the end stays horizontal or vertical through the start
@@ -231,6 +262,14 @@ Files:
                             colours, new edges and vertices highlighted, and the plug-in's
                             guides (yellow point, cyan segment) as it drew them
   --plugin PATH             the plug-in module (default: kerfmark.so beside this program)
+  --timings                 each stage's time (and read and write rates) and the peak memory,
+                            on standard error, for benchmarks
+  -q, --quiet               no progress lines (they appear only on a terminal, for files that
+                            take more than about a second)
+
+After the cut:
+  --weld                    merge new vertices that coincide with existing ones into them and
+                            drop the faces that become degenerate (reported on standard error)
 
 OBJ: objects (o), positions, texture coordinates (vt, one per face corner), materials
 (usemtl, with mtllib kept as written), faces (f), lines (l; a polyline becomes one line per
@@ -244,6 +283,12 @@ and smoothing groups (s) are read over and not written.
 
 Output: one line on standard output, e.g.
   cut 2 of 4 objects: 52 -> 71 vertices, 40 -> 62 faces
+When a gesture point was given in world space, the line ends with the pixels used, e.g.
+  cut 1 of 1 object: 4 -> 6 vertices, 1 -> 2 faces; pixels: press 400,300, release 512,300
+Standard error reports what in a cut may surprise: new vertices on top of old ones, faces of
+zero area, faces left whole with one cut edge (T-junctions), and crossed faces of more than
+four corners left whole. Output files must differ from each other, and the picture from the
+input; a device or FIFO output (/dev/null) is written in place, never replaced.
 
 Exit status:
   0  something was cut

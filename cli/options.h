@@ -26,6 +26,9 @@ struct CutOptions {
   GesturePlan gesture;
   std::string current;      // object name or index; empty: the file's first object
   bool current_only = false;
+  bool quiet = false;  // no progress lines
+  bool weld = false;   // merge the new vertices that coincide with old ones, after the cut
+  bool timings = false;  // each stage's time, rate and the peak memory on standard error
 };
 
 enum class CommandKind { kCut, kHelp, kVersion, kUsageError };

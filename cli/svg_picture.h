@@ -1,4 +1,5 @@
-// The picture of a cut: the view before and after, side by side, as SVG.
+// The picture of a cut: the view before and after, side by side, as SVG, and a close-up of the
+// cut when its faces are too small to see.
 #pragma once
 
 #include <string>
@@ -7,12 +8,22 @@
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/view_framing.h"
+#include "host/document.h"
 
 // Faces of visible objects are filled with the average of their corner colours, far faces
-// first, and outlined; back faces are darker. The plug-in's guides are drawn over the before
-// panel where it placed them (world points projected with the same scene), in the colours it
-// set. The after panel marks the new vertices and the new edges through faces (the pieces of a
-// split edge are not marked).
-std::string DrawCutPicture(const MeshSnapshot& before, const MeshSnapshot& after,
+// first, and outlined when large enough for an outline to leave room for the fill; back faces
+// are darker. Faces smaller than a pixel or two are merged into cells of one fill each. The
+// plug-in's guides are drawn over the before panel where it placed them (world points
+// projected with the same scene), in the colours it set. The after panel marks the new vertices
+// and the new edges through faces (the pieces of a split edge are not marked). When the new
+// faces are a few pixels or less, a close-up panel below magnifies the view around the new
+// vertex nearest the press, with the knife's guides. before was taken of after just before the
+// cut. The output is well-formed XML whatever the object names hold.
+std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& after,
                            const FramedView& view, const std::vector<GuideShape>& guides,
-                           const std::string& before_caption, const std::string& after_caption);
+                           const std::string& before_caption, const std::string& after_caption,
+                           const ScreenPixel* press = nullptr);
+
+// text as XML character data: markup escaped, control characters dropped, and bytes that are
+// not UTF-8 replaced by U+FFFD.
+std::string XmlText(const std::string& text);

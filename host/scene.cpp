@@ -119,7 +119,11 @@ void Scene::ProjectAnyAxes(const Scene& scene, float* values) {
   const double view_y = offset[0] * up[0] + offset[1] * up[1] + offset[2] * up[2];
   const double depth = offset[0] * forward[0] + offset[1] * forward[1] + offset[2] * forward[2];
   if (scene.perspective_) {
-    // A point level with the eye has no image: it lands at infinity.
+    // A point behind the camera would divide into a mirror image inside the view.
+    if (!(depth > scene.near_)) {
+      StoreAnswer(kBehindCamera, kBehindCamera, depth, values);
+      return;
+    }
     StoreAnswer(scene.center_x_ + scene.scale_ * view_x / depth,
                 scene.center_y_ - scene.scale_ * view_y / depth, depth, values);
   } else {
@@ -242,7 +246,9 @@ Scene Scene::Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixel
                                static_cast<double>(target.y) - eye.y,
                                static_cast<double>(target.z) - eye.z};
   const double up_hint[3] = {up.x, up.y, up.z};
-  return FromAxes(true, look_axis, up_hint, eye, focal_pixels, width, height);
+  Scene scene = FromAxes(true, look_axis, up_hint, eye, focal_pixels, width, height);
+  scene.near_ = 1e-3 * sqrt(Dot(look_axis, look_axis));
+  return scene;
 }
 
 // 769 runs a few times a gesture, never per vertex: one formula serves every camera.
@@ -318,11 +324,20 @@ void Scene::FlagsAlong(const Object& object, int32_t count, int32_t* flags) cons
 
 int32_t Scene::FacingAnyAxes(const Object& object, const Object::FaceSlot& slot) const {
   if (slot.point_count == 0) return 0;
+  const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
+  const CornerReader read(object);
+  if (perspective_) {
+    // A face behind the camera, or crossing its near plane, is not seen, whatever its size.
+    for (int32_t i = 0; i < slot.point_count; ++i) {
+      const Point3 p = read(corners[i]);
+      const double depth = (p.x - origin_[0]) * forward_[0] + (p.y - origin_[1]) * forward_[1] +
+                           (p.z - origin_[2]) * forward_[2];
+      if (!(depth > near_)) return 0;
+    }
+  }
   if (slot.point_count <= 2) return 1;
 
   // Newell's normal, about the first corner so that far-off meshes keep their digits.
-  const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
-  const CornerReader read(object);
   const Point3 first = read(corners[0]);
   double normal[3] = {0.0, 0.0, 0.0};
   double previous[3] = {0.0, 0.0, 0.0};

@@ -17,6 +17,10 @@ namespace standin {
 // (-z right), top on +y (+x right, -z up), bottom on -y (+x right, +z up).
 enum class ViewDirection { kFront, kBack, kLeft, kRight, kTop, kBottom };
 
+// Screen x and y of a point that a perspective camera cannot see: off the top left, past any
+// pixel a pointer or a gesture can name.
+inline constexpr float kBehindCamera = -1e30f;
+
 class STANDIN_API Scene {
  public:
   // Orthographic view along a named direction: world `center` lands on the view's centre pixel,
@@ -27,7 +31,9 @@ class STANDIN_API Scene {
   static Scene OrthographicAlong(Point3 look, Point3 up, Point3 center, float pixels_per_unit,
                                  int32_t width, int32_t height);
   // Perspective view from `eye` looking at `target`; focal length in pixels (no trigonometry, so
-  // every build rounds alike).
+  // every build rounds alike). Its near plane lies a thousandth of the way to the target: a point
+  // not beyond it projects to (kBehindCamera, kBehindCamera), where no pointer reaches, and a face
+  // with a corner not beyond it is not visible.
   static Scene Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixels,
                            int32_t width, int32_t height);
 
@@ -42,7 +48,8 @@ class STANDIN_API Scene {
   void ProjectValues(float* values) const;
 
   // A face is visible when it faces the camera (counter-clockwise on screen); faces of one or two
-  // points always are. A test may force a face's flag.
+  // points always are, but in perspective no face with a corner short of the near plane is. A
+  // test may force a face's flag.
   int32_t FaceVisible(const Object& object, int32_t face) const;
   // FaceVisible of faces 0..count-1 into flags; faces past the object's slots answer 0.
   void VisibleFlags(const Object& object, int32_t count, int32_t* flags) const;
@@ -77,6 +84,7 @@ class STANDIN_API Scene {
   double right_[3] = {1, 0, 0}, up_[3] = {0, 1, 0}, forward_[3] = {0, 0, -1};  // camera axes
   double origin_[3] = {0, 0, 0};  // ortho: world centre; perspective: the eye
   double scale_ = 1.0;            // ortho: pixels per unit; perspective: focal length in pixels
+  double near_ = 0.0;             // perspective: the least depth that is seen
   double center_x_ = 0.0, center_y_ = 0.0;  // the view's centre pixel: width / 2, height / 2
   // Named views only: each axis is a unit world axis, so a view coordinate is one world
   // coordinate. The answers are the same bits as the general formula's (see ProjectAlong).

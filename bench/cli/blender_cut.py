@@ -1,0 +1,35 @@
+# Blender's side of `make bench-cli`: import an OBJ grid, bisect it with the plane through the
+# knife's line (seen from the front, so the plane holds the view direction), export it. Prints
+# each stage's wall time. Run as: blender -b --factory-startup --python blender_cut.py -- IN OUT N
+import sys
+import time
+
+import bmesh
+import bpy
+
+source, target, n = sys.argv[sys.argv.index("--") + 1:][:3]
+n = int(n)
+row = n // 2
+
+bpy.ops.wm.read_factory_settings(use_empty=True)
+start = time.perf_counter()
+# Axes as in the file, so the plane below is in the file's coordinates.
+bpy.ops.wm.obj_import(filepath=source, forward_axis="Y", up_axis="Z")
+imported = time.perf_counter()
+
+obj = bpy.context.selected_objects[0]
+mesh = bmesh.new()
+mesh.from_mesh(obj.data)
+# The knife runs from vertex (0, row / n) to (1 + 0.5 / n, (row + 8) / n), as in cli_bench.cpp.
+direction = (1.0 + 0.5 / n, 8.0 / n)
+bmesh.ops.bisect_plane(mesh, geom=mesh.verts[:] + mesh.edges[:] + mesh.faces[:],
+                       plane_co=(0.0, row / n, 0.0), plane_no=(-direction[1], direction[0], 0.0))
+mesh.to_mesh(obj.data)
+mesh.free()
+cut = time.perf_counter()
+
+bpy.ops.wm.obj_export(filepath=target, forward_axis="Y", up_axis="Z", export_materials=False,
+                      export_normals=False)
+exported = time.perf_counter()
+print("BLENDER import %.4f bisect %.4f export %.4f faces %d" %
+      (imported - start, cut - imported, exported - cut, len(obj.data.polygons)))

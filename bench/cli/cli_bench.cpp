@@ -1,0 +1,339 @@
+// `make bench-cli`: the whole command-line knife on generated quad grids, stage by stage, beside
+// the cost of the bytes themselves and, when `blender` is on PATH, Blender's import + bisect +
+// export of the same files. Runs are interleaved and the fastest of each kind is reported.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kRise = 8.0;  // rows the knife climbs from the left edge to the right
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// An N x N grid of quads over [0, 1]^2 at z = 0, one vt per vertex, faces v/vt.
+bool WriteGrid(const std::string& path, int n) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::vector<char> buffer(size_t{1} << 20);
+  size_t used = 0;
+  auto flush = [&] {
+    std::fwrite(buffer.data(), 1, used, file);
+    used = 0;
+  };
+  auto room = [&] {
+    if (used > buffer.size() - 256) flush();
+    return buffer.data() + used;
+  };
+  auto put_float = [](char* at, float value) { return std::to_chars(at, at + 32, value).ptr; };
+  used += std::snprintf(room(), 256, "# %d x %d quad grid\no Grid\n", n, n);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int j = 0; j <= n; ++j) {
+      for (int i = 0; i <= n; ++i) {
+        char* at = room();
+        char* start = at;
+        *at++ = 'v';
+        if (pass == 1) *at++ = 't';
+        *at++ = ' ';
+        at = put_float(at, static_cast<float>(i) / n);
+        *at++ = ' ';
+        at = put_float(at, static_cast<float>(j) / n);
+        if (pass == 0) {
+          *at++ = ' ';
+          *at++ = '0';
+        }
+        *at++ = '\n';
+        used += static_cast<size_t>(at - start);
+      }
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const long a = static_cast<long>(j) * (n + 1) + i + 1;
+      const long corners[4] = {a, a + 1, a + n + 2, a + n + 1};
+      char* at = room();
+      char* start = at;
+      *at++ = 'f';
+      for (long c : corners) {
+        *at++ = ' ';
+        at = std::to_chars(at, at + 24, c).ptr;
+        *at++ = '/';
+        at = std::to_chars(at, at + 24, c).ptr;
+      }
+      *at++ = '\n';
+      used += static_cast<size_t>(at - start);
+    }
+  }
+  flush();
+  return std::fclose(file) == 0;
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, got);
+  std::fclose(file);
+  return text;
+}
+
+struct Run {
+  bool ok = false;
+  double wall = 0.0;
+  long peak_kb = 0;
+  std::string err;
+};
+
+// The program as a child, its output into files of the scratch folder.
+Run RunChild(const std::vector<std::string>& args, const std::string& scratch) {
+  const std::string out_path = scratch + "/child.out", err_path = scratch + "/child.err";
+  Run run;
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.wall = Since(start);
+  run.peak_kb = usage.ru_maxrss;
+  run.ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+  run.err = ReadText(err_path) + ReadText(out_path);
+  return run;
+}
+
+// "name X s;" pairs of the --timings line, and its rates.
+std::map<std::string, double> Timings(const std::string& err) {
+  std::map<std::string, double> values;
+  const size_t at = err.find("kerfmark: timings:");
+  if (at == std::string::npos) return values;
+  std::string line = err.substr(at + 18, err.find('\n', at) - at - 18);
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t end = line.find(';', start);
+    if (end == std::string::npos) end = line.size();
+    std::string part = line.substr(start, end - start);
+    start = end + 1;
+    while (!part.empty() && part[0] == ' ') part.erase(0, 1);
+    // "read 0.1 s", "read 300 MB/s", "peak 1234 kB": the number is the last but one word.
+    const size_t last = part.rfind(' ');
+    if (last == std::string::npos) continue;
+    const size_t number = part.rfind(' ', last - 1);
+    if (number == std::string::npos) continue;
+    const std::string name = part.substr(0, number) + " [" + part.substr(last + 1) + "]";
+    values[name] = std::atof(part.substr(number + 1, last - number - 1).c_str());
+  }
+  return values;
+}
+
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string dirs = path;
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The file read once into memory, nothing parsed; and size bytes copied once.
+double ReadOnce(const std::string& path) {
+  const uint64_t size = FileSize(path);
+  std::unique_ptr<char[]> bytes(new char[size + 1]);
+  const Clock::time_point start = Clock::now();
+  const int fd = open(path.c_str(), O_RDONLY);
+  uint64_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(fd, bytes.get() + done, size - done);
+    if (got <= 0) break;
+    done += static_cast<uint64_t>(got);
+  }
+  close(fd);
+  return Since(start);
+}
+
+double CopyOnce(uint64_t size) {
+  std::unique_ptr<char[]> from(new char[size]), to(new char[size]);
+  std::memset(from.get(), 'x', size);
+  std::memset(to.get(), 0, size);  // both resident: only the copy is timed
+  const Clock::time_point start = Clock::now();
+  std::memcpy(to.get(), from.get(), size);
+  const double seconds = Since(start);
+  volatile char sink = to[size / 2];
+  (void)sink;
+  return seconds;
+}
+
+struct Best {
+  Run run;
+  std::map<std::string, double> timings;
+  bool any = false;
+  void Offer(const Run& candidate, const std::map<std::string, double>& values) {
+    if (!candidate.ok || (any && candidate.wall >= run.wall)) return;
+    run = candidate;
+    timings = values;
+    any = true;
+  }
+};
+
+double Blender(const std::string& err, const char* stage) {
+  const size_t at = err.find("BLENDER ");
+  if (at == std::string::npos) return 0.0;
+  const size_t name = err.find(std::string(" ") + stage + " ", at);
+  return name == std::string::npos ? 0.0 : std::atof(err.c_str() + name + std::strlen(stage) + 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string kerfmark, scratch = "bench-cli", script;
+  std::vector<int> sizes = {316, 1000, 2000};
+  int reps = 3, blender_reps = 2;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--kerfmark") kerfmark = value;
+    if (name == "--scratch") scratch = value;
+    if (name == "--blender-script") script = value;
+    if (name == "--reps") reps = std::max(1, std::atoi(value.c_str()));
+    if (name == "--blender-reps") blender_reps = std::max(0, std::atoi(value.c_str()));
+    if (name == "--sizes") {
+      sizes.clear();
+      for (size_t at = 0; at < value.size();) {
+        sizes.push_back(std::atoi(value.c_str() + at));
+        const size_t comma = value.find(',', at);
+        at = comma == std::string::npos ? value.size() : comma + 1;
+      }
+    }
+  }
+  if (kerfmark.empty()) {
+    std::fprintf(stderr, "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
+                         "[--sizes 316,1000,2000] [--blender-script PATH] [--blender-reps R]\n");
+    return 2;
+  }
+  mkdir(scratch.c_str(), 0755);
+  const bool blender = !script.empty() && OnPath("blender") && blender_reps > 0;
+  if (!blender) std::printf("blender: not on PATH (or no script); its columns stay empty\n");
+
+  std::vector<std::string> grids;
+  for (int n : sizes) {
+    const std::string path = scratch + "/grid-" + std::to_string(n) + ".obj";
+    const Clock::time_point start = Clock::now();
+    if (!WriteGrid(path, n)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("generated %s: %.1f MB in %.2f s\n", path.c_str(), FileSize(path) / 1e6, Since(start));
+    grids.push_back(path);
+  }
+  std::fflush(stdout);
+
+  std::vector<Best> ours(sizes.size()), theirs(sizes.size());
+  std::vector<double> read_once(sizes.size(), 1e9), copy_once(sizes.size(), 1e9);
+  std::vector<uint64_t> output_size(sizes.size(), 0);
+  for (int rep = 0; rep < reps; ++rep) {
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      const int n = sizes[s];
+      const int row = n / 2;
+      char to_point[96];
+      // Eight rows up over the width: a few pixels of slope, so the line crosses faces rather
+      // than running along a row of vertices.
+      std::snprintf(to_point, sizeof(to_point), "%.9g,%.9g,0", 1.0 + 0.5 / n, (row + kRise) / n);
+      const std::string out = scratch + "/cut-" + std::to_string(n) + ".obj";
+      const std::string svg = scratch + "/cut-" + std::to_string(n) + ".svg";
+      Run run = RunChild({kerfmark, "cut", grids[s], "-o", out, "--svg", svg, "--from-vertex",
+                          std::to_string(row * (n + 1)), "--to-point", to_point, "--timings",
+                          "--quiet"},
+                         scratch);
+      if (!run.ok) std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", grids[s].c_str(), run.err.c_str());
+      ours[s].Offer(run, Timings(run.err));
+      output_size[s] = FileSize(out);
+      std::printf("rep %d N=%d kerfmark %.3f s, %.0f MB peak; %s", rep + 1, n, run.wall,
+                  run.peak_kb / 1e3, run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut ")).c_str());
+      read_once[s] = std::min(read_once[s], ReadOnce(grids[s]));
+      copy_once[s] = std::min(copy_once[s], CopyOnce(std::max<uint64_t>(1, output_size[s])));
+      if (blender && rep < blender_reps && n >= 1000) {
+        const std::string blender_out = scratch + "/blender-" + std::to_string(n) + ".obj";
+        Run other = RunChild({"blender", "-b", "--factory-startup", "--python", script, "--",
+                              grids[s], blender_out, std::to_string(n)},
+                             scratch);
+        other.ok = other.ok && other.err.find("BLENDER ") != std::string::npos;
+        theirs[s].Offer(other, {});
+        std::printf("rep %d N=%d blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
+                    rep + 1, n, other.wall, other.peak_kb / 1e3, Blender(other.err, "import"),
+                    Blender(other.err, "bisect"), Blender(other.err, "export"));
+      }
+      std::fflush(stdout);
+    }
+  }
+
+  std::printf("\n| N | file MB | wall s | peak MB | peak / file | read s | read MB/s | view+gesture s | "
+              "cut s | snapshots s | write s | write MB/s | picture s | commit s | read once s (MB/s) | "
+              "copy out once s (MB/s) |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const Best& best = ours[s];
+    const double file_mb = FileSize(grids[s]) / 1e6;
+    auto t = [&](const char* name) {
+      auto found = best.timings.find(name);
+      return found == best.timings.end() ? 0.0 : found->second;
+    };
+    std::printf("| %d | %.1f | %.3f | %.0f | %.2f | %.3f | %.0f | %.3f | %.3f | %.3f | %.3f | %.0f | %.3f | %.3f | "
+                "%.4f (%.0f) | %.4f (%.0f) |\n",
+                sizes[s], file_mb, best.run.wall, best.run.peak_kb / 1e3, best.run.peak_kb / 1e3 / file_mb,
+                t("read [s]"), t("read [MB/s]"), t("view and gesture [s]"), t("cut [s]"), t("snapshots [s]"),
+                t("write [s]"), t("write [MB/s]"), t("picture [s]"), t("commit [s]"), read_once[s],
+                file_mb / read_once[s], copy_once[s], output_size[s] / 1e6 / copy_once[s]);
+  }
+  if (blender) {
+    std::printf("\n| N | Blender wall s | peak MB | peak / file | import s (MB/s) | bisect s | export s (MB/s) | "
+                "kerfmark wall / Blender wall |\n|---|---|---|---|---|---|---|---|\n");
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      if (!theirs[s].any) continue;
+      const Run& run = theirs[s].run;
+      const double file_mb = FileSize(grids[s]) / 1e6;
+      const double import = Blender(run.err, "import"), bisect = Blender(run.err, "bisect"),
+                   export_seconds = Blender(run.err, "export");
+      const double exported_mb = FileSize(scratch + "/blender-" + std::to_string(sizes[s]) + ".obj") / 1e6;
+      std::printf("| %d | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f |\n", sizes[s],
+                  run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import, file_mb / import, bisect,
+                  export_seconds, exported_mb / export_seconds, run.wall / ours[s].run.wall);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,157 @@
+// The reader and the writer over generated meshes, and inputs that are not plain OBJ text.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "cli/obj_reader.h"
+#include "cli/obj_writer.h"
+#include "cli/options.h"
+#include "cli_test_support.h"
+
+namespace {
+
+uint32_t Bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+// Any finite float, from its bits: subnormals, extremes and all.
+float AnyFloat(std::mt19937& random) {
+  for (;;) {
+    const uint32_t bits = random();
+    float value;
+    std::memcpy(&value, &bits, 4);
+    if (std::isfinite(value)) return value;
+  }
+}
+
+// Bits, but a zero is written without its sign.
+void ExpectSameFloat(float written, float read) {
+  if (written == 0.0f) {
+    EXPECT_EQ(read, 0.0f);
+  } else {
+    EXPECT_EQ(Bits(written), Bits(read)) << written;
+  }
+}
+
+// Objects of random vertices, one colour per vertex (as a file holds them), faces of 3 to 8
+// corners, lines and points, each corner with its own coordinate.
+void BuildRandomDocument(std::mt19937& random, standin::Document& document) {
+  const int objects = 1 + random() % 3;
+  for (int o = 0; o < objects; ++o) {
+    standin::Object* object = document.AddObject("object " + std::to_string(o));
+    object->visible = random() % 4 != 0;
+    const int vertices = 3 + random() % 40;
+    std::vector<uint32_t> colors;
+    const bool colored = random() % 2 == 0;
+    for (int v = 0; v < vertices; ++v) {
+      object->AddVertex({AnyFloat(random), AnyFloat(random), AnyFloat(random)});
+      colors.push_back(colored ? 0xFF000000u | (random() & 0xFFFFFFu) : 0xFFFFFFFFu);
+    }
+    const int faces = 1 + random() % 30;
+    for (int f = 0; f < faces; ++f) {
+      const int kind = random() % 6;
+      const int corners = kind == 0 ? 1 : kind == 1 ? 2 : 3 + random() % 6;
+      int32_t points[8];
+      Coord2 uvs[8];
+      uint32_t corner_colors[8];
+      for (int c = 0; c < corners; ++c) {
+        points[c] = static_cast<int32_t>(random() % vertices);
+        uvs[c] = {AnyFloat(random), AnyFloat(random)};
+        corner_colors[c] = colors[points[c]];
+      }
+      object->AddFace(corners, points, static_cast<int32_t>(random() % 3) - 1, uvs, corner_colors);
+    }
+  }
+}
+
+TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
+  std::mt19937 random(20261225);
+  ObjMaterials materials;
+  materials.names = {"first", "second"};
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    standin::Document written;
+    BuildRandomDocument(random, written);
+    ObjWriteReport report;
+    const std::string text = WriteObj(written, materials, report);
+    EXPECT_EQ(report.mixed_color_vertices, 0);
+    standin::Document read;
+    ObjMaterials read_materials;
+    std::string error;
+    ASSERT_TRUE(ReadObjBytes("generated.obj", text.data(), text.size(), read, read_materials, error))
+        << error;
+    ASSERT_EQ(read.ObjectCount(), written.ObjectCount());
+    for (int32_t i = 0; i < written.ObjectCount(); ++i) {
+      const standin::Object& a = *written.GetObject(i);
+      const standin::Object& b = *read.GetObject(i);
+      EXPECT_EQ(a.name, b.name);
+      EXPECT_EQ(a.visible, b.visible);
+      ASSERT_EQ(a.VertexCount(), b.VertexCount());
+      for (int32_t v = 0; v < a.VertexCount(); ++v) {
+        ExpectSameFloat(a.positions[v].x, b.positions[v].x);
+        ExpectSameFloat(a.positions[v].y, b.positions[v].y);
+        ExpectSameFloat(a.positions[v].z, b.positions[v].z);
+      }
+      ASSERT_EQ(a.FaceCount(), b.FaceCount());
+      for (int32_t f = 0; f < a.FaceCount(); ++f) {
+        ASSERT_EQ(a.FacePoints(f), b.FacePoints(f)) << "face " << f;
+        // Materials are numbered in order of first use in the file: their names come back.
+        auto name = [](const ObjMaterials& table, int32_t material) {
+          return material < 0 ? std::string("none") : table.names.at(material);
+        };
+        EXPECT_EQ(name(materials, a.FaceMaterial(f)), name(read_materials, b.FaceMaterial(f)));
+        for (int32_t c = 0; c < a.FacePointCount(f); ++c) {
+          ExpectSameFloat(a.FaceCoordinate(f, c).u, b.FaceCoordinate(f, c).u);
+          ExpectSameFloat(a.FaceCoordinate(f, c).v, b.FaceCoordinate(f, c).v);
+          EXPECT_EQ(a.FaceColor(f, c), b.FaceColor(f, c));
+        }
+      }
+    }
+    const std::string again = WriteObj(read, read_materials, report);
+    standin::Document third;
+    ObjMaterials third_materials;
+    ASSERT_TRUE(ReadObjBytes("again.obj", again.data(), again.size(), third, third_materials, error));
+    EXPECT_EQ(WriteObj(third, third_materials, report), again);  // a fixed point
+  }
+}
+
+TEST(CliObjProperty, AByteOrderMarkIsSkipped) {
+  const std::string text = "\xEF\xBB\xBFo Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  standin::Document document;
+  ObjMaterials materials;
+  std::string error;
+  ASSERT_TRUE(ReadObjBytes("bom.obj", text.data(), text.size(), document, materials, error)) << error;
+  ASSERT_EQ(document.ObjectCount(), 1);
+  EXPECT_EQ(document.GetObject(0)->name, "Tri");  // the first line is read, not dropped
+}
+
+TEST(CliObjProperty, InputsThatAreNotTextFilesAreRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("pipe.obj").c_str(), 0600), 0);
+  WriteText(dir.Path("binary.obj"), std::string("v 0 0 0\nv 1\0 0 0\n", 17));
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: cannot read: not a regular file"},
+      // Refused at once, without waiting for a writer.
+      {dir.Path("pipe.obj"), dir.Path("pipe.obj") + ": cannot read: not a regular file"},
+      {dir.Path("binary.obj"), dir.Path("binary.obj") + ":2: not a text file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    RunResult run = RunInProcess({"cut", c.path, "-o", dir.Path("out.obj"), "--from", "1,1", "--to", "2,2"});
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(run.err, "kerfmark: " + c.message + "\n");
+    EXPECT_FALSE(Exists(dir.Path("out.obj")));
+  }
+}
+
+}  // namespace

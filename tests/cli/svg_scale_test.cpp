@@ -1,0 +1,70 @@
+// The picture at a hundred thousand faces stays small and shows the cut; any name gives
+// well-formed XML.
+#include <gtest/gtest.h>
+
+#include "cli/options.h"
+#include "cli_test_support.h"
+#include "mini_xml.h"
+
+namespace {
+
+std::string Grid(int n) {
+  std::string text = "o Grid\n";
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) {
+      text += "v " + std::to_string(static_cast<float>(i) / n) + " " +
+              std::to_string(static_cast<float>(j) / n) + " 0 " + (i % 2 ? "1 0.5 0" : "0 0.5 1") + "\n";
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + n + 2) + " " +
+              std::to_string(a + n + 1) + "\n";
+    }
+  }
+  return text;
+}
+
+TEST(CliSvgScale, AHundredThousandFacesStayUnderTenMegabytesWithACloseUp) {
+  ScratchDir dir;
+  const int n = 316;
+  WriteText(dir.Path("grid.obj"), Grid(n));
+  const int row = n / 2;
+  RunResult run = RunInProcess({"cut", dir.Path("grid.obj"), "-o", dir.Path("out.obj"), "--svg",
+                                dir.Path("out.svg"), "--from-vertex", std::to_string(row * (n + 1)),
+                                "--to-point", "1.002," + std::to_string((row + 8.0) / n) + ",0"});
+  ASSERT_EQ(run.status, kExitCut) << run.err;
+  const std::string picture = ReadText(dir.Path("out.svg"));
+  EXPECT_LT(picture.size(), 10u * 1000 * 1000);
+  std::string error;
+  std::unique_ptr<XmlElement> svg = ParseXml(picture, error);
+  ASSERT_TRUE(svg) << error;
+  // Sub-pixel faces are merged fills, not a hundred thousand outlines.
+  EXPECT_FALSE(svg->WithClass("merged").empty());
+  EXPECT_LT(svg->WithClass("face").size(), 1000u);
+  // The close-up shows the new vertices and edges, and the plug-in's knife.
+  std::vector<const XmlElement*> close_up = svg->WithClass("closeup");
+  ASSERT_EQ(close_up.size(), 1u);
+  EXPECT_FALSE(close_up[0]->WithClass("new-vertex").empty());
+  EXPECT_FALSE(close_up[0]->WithClass("new-edge").empty());
+  EXPECT_EQ(close_up[0]->WithClass("guide-segment").size(), 1u);
+  EXPECT_FALSE(close_up[0]->WithClass("face").empty());  // large enough there to be drawn whole
+}
+
+TEST(CliSvgScale, NamesThatAreNotUtf8StillGiveWellFormedXml) {
+  ScratchDir dir;
+  // A Latin-1 name, a lone continuation byte, an over-long encoding, and a hidden one.
+  WriteText(dir.Path("in.obj"),
+            "o Caf\xE9 \x80 \xC0\xAF\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n"
+            "o Hid\xFF\n# kerfmark: hidden\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n");
+  RunResult run = RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--svg",
+                                dir.Path("out.svg"), "--from-vertex", "2", "--to", "400,590"});
+  ASSERT_NE(run.status, kExitError) << run.err;
+  const std::string picture = ReadText(dir.Path("out.svg"));
+  std::string error;
+  ASSERT_TRUE(ParseXml(picture, error)) << error;
+  EXPECT_NE(picture.find("Hid\xEF\xBF\xBD"), std::string::npos);  // U+FFFD in its place
+}
+
+}  // namespace
