@@ -6,6 +6,7 @@
 #include <tiny_obj_loader.h>
 
 #include "cli/atomic_file.h"
+#include "cli/color_byte.h"
 #include "cli/cut_summary.h"
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
@@ -34,10 +35,7 @@ PageAnswer Refuse(int status, const std::string& why) {
 
 uint32_t PackColor(const float rgb[3]) {
   uint32_t packed = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) {
-    const float clamped = std::fmin(1.0f, std::fmax(0.0f, rgb[c]));
-    packed |= static_cast<uint32_t>(std::lround(clamped * 255.0f)) << (8 * c);
-  }
+  for (int c = 0; c < 3; ++c) packed |= NearestColorByte(rgb[c]) << (8 * c);
   return packed;
 }
 
