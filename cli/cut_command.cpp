@@ -143,13 +143,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   clock.Stage("cut");
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
   clock.Stage("snapshots");
-  // The knife as the plug-in last drew it: the guide of two points.
-  const Point3* knife = nullptr;
-  for (const GuideShape& guide : outcome.guides) {
-    if (guide.world_points.size() == 2 && guide.faces.size() == 1 && guide.faces[0].size() == 2) {
-      knife = guide.world_points.data();
-    }
-  }
+  const Point3* knife = KnifeOf(outcome.guides);
   CutReport report = InspectCut(before, document, &view.scene, knife);
   if (options.weld) {
     CutReport welded;

@@ -2,9 +2,7 @@
 
 #include "host/host_state.h"
 
-namespace {
-
-std::vector<GuideShape> CopyGuides() {
+std::vector<GuideShape> GuidesDrawn() {
   standin::HostState& host = standin::TheHost();
   std::vector<GuideShape> guides;
   for (size_t i = 0; i < host.guides.size(); ++i) {
@@ -23,7 +21,16 @@ std::vector<GuideShape> CopyGuides() {
   return guides;
 }
 
-}  // namespace
+const Point3* KnifeOf(const std::vector<GuideShape>& guides) {
+  // The guide of two points joined by one edge.
+  const Point3* knife = nullptr;
+  for (const GuideShape& guide : guides) {
+    if (guide.world_points.size() == 2 && guide.faces.size() == 1 && guide.faces[0].size() == 2) {
+      knife = guide.world_points.data();
+    }
+  }
+  return knife;
+}
 
 GestureOutcome PlayGesture(standin::Session& session, standin::Document& document,
                            standin::Scene& scene, const std::vector<MouseStep>& steps) {
@@ -41,13 +48,13 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
         session.Press(document, scene, step.x, step.y, step.buttons);
         outcome.press_picked_vertex = host.scene_repaint_count != repaints;
         session.Draw(document, scene);
-        outcome.guides = CopyGuides();
+        outcome.guides = GuidesDrawn();
         break;
       }
       case MouseAction::kDrag:
         session.Drag(document, scene, step.x, step.y, step.buttons);
         session.Draw(document, scene);
-        outcome.guides = CopyGuides();
+        outcome.guides = GuidesDrawn();
         break;
       case MouseAction::kRelease:
         session.Release(document, scene, step.x, step.y, step.buttons);

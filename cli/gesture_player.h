@@ -21,6 +21,12 @@ struct GuideShape {
   std::vector<std::vector<int32_t>> faces;
 };
 
+// The drawing objects the plug-in asked for in its last drawing of the view.
+std::vector<GuideShape> GuidesDrawn();
+
+// The knife among them as the plug-in drew it: its two world points, or null when it drew none.
+const Point3* KnifeOf(const std::vector<GuideShape>& guides);
+
 struct GestureOutcome {
   std::vector<GuideShape> guides;  // from the last redraw before the release
   bool press_picked_vertex = false;  // the press asked for a redraw: it found a vertex
