@@ -1,5 +1,6 @@
 #include "view/view_session.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -7,6 +8,7 @@
 
 #include "cli/atomic_file.h"
 #include "cli/color_byte.h"
+#include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
@@ -93,26 +95,16 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-json GuidesDrawn() {
-  const standin::HostState& host = standin::TheHost();
+json GuidesJson(const std::vector<GuideShape>& shapes) {
   json guides = json::array();
-  for (size_t i = 0; i < host.guides.size(); ++i) {
-    const standin::Object* object = host.guides[i].get();
-    if (object == nullptr) continue;
+  for (const GuideShape& shape : shapes) {
     json points = json::array();
-    for (int32_t v = 0; v < object->VertexCount(); ++v) {
-      const Point3 p = object->Vertex(v);
-      points.push_back({p.x, p.y, p.z});
-    }
-    json faces = json::array();
-    for (int32_t f = 0; f < object->FaceCount(); ++f) {
-      if (object->FacePointCount(f) > 0) faces.push_back(object->FacePoints(f));
-    }
-    guides.push_back({{"visibility", i < host.guide_visibility.size() ? host.guide_visibility[i] : 0},
-                      {"color", {object->color[0], object->color[1], object->color[2]}},
-                      {"color_enabled", object->color_enabled},
+    for (const Point3& p : shape.world_points) points.push_back({p.x, p.y, p.z});
+    guides.push_back({{"visibility", shape.visibility},
+                      {"color", {shape.color[0], shape.color[1], shape.color[2]}},
+                      {"color_enabled", shape.color_enabled},
                       {"points", points},
-                      {"faces", faces}});
+                      {"faces", shape.faces}});
   }
   return guides;
 }
@@ -189,7 +181,8 @@ void ViewSession::Reframe() {
 
 void ViewSession::Redraw() {
   plugin_->Draw(document_, scene_);
-  guides_ = GuidesDrawn();
+  drawn_ = GuidesDrawn();
+  guides_ = GuidesJson(drawn_);
 }
 
 void ViewSession::ResetTool() {
@@ -235,10 +228,17 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   const int32_t edits = host.edit_done_count;
   if (move) plugin_->Move(document_, scene_, event.x, event.y, event.buttons);
   if (press) {
+    // The cut's summary and report compare with the document as the press found it, seen
+    // through the scene it is made in (the camera cannot move until the release).
+    before_gesture_ = TakeSnapshot(document_, scene_);
     plugin_->Press(document_, scene_, event.x, event.y, event.buttons);
     gesture_owner_ = event.client;
   }
   if (drag) plugin_->Drag(document_, scene_, event.x, event.y, event.buttons);
+  // The knife as the plug-in last drew it, before the release redraws the view.
+  std::array<Point3, 2> knife{};
+  const Point3* drawn_knife = release ? KnifeOf(drawn_) : nullptr;
+  if (drawn_knife != nullptr) knife = {drawn_knife[0], drawn_knife[1]};
   if (release) {
     plugin_->Release(document_, scene_, event.x, event.y, event.buttons);
     gesture_owner_.clear();
@@ -246,14 +246,13 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   owner_seen_ = now;
   // The modeller answers the plug-in's requests once the event is handled: an edit notice
   // records the edit, a repaint draws the view, which asks the plug-in for its guides again.
-  if (host.edit_done_count != edits) {
-    AfterEdit();
-  } else if (release) {
-    CutSummary unchanged;
-    unchanged.object_count = document_.ObjectCount();
-    unchanged.vertices_before = unchanged.vertices_after = Vertices(document_);
-    unchanged.faces_before = unchanged.faces_after = LiveFaces(document_);
-    summary_ = SummaryLine(unchanged);
+  if (host.edit_done_count != edits) AfterEdit();
+  if (release) {
+    // What `kerfmark cut` prints for the same gesture: its summary line and its report.
+    summary_ = SummaryLine(SummarizeCut(before_gesture_, document_));
+    report_ = CutReportText(
+        InspectCut(before_gesture_, document_, &scene_, drawn_knife != nullptr ? knife.data() : nullptr),
+        false);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) Redraw();
   PageAnswer answer;
@@ -274,16 +273,10 @@ void ViewSession::AfterEdit() {
   SettleBaseline();
   UndoHistory::Step step;
   std::vector<ObjectPatch> patches;
-  CutSummary summary;
-  summary.object_count = document_.ObjectCount();
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     const standin::Object* now = document_.GetObject(i);
     const standin::Object* before = i < static_cast<int32_t>(baseline_.size()) ? baseline_[i].get()
                                                                                : nullptr;
-    summary.vertices_before += before != nullptr ? before->VertexCount() : 0;
-    summary.faces_before += before != nullptr ? before->LiveFaceCount() : 0;
-    summary.vertices_after += now != nullptr ? now->VertexCount() : 0;
-    summary.faces_after += now != nullptr ? now->LiveFaceCount() : 0;
     if (now == nullptr || before == nullptr) continue;
     ObjectPatch patch;
     patch.object = i;
@@ -306,13 +299,11 @@ void ViewSession::AfterEdit() {
     }
     if (!changed) continue;
     if (shrank) patch = ObjectPatch{i, true, 0, 0, {}};
-    ++summary.objects_cut;
     patches.push_back(std::move(patch));
     step.bytes += UndoHistory::BytesOf(*before);
     step.objects.emplace_back(i, std::move(baseline_[i]));
     stale_baseline_.push_back(i);
   }
-  summary_ = SummaryLine(summary);
   if (step.objects.empty()) return;
   history_.Record(std::move(step));
   ++revision_;
@@ -337,6 +328,7 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step) {
   summary.vertices_after = Vertices(document_);
   summary.faces_after = LiveFaces(document_);
   summary_ = SummaryLine(summary);
+  report_.clear();  // it told of the cut, not of the mesh now shown
   ++revision_;
   last_patch_.clear();
   ResetTool();  // the hover vertex may be gone
@@ -447,6 +439,7 @@ json ViewSession::Status() const {
   return {{"vertices", Vertices(document_)},
           {"faces", LiveFaces(document_)},
           {"summary", summary_},
+          {"report", report_},
           {"saved", saved_note_},
           {"undo", history_.UndoCount()},
           {"redo", history_.RedoCount()},

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/gesture_player.h"
+#include "cli/mesh_snapshot.h"
 #include "cli/obj_materials.h"
 #include "host/document.h"
 #include "host/scene.h"
@@ -91,6 +93,7 @@ class ViewSession {
   standin::Scene scene_;
   float depth_near_ = 0.0f, depth_far_ = 1.0f;
 
+  std::vector<GuideShape> drawn_;  // the plug-in's guides as last drawn
   nlohmann::json guides_ = nlohmann::json::array();
   std::string gesture_owner_;  // the tab whose left button is down; empty: none
   std::chrono::steady_clock::time_point owner_seen_;
@@ -101,6 +104,8 @@ class ViewSession {
   std::vector<int32_t> stale_baseline_;  // slots whose copy is still to be taken
   int64_t revision_ = 0;
   std::string last_patch_;  // revision_ - 1 -> revision_, after a cut; empty otherwise
+  MeshSnapshot before_gesture_;  // the document as the last press found it
   std::string summary_;     // the last gesture's, as `kerfmark cut` prints it
+  std::string report_;      // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
 };

@@ -84,6 +84,26 @@ TEST_F(ViewSessionTest, ATabThatLeavesMidGestureLeavesTheToolReady) {
   EXPECT_GT(Faces(), 47);
 }
 
+TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
+  auto report = [this] { return session_.State()["status"]["report"].get<std::string>(); };
+  EXPECT_EQ(report(), "");
+  // Held level along the panel's row of vertices: new vertices on old ones, flat new faces.
+  const int32_t shifted = standin::kLeftButton | standin::kShiftKey;
+  EXPECT_EQ(Send("press", start_x_, start_y_, shifted), 200);
+  EXPECT_EQ(Send("drag", 790, start_y_ + 12, shifted), 200);
+  EXPECT_EQ(Send("release", 790, start_y_ + 12, standin::kShiftKey), 200);
+  EXPECT_EQ(report().rfind("kerfmark: note: 6 new vertices lie on existing vertices", 0), 0u) << report();
+  EXPECT_NE(report().find("zero area\n"), std::string::npos) << report();
+  EXPECT_EQ(session_.Undo().status, 200);
+  EXPECT_EQ(report(), "");
+  EXPECT_EQ(session_.Redo().status, 200);
+  EXPECT_EQ(report(), "");
+  // A click that cuts nothing has nothing to report.
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", start_x_, start_y_, 0), 200);
+  EXPECT_EQ(report(), "");
+}
+
 TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
   EXPECT_EQ(session_.Save().status, 409);
 }

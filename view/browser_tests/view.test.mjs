@@ -94,11 +94,22 @@ async function gesture(page, from, to, { shift = false, snap = false } = {}) {
   await idle(page);
 }
 
-function cliCut(args) {
+// The command line's cut of input: the mesh it writes, its summary line and what it says on
+// standard error (there, only its cut report).
+function cliCut(args, input = sample) {
   const out = path.join(scratch, `cli-${Math.random().toString(36).slice(2)}.obj`);
-  const run = spawnSync(program, ['cut', sample, '-o', out, '--size', kSize, ...args], { encoding: 'utf8' });
+  const run = spawnSync(program, ['cut', input, '-o', out, '--size', kSize, ...args], { encoding: 'utf8' });
   assert.ok(run.status === 0 || run.status === 3, run.stderr);  // 3: nothing cut, written all the same
-  return { obj: fs.readFileSync(out), summary: run.stdout.trim() };
+  return { obj: fs.readFileSync(out), summary: run.stdout.trim(), report: run.stderr };
+}
+
+// The page says the same as the command line after the same gesture: the summary in its status
+// line, the report below it, word for word.
+async function assertSameWords(page, expected) {
+  const status = await page.evaluate(() => window.kerfmark.status);
+  assert.equal(status.summary, expected.summary);
+  assert.equal(status.report, expected.report);
+  assert.equal(await page.locator('#report').textContent(), expected.report);
 }
 
 async function meshText(view) {
@@ -150,7 +161,8 @@ const kGestures = [
   { name: 'a free cut across the panel, the ring and the wire', from: [0, 7], to: [945, 250],
     cli: ['--from-vertex', 'Panel:7', '--to', '945,250'] },
   { name: 'a shift-held cut, kept horizontal', from: [0, 7], to: [930, 262], options: { shift: true },
-    cli: ['--from-vertex', 'Panel:7', '--to', '930,262', '--shift'] },
+    cli: ['--from-vertex', 'Panel:7', '--to', '930,262', '--shift'],
+    report: /^kerfmark: note: 6 new vertices lie on existing vertices.*\n.*2 new faces have zero area\n$/ },
   { name: 'a snapped diagonal of one panel quad', from: [0, 22], toVertex: [0, 30], options: { snap: true },
     cli: ['--from-vertex', 'Panel:22', '--to-vertex', 'Panel:30', '--snap'] },
 ];
@@ -165,14 +177,15 @@ for (const g of kGestures) {
       const to = g.toVertex ? await vertexPixel(view, ...g.toVertex) : g.to;
       await gesture(page, from, to, g.options);
       const expected = cliCut(g.cli);
-      const status = await page.evaluate(() => window.kerfmark.status);
-      assert.equal(status.summary, expected.summary);
+      assert.match(expected.report, g.report || /^$/);
+      await assertSameWords(page, expected);
       assert.ok(Buffer.compare(await save(page, view), expected.obj) === 0, 'saved file differs');
       await page.screenshot({ path: path.join(output, `cut-${kGestures.indexOf(g)}.png`) });
-      // Undo brings back the original bytes, redo the cut.
+      // Undo brings back the original bytes, redo the cut; the report told of the cut and goes.
       await page.keyboard.press('Control+z');
       await idle(page);
       assert.ok(Buffer.compare(await meshText(view), original) === 0, 'undo differs');
+      assert.equal(await page.locator('#report').textContent(), '');
       await page.click('#redo');
       await idle(page);
       assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0, 'redo differs');
@@ -199,7 +212,40 @@ for (const v of kViews) {
       const to = [480, from[1] - 40];
       await gesture(page, from, to);
       const expected = cliCut([...v.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')]);
-      assert.equal((await page.evaluate(() => window.kerfmark.status)).summary, expected.summary);
+      await assertSameWords(page, expected);
+      assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
+    } finally {
+      await page.close();
+      await view.stop();
+    }
+  });
+}
+
+// Two quads side by side and a hexagon apart: a knife ending inside the second quad leaves a
+// T-junction, one across the hexagon leaves it whole.
+const kStripAndHexagon = ['o Hex', 'v 0 0 0', 'v 2 0 0', 'v 3 1 0', 'v 2 2 0', 'v 0 2 0', 'v -1 1 0',
+  'f 1 2 3 4 5 6', 'o Strip', 'v 5 0 0', 'v 6 0 0', 'v 7 0 0', 'v 5 1 0', 'v 6 1 0', 'v 7 1 0',
+  'f 7 8 11 10', 'f 8 9 12 11', ''].join('\n');
+const kReports = [
+  { name: 'ending inside a face', to: '6.5,0.8,0', report: /^kerfmark: note: 1 face was left whole with one cut edge \(a T-junction\)\n$/ },
+  { name: 'across a hexagon', to: '-1.15,0.6,0', report: /^kerfmark: note: 1 crossed face of more than four corners was left whole\n$/ },
+];
+
+for (const r of kReports) {
+  test(`a knife ${r.name}: the page reports what kerfmark cut reports`, async () => {
+    const file = path.join(scratch, 'strip-and-hexagon.obj');
+    fs.writeFileSync(file, kStripAndHexagon);
+    // The command line names the pixels its world point projected to; the hand goes there.
+    const byPoint = cliCut(['--from-vertex', 'Strip:0', '--to-point', r.to], file);
+    const release = /; pixels: press \d+,\d+, release (-?\d+),(-?\d+)$/.exec(byPoint.summary);
+    assert.ok(release, byPoint.summary);
+    const expected = cliCut(['--from-vertex', 'Strip:0', '--to', `${release[1]},${release[2]}`], file);
+    assert.match(expected.report, r.report);
+    const view = await startView(file);
+    const page = await openPage(view);
+    try {
+      await gesture(page, await vertexPixel(view, 1, 0), [Number(release[1]), Number(release[2])]);
+      await assertSameWords(page, expected);
       assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
     } finally {
       await page.close();

@@ -493,6 +493,8 @@ function showStatus(status, error) {
     (s.summary ? ` · last gesture: ${s.summary}` : '') +
     ` · undo ${s.undo}, redo ${s.redo}` + (s.saved ? ` · ${s.saved}` : '') +
     (error ? ` · ${error}` : '');
+  // The cut report, line for line as `kerfmark cut` prints it on standard error.
+  document.getElementById('report').textContent = s.report || '';
 }
 
 function viewSize() {
