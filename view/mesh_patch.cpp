@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr uint32_t kPlainGrey = 0xFFB4B4B4u;
 
 class WordWriter {
  public:

@@ -25,6 +25,8 @@ struct ObjectPatch {
 };
 
 constexpr uint32_t kMeshMagic = 0x31504D4Bu;  // "KMP1"
+// A face with no colour of its own and no known material.
+constexpr uint32_t kPlainGrey = 0xFFB4B4B4u;
 
 // Corner colours that are opaque white show the face's material colour instead.
 std::string EncodeMesh(const standin::Document& document, const std::vector<ObjectPatch>& patches,

@@ -1,7 +1,8 @@
 #include "view/view_command.h"
 
-#include <charconv>
+#include <set>
 
+#include "cli/number_text.h"
 #include "cli/options.h"
 #include "view/host_thread.h"
 #include "view/view_session.h"
@@ -30,6 +31,7 @@ struct ViewOptions {
 // Empty on success, else the usage error.
 std::string ParseView(const std::vector<std::string>& args, ViewOptions& options, bool& help) {
   help = false;
+  std::set<std::string> given;  // options that take one value: once each, as for `kerfmark cut`
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
@@ -38,6 +40,9 @@ std::string ParseView(const std::vector<std::string>& args, ViewOptions& options
       return true;
     };
     std::string text;
+    if (arg == "-o" || arg == "--output" || arg == "--port" || arg == "--host" || arg == "--plugin") {
+      if (!given.insert(arg == "--output" ? "-o" : arg).second) return arg + " given twice";
+    }
     if (arg == "--help" || arg == "-h") {
       help = true;
       return std::string();
@@ -46,11 +51,9 @@ std::string ParseView(const std::vector<std::string>& args, ViewOptions& options
         return arg + " needs a file";
       }
     } else if (arg == "--port") {
-      int port = -1;
+      int32_t port = -1;
       if (!value(text)) return "--port needs a number";
-      const auto read = std::from_chars(text.data(), text.data() + text.size(), port);
-      if (read.ec != std::errc() || read.ptr != text.data() + text.size() || port < 0 ||
-          port > 65535) {
+      if (!ParseWholeInt(text.data(), text.data() + text.size(), port) || port < 0 || port > 65535) {
         return "--port: '" + text + "' is not a port number";
       }
       options.server.port = port;

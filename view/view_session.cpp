@@ -65,7 +65,7 @@ std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMater
   std::vector<uint32_t> colors;
   for (const std::string& name : materials.names) {
     auto found = by_name.find(name);
-    colors.push_back(found != by_name.end() ? found->second : 0xFFB4B4B4u);
+    colors.push_back(found != by_name.end() ? found->second : kPlainGrey);
   }
   return colors;
 }
@@ -312,10 +312,7 @@ void ViewSession::AfterEdit() {
 
 void ViewSession::RestoreFrom(UndoHistory::Step& step) {
   SettleBaseline();
-  CutSummary summary;
-  summary.object_count = document_.ObjectCount();
-  summary.vertices_before = Vertices(document_);
-  summary.faces_before = LiveFaces(document_);
+  const MeshSnapshot before = TakeSnapshot(document_, scene_);
   step.bytes = 0;
   for (auto& [slot, copy] : step.objects) {
     standin::Object* object = document_.GetObject(slot);
@@ -323,11 +320,8 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step) {
     std::swap(*object, *copy);  // the step now holds the state it replaced
     step.bytes += UndoHistory::BytesOf(*copy);
     stale_baseline_.push_back(slot);
-    ++summary.objects_cut;
   }
-  summary.vertices_after = Vertices(document_);
-  summary.faces_after = LiveFaces(document_);
-  summary_ = SummaryLine(summary);
+  summary_ = SummaryLine(SummarizeCut(before, document_));
   report_.clear();  // it told of the cut, not of the mesh now shown
   ++revision_;
   last_patch_.clear();

@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <thread>
 
 #include <httplib.h>
 
+#include "cli/number_text.h"
 #include "view/request_checks.h"
 #include "view/web_assets.h"
 
@@ -68,8 +68,7 @@ bool ReadPointer(const json& body, PagePointer& event) {
 }
 
 bool WholeNumber(const std::string& text, int32_t& out) {
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && read.ec == std::errc() && read.ptr == text.data() + text.size();
+  return ParseWholeInt(text.data(), text.data() + text.size(), out);
 }
 
 void OpenBrowser(const std::string& url, std::ostream& err) {
@@ -168,15 +167,10 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     response.set_content(state.dump(), kJsonType);
   });
   server.Get("/api/mesh", [&](const httplib::Request& request, httplib::Response& response) {
-    int64_t since = -2;
-    if (request.has_param("since")) {
-      const std::string text = request.get_param_value("since");
-      char* end = nullptr;
-      since = std::strtoll(text.c_str(), &end, 10);
-      if (text.empty() || end == nullptr || *end != '\0') {
-        SendJson(response, PageAnswer{400, {{"error", "since is a revision number"}}});
-        return;
-      }
+    int32_t since = -2;
+    if (request.has_param("since") && !WholeNumber(request.get_param_value("since"), since)) {
+      SendJson(response, PageAnswer{400, {{"error", "since is a revision number"}}});
+      return;
     }
     std::string mesh;
     host.Run([&] { mesh = session.Mesh(since); });
