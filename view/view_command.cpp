@@ -40,7 +40,8 @@ std::string ParseView(const std::vector<std::string>& args, ViewOptions& options
       return true;
     };
     std::string text;
-    if (arg == "-o" || arg == "--output" || arg == "--port" || arg == "--host" || arg == "--plugin") {
+    if (arg == "-o" || arg == "--output" || arg == "--port" || arg == "--host" ||
+        arg == "--plugin") {
       if (!given.insert(arg == "--output" ? "-o" : arg).second) return arg + " given twice";
     }
     if (arg == "--help" || arg == "-h") {

@@ -92,7 +92,8 @@ TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   EXPECT_EQ(Send("press", start_x_, start_y_, shifted), 200);
   EXPECT_EQ(Send("drag", 790, start_y_ + 12, shifted), 200);
   EXPECT_EQ(Send("release", 790, start_y_ + 12, standin::kShiftKey), 200);
-  EXPECT_EQ(report().rfind("kerfmark: note: 6 new vertices lie on existing vertices", 0), 0u) << report();
+  EXPECT_EQ(report().rfind("kerfmark: note: 6 new vertices lie on existing vertices", 0), 0u)
+      << report();
   EXPECT_NE(report().find("zero area\n"), std::string::npos) << report();
   EXPECT_EQ(session_.Undo().status, 200);
   EXPECT_EQ(report(), "");
