@@ -231,7 +231,9 @@ class Parser {
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 3, "normal")) return false;
       ++file_.normal_count;
-    } else if (keyword.Is("f") || keyword.Is("l") || keyword.Is("p")) {
+    } else if (keyword.Is("f")) {
+      return QuickFace(rest) || Primitives('f', rest);
+    } else if (keyword.Is("l") || keyword.Is("p")) {
       return Primitives(*keyword.begin, rest);
     } else if (keyword.Is("o")) {
       file_.blocks.emplace_back();
@@ -294,6 +296,50 @@ class Parser {
       if (!Corner(token, what)) return false;
     }
     file_.primitives.push_back({first, count, material_, kind});
+    ++current().primitive_count;
+    return true;
+  }
+
+  // A face of three to kMaxCorners corners, each "v", "v/t", "v//n" or "v/t/n" of unsigned
+  // indices under a billion, read in one scan of the line with no token list. Anything else
+  // (signs, zeros, other spaces, a corner too many) is false with nothing stored, and the general
+  // reading takes the line, words its error if any.
+  bool QuickFace(Span rest) {
+    int32_t v[kMaxCorners], vt[kMaxCorners], vn[kMaxCorners];
+    int32_t count = 0;
+    const char* at = rest.begin;
+    const char* const end = rest.end;
+    // Digits up to the next '/', blank or the end; 0 when there are none or too many.
+    auto index = [&]() -> int32_t {
+      int32_t value = 0;
+      const char* start = at;
+      while (at < end && IsDigit(*at)) value = value * 10 + (*at++ - '0');
+      return at - start > 9 ? 0 : value;
+    };
+    while (at < end) {
+      if (count == kMaxCorners) return false;
+      vt[count] = vn[count] = 0;
+      if ((v[count] = index()) == 0) return false;
+      if (at < end && *at == '/') {
+        ++at;
+        if (at < end && *at != '/' && (vt[count] = index()) == 0) return false;
+        if (at < end && *at == '/') {
+          ++at;
+          if ((vn[count] = index()) == 0) return false;
+        }
+      }
+      ++count;
+      if (at == end) break;
+      if (*at != ' ') return false;
+      while (at < end && *at == ' ') ++at;
+    }
+    if (count < 3) return false;
+    if (file_.corner_vertex.size() + static_cast<size_t>(count) > UINT32_MAX) return false;
+    const uint32_t first = static_cast<uint32_t>(file_.corner_vertex.size());
+    for (int32_t c = 0; c < count; ++c) {
+      if (!Resolve(v[c], vt[c], vn[c])) return false;  // positive indices: never fails
+    }
+    file_.primitives.push_back({first, count, material_, PrimitiveKind::kFace});
     ++current().primitive_count;
     return true;
   }
