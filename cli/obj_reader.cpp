@@ -254,15 +254,20 @@ class Parser {
   // Every token must be a number (the first that is not is named), then their count in range.
   bool Numbers(Span rest, float* values, size_t most, size_t& count, size_t least,
                const char* what) {
-    Split(rest);
-    for (size_t i = 0; i < tokens_.size(); ++i) {
+    // The tokens one at a time, as Split would find them, without storing them.
+    count = 0;
+    for (const char* at = rest.begin; at < rest.end;) {
+      while (at < rest.end && IsSpace(*at)) ++at;
+      const char* start = at;
+      while (at < rest.end && !IsSpace(*at)) ++at;
+      if (at == start) break;
       float value = 0.0f;
-      if (!ReadNumber(tokens_[i], value)) {
-        return Fail("unreadable number '" + tokens_[i].text() + "' in " + what);
+      if (!ReadNumber({start, at}, value)) {
+        return Fail("unreadable number '" + std::string(start, at) + "' in " + what);
       }
-      if (i < most) values[i] = value;
+      if (count < most) values[count] = value;
+      ++count;
     }
-    count = tokens_.size();
     if (count < least || count > most) {
       return Fail(std::string(what) + " has " + std::to_string(count) + " numbers, expected " +
                   (least == most ? std::to_string(least)
