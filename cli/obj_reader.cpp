@@ -491,10 +491,12 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
 
     const Primitive* primitives = file.primitives.data() + block.first_primitive;
     size_t corner_total = 0, face_total = 0;
+    bool faces_only = true;
     borrowed.clear();
     for (uint32_t p = 0; p < block.primitive_count; ++p) {
       const Primitive& primitive = primitives[p];
       const int32_t n = primitive.corner_count;
+      faces_only = faces_only && primitive.kind == PrimitiveKind::kFace;
       corner_total += primitive.kind == PrimitiveKind::kLine ? 2 * static_cast<size_t>(n - 1) : n;
       face_total += primitive.kind == PrimitiveKind::kFace ? 1
                     : primitive.kind == PrimitiveKind::kLine ? n - 1 : n;
@@ -522,6 +524,38 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
     object->corner_vertices.reserve(WithRoom(corner_total));
     object->corner_uvs.reserve(WithRoom(corner_total));
     object->corner_colors.reserve(WithRoom(corner_total));
+
+    if (faces_only && corner_total <= UINT32_MAX &&
+        face_total < static_cast<size_t>(INT32_MAX)) {
+      // Faces only: what AddFace would store, written in place (the room is reserved above).
+      object->faces.resize(face_total);
+      object->corner_vertices.resize(corner_total);
+      object->corner_uvs.resize(corner_total);
+      object->corner_colors.resize(corner_total);
+      standin::Object::FaceSlot* slots = object->faces.data();
+      int32_t* corner_vertices = object->corner_vertices.data();
+      Coord2* corner_uvs = object->corner_uvs.data();
+      uint32_t* corner_colors = object->corner_colors.data();
+      int32_t* ref_counts = object->ref_counts.data();
+      uint32_t k = 0;
+      for (uint32_t p = 0; p < block.primitive_count; ++p) {
+        const Primitive& primitive = primitives[p];
+        const int32_t* corner_vertex = file.corner_vertex.data() + primitive.first_corner;
+        const int32_t* corner_uv = file.corner_uv.data() + primitive.first_corner;
+        slots[p] = {k, primitive.corner_count, primitive.material};
+        for (int32_t c = 0; c < primitive.corner_count; ++c, ++k) {
+          const int32_t vertex = corner_vertex[c];
+          const int32_t local = vertex >= own_first && vertex < own_end ? vertex - own_first
+                                                                        : borrowed_local[vertex];
+          corner_vertices[k] = local;
+          corner_uvs[k] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
+          corner_colors[k] = file.colors[vertex];
+          ++ref_counts[local];
+        }
+      }
+      for (int32_t vertex : borrowed) borrowed_local[vertex] = -1;
+      continue;
+    }
 
     int32_t vertices[kMaxCorners];
     Coord2 uvs[kMaxCorners];
