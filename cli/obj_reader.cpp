@@ -89,16 +89,37 @@ struct Span {
 // dot; at most four exponent digits, and finite in float. Read to the nearest float, so a float
 // written as its shortest decimal comes back bit for bit.
 bool ReadNumber(Span token, float& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* i = token.begin;
   const char* end = token.end;
+  const bool negative = i < end && *i == '-';
   if (i < end && (*i == '+' || *i == '-')) ++i;
-  size_t digits = 0;
-  while (i < end && IsDigit(*i)) ++i, ++digits;
+  size_t digits = 0, fraction_digits = 0;
+  uint64_t mantissa = 0;
+  while (i < end && IsDigit(*i)) mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0'), ++digits;
   if (i < end && *i == '.') {
     ++i;
-    while (i < end && IsDigit(*i)) ++i, ++digits;
+    while (i < end && IsDigit(*i)) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
+      ++digits, ++fraction_digits;
+    }
   }
   if (digits == 0) return false;
+  if (i == end && digits <= 15) {
+    // Up to 15 digits are exact in a double and so is the power of ten: one division rounds
+    // to the nearest double, and that double rounds to the nearest float unless it lies exactly
+    // halfway between two floats (then the true value may not) or among the subnormals.
+    const double exact = static_cast<double>(mantissa) / kPowers[fraction_digits];
+    uint64_t bits;
+    std::memcpy(&bits, &exact, 8);
+    const bool halfway = (bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28);
+    if (!halfway && (exact == 0.0 || exact >= 0x1p-126)) {
+      const float magnitude = static_cast<float>(exact);
+      value = negative ? -magnitude : magnitude;
+      return true;
+    }
+  }
   if (i < end && (*i == 'e' || *i == 'E')) {
     ++i;
     if (i < end && (*i == '+' || *i == '-')) ++i;
