@@ -97,12 +97,16 @@ bool ReadNumber(Span token, float& value) {
   if (i < end && (*i == '+' || *i == '-')) ++i;
   size_t digits = 0, fraction_digits = 0;
   uint64_t mantissa = 0;
-  while (i < end && IsDigit(*i)) mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0'), ++digits;
+  while (i < end && IsDigit(*i)) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
+    ++digits;
+  }
   if (i < end && *i == '.') {
     ++i;
     while (i < end && IsDigit(*i)) {
       mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
-      ++digits, ++fraction_digits;
+      ++digits;
+      ++fraction_digits;
     }
   }
   if (digits == 0) return false;
