@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,11 @@ namespace {
 
 constexpr int kLinkHops = 40;
 constexpr size_t kWriteBlock = size_t{8} << 20;
+// Files that start with a piece this large are written with O_DIRECT where the file system
+// takes it: filling fresh page-cache pages costs more here than the disk write they precede.
+constexpr size_t kUnbufferedFrom = size_t{1} << 20;
+constexpr size_t kStage = size_t{4} << 20;  // a multiple of any block size O_DIRECT asks for
+constexpr size_t kAlign = 4096;
 
 // Temporary files alive now, for the signal handler: fixed storage, as it may not allocate.
 constexpr int kSlots = 16;
@@ -129,6 +135,45 @@ void PendingFile::Discard() {
   if (slot_ >= 0) g_in_use[slot_] = 0;
   slot_ = -1;
   direct_contents_.clear();
+  std::free(stage_);
+  stage_ = nullptr;
+  staged_ = 0;
+  appended_ = false;
+}
+
+// Writes the stage: its whole blocks unbuffered, and on the last call the rest through the page
+// cache. A file system that refuses the unbuffered write gets everything buffered.
+bool PendingFile::FlushStage(bool last) {
+  const size_t aligned = last ? staged_ / kAlign * kAlign : staged_;
+  size_t whole = 0;  // written unbuffered
+  while (whole < aligned) {
+    const ssize_t written = ::write(fd_, stage_ + whole, aligned - whole);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINVAL) break;
+    if (written <= 0) return false;
+    whole += static_cast<size_t>(written);
+  }
+  if (whole < staged_ || last) {
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0) return false;
+    if (!WriteAll(fd_, stage_ + whole, staged_ - whole)) return false;
+    std::free(stage_);
+    stage_ = nullptr;  // buffered from here on
+  }
+  staged_ = 0;
+  return true;
+}
+
+bool PendingFile::Unbuffered(const char* data, size_t size) {
+  while (size > 0) {
+    const size_t part = std::min(size, kStage - staged_);
+    std::memcpy(stage_ + staged_, data, part);
+    staged_ += part;
+    data += part;
+    size -= part;
+    if (staged_ == kStage && !FlushStage(false)) return false;
+  }
+  return true;
 }
 
 bool PendingFile::Begin(const std::string& target, std::string& error) {
@@ -184,7 +229,17 @@ bool PendingFile::Append(const char* data, size_t size, std::string& error) {
     error = "cannot write " + target_ + ": not started";
     return false;
   }
-  if (!WriteAll(fd_, data, size)) {
+  if (!appended_) {
+    appended_ = true;
+    const int flags = fcntl(fd_, F_GETFL);
+    if (size >= kUnbufferedFrom && flags >= 0 &&
+        (stage_ = static_cast<char*>(std::aligned_alloc(kAlign, kStage))) != nullptr &&
+        fcntl(fd_, F_SETFL, flags | O_DIRECT) != 0) {
+      std::free(stage_);
+      stage_ = nullptr;
+    }
+  }
+  if (stage_ != nullptr ? !Unbuffered(data, size) : !WriteAll(fd_, data, size)) {
     error = Describe(target_, "write");
     Discard();
     return false;
@@ -199,6 +254,11 @@ bool PendingFile::Finish(std::string& error) {
   }
   if (fd_ < 0) {
     error = "cannot write " + target_ + ": not started";
+    return false;
+  }
+  if (stage_ != nullptr && !FlushStage(true)) {
+    error = Describe(target_, "write");
+    Discard();
     return false;
   }
   bool ok = fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && fsync(fd_) == 0;

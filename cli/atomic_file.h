@@ -30,6 +30,8 @@ class PendingFile {
 
  private:
   void Discard();
+  bool Unbuffered(const char* data, size_t size);
+  bool FlushStage(bool last);
 
   std::string target_;     // as given, for messages
   std::string resolved_;   // past any symbolic links
@@ -40,4 +42,8 @@ class PendingFile {
   bool finished_ = false;
   unsigned mode_ = 0;
   std::string direct_contents_;
+  // A large temporary file goes to the disk past the page cache, from a page-aligned stage.
+  char* stage_ = nullptr;
+  size_t staged_ = 0;
+  bool appended_ = false;
 };

@@ -26,11 +26,11 @@ uint32_t MeanCornerColor(const standin::Object& object, const standin::Object::F
     const uint32_t color = object.corner_colors[slot.first_corner + c];
     for (int k = 0; k < 3; ++k) sum[k] += (color >> (8 * k)) & 0xFFu;
   }
-  const double n = slot.point_count > 0 ? slot.point_count : 1;
+  // The mean rounded half up, in integers: a mean off a half is at least 1/(2n) off it, so
+  // nothing rounds otherwise than in floating point.
+  const uint32_t n = slot.point_count > 0 ? static_cast<uint32_t>(slot.point_count) : 1;
   uint32_t rgb = 0;
-  for (int k = 0; k < 3; ++k) {
-    rgb = (rgb << 8) | static_cast<uint32_t>(std::lround(sum[k] / n));
-  }
+  for (int k = 0; k < 3; ++k) rgb = (rgb << 8) | (2 * sum[k] + n) / (2 * n);
   return rgb;
 }
 

@@ -89,16 +89,41 @@ struct Span {
 // dot; at most four exponent digits, and finite in float. Read to the nearest float, so a float
 // written as its shortest decimal comes back bit for bit.
 bool ReadNumber(Span token, float& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* i = token.begin;
   const char* end = token.end;
+  const bool negative = i < end && *i == '-';
   if (i < end && (*i == '+' || *i == '-')) ++i;
-  size_t digits = 0;
-  while (i < end && IsDigit(*i)) ++i, ++digits;
+  size_t digits = 0, fraction_digits = 0;
+  uint64_t mantissa = 0;
+  while (i < end && IsDigit(*i)) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
+    ++digits;
+  }
   if (i < end && *i == '.') {
     ++i;
-    while (i < end && IsDigit(*i)) ++i, ++digits;
+    while (i < end && IsDigit(*i)) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
+      ++digits;
+      ++fraction_digits;
+    }
   }
   if (digits == 0) return false;
+  if (i == end && digits <= 15) {
+    // Up to 15 digits are exact in a double and so is the power of ten: one division rounds
+    // to the nearest double, and that double rounds to the nearest float unless it lies exactly
+    // halfway between two floats (then the true value may not) or among the subnormals.
+    const double exact = static_cast<double>(mantissa) / kPowers[fraction_digits];
+    uint64_t bits;
+    std::memcpy(&bits, &exact, 8);
+    const bool halfway = (bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28);
+    if (!halfway && (exact == 0.0 || exact >= 0x1p-126)) {
+      const float magnitude = static_cast<float>(exact);
+      value = negative ? -magnitude : magnitude;
+      return true;
+    }
+  }
   if (i < end && (*i == 'e' || *i == 'E')) {
     ++i;
     if (i < end && (*i == '+' || *i == '-')) ++i;
@@ -231,7 +256,9 @@ class Parser {
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 3, "normal")) return false;
       ++file_.normal_count;
-    } else if (keyword.Is("f") || keyword.Is("l") || keyword.Is("p")) {
+    } else if (keyword.Is("f")) {
+      return QuickFace(rest) || Primitives('f', rest);
+    } else if (keyword.Is("l") || keyword.Is("p")) {
       return Primitives(*keyword.begin, rest);
     } else if (keyword.Is("o")) {
       file_.blocks.emplace_back();
@@ -252,15 +279,20 @@ class Parser {
   // Every token must be a number (the first that is not is named), then their count in range.
   bool Numbers(Span rest, float* values, size_t most, size_t& count, size_t least,
                const char* what) {
-    Split(rest);
-    for (size_t i = 0; i < tokens_.size(); ++i) {
+    // The tokens one at a time, as Split would find them, without storing them.
+    count = 0;
+    for (const char* at = rest.begin; at < rest.end;) {
+      while (at < rest.end && IsSpace(*at)) ++at;
+      const char* start = at;
+      while (at < rest.end && !IsSpace(*at)) ++at;
+      if (at == start) break;
       float value = 0.0f;
-      if (!ReadNumber(tokens_[i], value)) {
-        return Fail("unreadable number '" + tokens_[i].text() + "' in " + what);
+      if (!ReadNumber({start, at}, value)) {
+        return Fail("unreadable number '" + std::string(start, at) + "' in " + what);
       }
-      if (i < most) values[i] = value;
+      if (count < most) values[count] = value;
+      ++count;
     }
-    count = tokens_.size();
     if (count < least || count > most) {
       return Fail(std::string(what) + " has " + std::to_string(count) + " numbers, expected " +
                   (least == most ? std::to_string(least)
@@ -294,6 +326,50 @@ class Parser {
       if (!Corner(token, what)) return false;
     }
     file_.primitives.push_back({first, count, material_, kind});
+    ++current().primitive_count;
+    return true;
+  }
+
+  // A face of three to kMaxCorners corners, each "v", "v/t", "v//n" or "v/t/n" of unsigned
+  // indices under a billion, read in one scan of the line with no token list. Anything else
+  // (signs, zeros, other spaces, a corner too many) is false with nothing stored, and the general
+  // reading takes the line, words its error if any.
+  bool QuickFace(Span rest) {
+    int32_t v[kMaxCorners], vt[kMaxCorners], vn[kMaxCorners];
+    int32_t count = 0;
+    const char* at = rest.begin;
+    const char* const end = rest.end;
+    // Digits up to the next '/', blank or the end; 0 when there are none or too many.
+    auto index = [&]() -> int32_t {
+      int32_t value = 0;
+      const char* start = at;
+      while (at < end && IsDigit(*at)) value = value * 10 + (*at++ - '0');
+      return at - start > 9 ? 0 : value;
+    };
+    while (at < end) {
+      if (count == kMaxCorners) return false;
+      vt[count] = vn[count] = 0;
+      if ((v[count] = index()) == 0) return false;
+      if (at < end && *at == '/') {
+        ++at;
+        if (at < end && *at != '/' && (vt[count] = index()) == 0) return false;
+        if (at < end && *at == '/') {
+          ++at;
+          if ((vn[count] = index()) == 0) return false;
+        }
+      }
+      ++count;
+      if (at == end) break;
+      if (*at != ' ') return false;
+      while (at < end && *at == ' ') ++at;
+    }
+    if (count < 3) return false;
+    if (file_.corner_vertex.size() + static_cast<size_t>(count) > UINT32_MAX) return false;
+    const uint32_t first = static_cast<uint32_t>(file_.corner_vertex.size());
+    for (int32_t c = 0; c < count; ++c) {
+      if (!Resolve(v[c], vt[c], vn[c])) return false;  // positive indices: never fails
+    }
+    file_.primitives.push_back({first, count, material_, PrimitiveKind::kFace});
     ++current().primitive_count;
     return true;
   }
@@ -440,10 +516,12 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
 
     const Primitive* primitives = file.primitives.data() + block.first_primitive;
     size_t corner_total = 0, face_total = 0;
+    bool faces_only = true;
     borrowed.clear();
     for (uint32_t p = 0; p < block.primitive_count; ++p) {
       const Primitive& primitive = primitives[p];
       const int32_t n = primitive.corner_count;
+      faces_only = faces_only && primitive.kind == PrimitiveKind::kFace;
       corner_total += primitive.kind == PrimitiveKind::kLine ? 2 * static_cast<size_t>(n - 1) : n;
       face_total += primitive.kind == PrimitiveKind::kFace ? 1
                     : primitive.kind == PrimitiveKind::kLine ? n - 1 : n;
@@ -471,6 +549,38 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
     object->corner_vertices.reserve(WithRoom(corner_total));
     object->corner_uvs.reserve(WithRoom(corner_total));
     object->corner_colors.reserve(WithRoom(corner_total));
+
+    if (faces_only && corner_total <= UINT32_MAX &&
+        face_total < static_cast<size_t>(INT32_MAX)) {
+      // Faces only: what AddFace would store, written in place (the room is reserved above).
+      object->faces.resize(face_total);
+      object->corner_vertices.resize(corner_total);
+      object->corner_uvs.resize(corner_total);
+      object->corner_colors.resize(corner_total);
+      standin::Object::FaceSlot* slots = object->faces.data();
+      int32_t* corner_vertices = object->corner_vertices.data();
+      Coord2* corner_uvs = object->corner_uvs.data();
+      uint32_t* corner_colors = object->corner_colors.data();
+      int32_t* ref_counts = object->ref_counts.data();
+      uint32_t k = 0;
+      for (uint32_t p = 0; p < block.primitive_count; ++p) {
+        const Primitive& primitive = primitives[p];
+        const int32_t* corner_vertex = file.corner_vertex.data() + primitive.first_corner;
+        const int32_t* corner_uv = file.corner_uv.data() + primitive.first_corner;
+        slots[p] = {k, primitive.corner_count, primitive.material};
+        for (int32_t c = 0; c < primitive.corner_count; ++c, ++k) {
+          const int32_t vertex = corner_vertex[c];
+          const int32_t local = vertex >= own_first && vertex < own_end ? vertex - own_first
+                                                                        : borrowed_local[vertex];
+          corner_vertices[k] = local;
+          corner_uvs[k] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
+          corner_colors[k] = file.colors[vertex];
+          ++ref_counts[local];
+        }
+      }
+      for (int32_t vertex : borrowed) borrowed_local[vertex] = -1;
+      continue;
+    }
 
     int32_t vertices[kMaxCorners];
     Coord2 uvs[kMaxCorners];

@@ -73,6 +73,53 @@ const ChannelTexts& Channels() {
 
 char* Integer(char* at, int64_t value) { return std::to_chars(at, at + 24, value).ptr; }
 
+// The decimal texts of base .. base + count - 1, each made once: a face line copies eight bytes
+// per index instead of dividing by ten again for every corner that names it.
+class IndexTexts {
+ public:
+  IndexTexts(int64_t base, size_t count) : base_(base) {
+    if (base < 1 || base + static_cast<int64_t>(count) > 99999999) return;  // eight digits at most
+    texts_.resize(count);
+    lengths_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      char text[24] = {};
+      lengths_[i] = static_cast<uint8_t>(Integer(text, base + static_cast<int64_t>(i)) - text);
+      std::memcpy(&texts_[i], text, 8);
+    }
+  }
+  // index counts from 0; its text is base + index. Writes eight bytes whatever the length.
+  char* Put(char* at, int64_t index) const {
+    if (static_cast<uint64_t>(index) >= texts_.size()) return Integer(at, base_ + index);
+    std::memcpy(at, &texts_[index], 8);
+    return at + lengths_[index];
+  }
+
+ private:
+  int64_t base_;
+  std::vector<uint64_t> texts_;
+  std::vector<uint8_t> lengths_;
+};
+
+// FloatTextTo with the last value's text kept: a grid's rows repeat one coordinate.
+class FloatTexts {
+ public:
+  char* Put(float value, char* at) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    if (bits != bits_ || length_ == 0) {
+      bits_ = bits;
+      length_ = static_cast<size_t>(FloatTextTo(value, text_) - text_);
+    }
+    std::memcpy(at, text_, kFloatTextRoom);
+    return at + length_;
+  }
+
+ private:
+  uint32_t bits_ = 0;
+  size_t length_ = 0;
+  char text_[kFloatTextRoom];
+};
+
 template <typename Visit>
 void ForEachCorner(const standin::Object& object, Visit visit) {
   for (const standin::Object::FaceSlot& slot : object.faces) {
@@ -249,16 +296,17 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         }
       }
     }
+    FloatTexts x_texts, y_texts, z_texts;
     for (int32_t v = 0; v < vertex_count; ++v) {
       const Point3 p = object->positions[v];
       char* at = out.Line();
       *at++ = 'v';
       *at++ = ' ';
-      at = FloatTextTo(p.x, at);
+      at = x_texts.Put(p.x, at);
       *at++ = ' ';
-      at = FloatTextTo(p.y, at);
+      at = y_texts.Put(p.y, at);
       *at++ = ' ';
-      at = FloatTextTo(p.z, at);
+      at = z_texts.Put(p.z, at);
       if (write_colors) {
         for (int channel = 0; channel < 3; ++channel) {
           const uint32_t byte = (vertex_color[v] >> (8 * channel)) & 0xFFu;
@@ -273,6 +321,7 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
 
     // Corners with equal coordinates share one vt line, numbered in order of first use.
     std::unique_ptr<UvNumbers> uv_numbers;
+    FloatTexts u_texts, v_texts;
     if (write_uvs) {
       uv_numbers = std::make_unique<UvNumbers>(*object, vertex_count);
       uv_numbers->ForEachFirst([&](uint64_t key) {
@@ -284,14 +333,16 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
         *at++ = 'v';
         *at++ = 't';
         *at++ = ' ';
-        at = FloatTextTo(uv.u, at);
+        at = u_texts.Put(uv.u, at);
         *at++ = ' ';
-        at = FloatTextTo(uv.v, at);
+        at = v_texts.Put(uv.v, at);
         *at++ = '\n';
         out.Done(at);
       });
     }
 
+    const IndexTexts vertex_texts(vertex_base, static_cast<size_t>(vertex_count));
+    const IndexTexts uv_texts(uv_base, uv_numbers ? uv_numbers->size() : 0);
     for (const standin::Object::FaceSlot& slot : object->faces) {
       if (slot.point_count == 0) continue;
       if (slot.material != material) {
@@ -304,10 +355,10 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
         *at++ = ' ';
-        at = Integer(at, vertex_base + object->corner_vertices[k]);
+        at = vertex_texts.Put(at, object->corner_vertices[k]);
         if (write_uvs) {
           *at++ = '/';
-          at = Integer(at, uv_base + uv_numbers->Next(k));
+          at = uv_texts.Put(at, uv_numbers->Next(k));
         }
       }
       *at++ = '\n';

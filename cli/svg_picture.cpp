@@ -43,6 +43,7 @@ std::string Hex(uint32_t rgb) {
 }
 
 uint32_t Shaded(uint32_t rgb, float shade) {
+  if (shade == 1.0f) return rgb & 0xFFFFFFu;  // each channel rounds to itself
   uint32_t out = 0;
   for (int k = 2; k >= 0; --k) {
     const uint32_t channel = (rgb >> (8 * k)) & 0xFFu;
@@ -113,7 +114,8 @@ class Picture {
         const int32_t n = after ? slot.point_count : state.point_counts[f];
         if (n == 0) continue;
         const bool facing = after ? after_facing_[o][f] != 0 : state.facing[f] != 0;
-        const uint32_t fill = after ? MeanCornerColor(*object, slot) : state.fills[f];
+        // The after panel's fills are worked out only for the faces drawn (Mesh).
+        const uint32_t fill = after ? 0 : state.fills[f];
         visit(FaceView{o, static_cast<int32_t>(f), n, slot.first_corner, fill, facing});
       }
     }
@@ -130,7 +132,7 @@ class Picture {
     std::vector<uint32_t> cell_fill;
     const bool far_larger = view_.far_has_larger_depth;
     auto nearer = [far_larger](float a, float b) { return far_larger ? a < b : a > b; };
-    ForEachFace(after, [&](const FaceView& face) {
+    ForEachFace(after, [&](FaceView face) {
       const std::vector<Point3>& screen = screen_[face.object];
       const int32_t* corners = after_.GetObject(face.object)->corner_vertices.data() + face.first_corner;
       float low_x = 1e30f, low_y = 1e30f, high_x = -1e30f, high_y = -1e30f, depth = 0.0f;
@@ -144,6 +146,10 @@ class Picture {
       }
       if (high_x < 0.0f || high_y < 0.0f || low_x > width || low_y > height) return;
       depth /= face.count;
+      if (after) {
+        const standin::Object& object = *after_.GetObject(face.object);
+        face.fill = MeanCornerColor(object, object.faces[face.face]);
+      }
       if (face.count >= 3 && std::max(high_x - low_x, high_y - low_y) <= kMergeBelow) {
         if (cell_depth.empty()) {
           cell_depth.assign(static_cast<size_t>(cells_x) * cells_y, 0.0f);

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "cli/atomic_file.h"
 #include "cli_test_support.h"
@@ -21,6 +26,37 @@ TEST(CliAtomicFile, NothingAppearsUntilCommitAndNothingStaysBehind) {
   }
   EXPECT_EQ(ReadText(target), "new\n");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.obj"}));
+}
+
+// Large files take another way to the disk: pieces of any size, across its blocks, come back
+// whole and in order, here and in a folder of memory.
+TEST(CliAtomicFile, LargeFilesInUnevenPiecesComeBackWhole) {
+  std::string contents;
+  for (uint32_t i = 0; contents.size() < (size_t{9} << 20) + 12345; ++i) {
+    contents += std::to_string(i * 2654435761u) + (i % 7 == 0 ? "\n" : " ");
+  }
+  ScratchDir dir;
+  std::vector<std::string> targets = {dir.Path("large.obj")};
+  struct stat shm;
+  if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0) {
+    targets.push_back("/dev/shm/kerfmark-large-" + std::to_string(getpid()) + ".obj");
+  }
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    std::string error;
+    PendingFile file;
+    ASSERT_TRUE(file.Begin(target, error)) << error;
+    size_t at = 0;
+    for (size_t piece = (size_t{3} << 20) + 7; at < contents.size(); piece = piece * 5 % 1999993 + 1) {
+      const size_t size = std::min(piece, contents.size() - at);
+      ASSERT_TRUE(file.Append(contents.data() + at, size, error)) << error;
+      at += size;
+    }
+    ASSERT_TRUE(file.Finish(error)) << error;
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_TRUE(ReadText(target) == contents);
+    unlink(target.c_str());
+  }
 }
 
 TEST(CliAtomicFile, AnUncommittedFileLeavesTheTargetAlone) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -119,6 +121,53 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
     ObjMaterials third_materials;
     ASSERT_TRUE(ReadObjBytes("again.obj", again.data(), again.size(), third, third_materials, error));
     EXPECT_EQ(WriteObj(third, third_materials, report), again);  // a fixed point
+  }
+}
+
+// Decimal texts of every length a file may hold, some halfway between two floats, read as
+// from_chars reads them: the nearest float, ties to even.
+TEST(CliObjProperty, DecimalsReadAsTheNearestFloat) {
+  std::mt19937 random(1225);
+  std::vector<std::string> texts = {"16777217", "-16777219", "33554435", "0", "-0", "+0.0",
+                                    "000.000", "1.00000005960464477539", "0.1", "-.5", "7."};
+  while (texts.size() < 30000) {
+    std::string text = random() % 3 == 0 ? "-" : "";
+    const int whole = random() % 9, fraction = random() % 16;
+    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+    if (fraction > 0 || whole == 0) text += '.';
+    for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d) text += static_cast<char>('0' + random() % 10);
+    texts.push_back(text);
+    // Halfway between a float and the next, to as many digits as a double shows.
+    const float low = AnyFloat(random);
+    if (std::fabs(low) < 1e12f) {
+      char halfway[64];
+      const double middle = (static_cast<double>(low) + std::nextafter(low, INFINITY)) / 2;
+      std::snprintf(halfway, sizeof(halfway), "%.*f", static_cast<int>(random() % 17), middle);
+      texts.push_back(halfway);
+    }
+  }
+  std::string file;
+  for (size_t i = 0; i + 2 < texts.size(); i += 3) {
+    file += "v " + texts[i] + " " + texts[i + 1] + " " + texts[i + 2] + "\n";
+  }
+  file += "f 1 2 3\n";
+  standin::Document document;
+  ObjMaterials materials;
+  std::string error;
+  ASSERT_TRUE(ReadObjBytes("decimals.obj", file.data(), file.size(), document, materials, error))
+      << error;
+  const standin::Object& object = *document.GetObject(0);
+  ASSERT_EQ(static_cast<size_t>(object.VertexCount()), texts.size() / 3);
+  for (size_t i = 0; i + 2 < texts.size(); i += 3) {
+    const Point3 p = object.positions[i / 3];
+    const float read[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      const std::string& text = texts[i + k];
+      float expected = 0.0f;
+      const char* start = text.c_str() + (text[0] == '+' ? 1 : 0);
+      std::from_chars(start, text.c_str() + text.size(), expected);
+      EXPECT_EQ(Bits(expected), Bits(read[k])) << text;
+    }
   }
 }
 
