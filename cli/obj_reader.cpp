@@ -343,7 +343,9 @@ class Parser {
     auto index = [&]() -> int32_t {
       int32_t value = 0;
       const char* start = at;
-      while (at < end && IsDigit(*at)) value = value * 10 + (*at++ - '0');
+      for (; at < end && IsDigit(*at); ++at) {
+        if (at - start < 9) value = value * 10 + (*at - '0');  // ten digits would overflow
+      }
       return at - start > 9 ? 0 : value;
     };
     while (at < end) {
