@@ -414,6 +414,9 @@ PageAnswer ViewSession::Camera(const json& request) {
     if (!number("width", 16, 8192, a) || !number("height", 16, 8192, b)) {
       return Refuse(400, "width and height 16..8192 are needed");
     }
+    if (request.contains("frame") && !request["frame"].is_boolean()) {
+      return Refuse(400, "frame is true or false");
+    }
     camera_.width = static_cast<int32_t>(a);
     camera_.height = static_cast<int32_t>(b);
     camera_.frame_next = request.value("frame", false);

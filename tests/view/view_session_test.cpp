@@ -105,6 +105,22 @@ TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   EXPECT_EQ(report(), "");
 }
 
+TEST_F(ViewSessionTest, BadCameraRequestsAreRefusedAndLeaveTheView) {
+  using nlohmann::json;
+  const json before = session_.State()["camera"];
+  const json cases[] = {
+      {{"op", "spin"}},
+      {{"op", "zoom"}, {"steps", "2"}},
+      {{"op", "size"}, {"width", 400}, {"height", 300}, {"frame", 1}},
+      {{"op", "size"}, {"width", 8}, {"height", 300}},
+  };
+  for (const json& request : cases) {
+    SCOPED_TRACE(request.dump());
+    EXPECT_EQ(session_.Camera(request).status, 400);
+    EXPECT_EQ(session_.State()["camera"], before);
+  }
+}
+
 TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
   EXPECT_EQ(session_.Save().status, 409);
 }
