@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "host/session.h"
 
 namespace {
@@ -123,6 +129,26 @@ TEST_F(ViewSessionTest, BadCameraRequestsAreRefusedAndLeaveTheView) {
 
 TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
   EXPECT_EQ(session_.Save().status, 409);
+}
+
+// The OBJ names its material libraries; one that is a FIFO or a directory is passed over, as a
+// missing one is, rather than blocking the load or being read as text.
+TEST(ViewSessionLoad, MaterialLibrariesThatAreNoPlainFileAreSkipped) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  ASSERT_EQ(mkfifo((dir + "/pipe.mtl").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/folder.mtl");
+  std::ofstream(dir + "/in.obj") << "mtllib pipe.mtl\nmtllib folder.mtl\n"
+                                    "o Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                    "usemtl red\nf 1 2 3 4\n";
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/in.obj";
+  std::string error;
+  EXPECT_TRUE(session.Load(files, error)) << error;
+  session.Close();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
