@@ -210,8 +210,9 @@ void ViewSession::ResetTool() {
 
 PageAnswer ViewSession::Pointer(const PagePointer& event) {
   if (event.client.empty() || event.client.size() > 64) return Refuse(400, "bad client id");
-  if (std::abs(event.x) > kMaxPixel || std::abs(event.y) > kMaxPixel ||
-      (event.buttons & ~kButtonBits) != 0) {
+  // Compared both ways: std::abs of INT32_MIN overflows and would pass.
+  auto on_screen = [](int32_t pixel) { return pixel >= -kMaxPixel && pixel <= kMaxPixel; };
+  if (!on_screen(event.x) || !on_screen(event.y) || (event.buttons & ~kButtonBits) != 0) {
     return Refuse(400, "position or buttons out of range");
   }
   const bool press = event.kind == "press", drag = event.kind == "drag";

@@ -73,6 +73,9 @@ TEST_F(ViewSessionTest, OutOfOrderEventsAreRefusedAndChangeNothing) {
   EXPECT_EQ(session_.Camera({{"op", "frame"}}).status, 409);
   EXPECT_EQ(Send("hover", 1, 1, 0), 400);
   EXPECT_EQ(Send("move", 1, 1, 0x40), 400);
+  EXPECT_EQ(Send("move", INT32_MIN, 1, 0), 400);
+  EXPECT_EQ(Send("move", 1, INT32_MIN, 0), 400);
+  EXPECT_EQ(Send("move", 1, (1 << 20) + 1, 0), 400);
   EXPECT_EQ(Faces(), 47);
 }
 
