@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include <tiny_obj_loader.h>
@@ -46,12 +47,25 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A material library is named by the OBJ, not by the user: only a regular file of sane size is
+// read, never a FIFO or a device that would block or never end.
+constexpr std::uintmax_t kMaxLibraryBytes = std::uintmax_t{64} << 20;
+
+bool ReadableLibrary(const std::string& path) {
+  std::error_code failed;
+  // file_size answers -1 on failure.
+  return std::filesystem::is_regular_file(path, failed) &&
+         std::filesystem::file_size(path, failed) <= kMaxLibraryBytes;
+}
+
 // Material colours from the OBJ's own material libraries (diffuse colour); a library that is
-// missing or unreadable gives none, and those faces are drawn grey.
+// missing, unreadable or not a plain file gives none, and those faces are drawn grey.
 std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMaterials& materials) {
   std::map<std::string, uint32_t> by_name;
   for (const std::string& library : materials.libraries) {
-    std::ifstream in(DirectoryOf(obj_path) + library);
+    const std::string path = DirectoryOf(obj_path) + library;
+    if (!ReadableLibrary(path)) continue;
+    std::ifstream in(path);
     if (!in) continue;
     std::map<std::string, int> index;
     std::vector<tinyobj::material_t> read;
@@ -196,8 +210,9 @@ void ViewSession::ResetTool() {
 
 PageAnswer ViewSession::Pointer(const PagePointer& event) {
   if (event.client.empty() || event.client.size() > 64) return Refuse(400, "bad client id");
-  if (std::abs(event.x) > kMaxPixel || std::abs(event.y) > kMaxPixel ||
-      (event.buttons & ~kButtonBits) != 0) {
+  // Compared both ways: std::abs of INT32_MIN overflows and would pass.
+  auto on_screen = [](int32_t pixel) { return pixel >= -kMaxPixel && pixel <= kMaxPixel; };
+  if (!on_screen(event.x) || !on_screen(event.y) || (event.buttons & ~kButtonBits) != 0) {
     return Refuse(400, "position or buttons out of range");
   }
   const bool press = event.kind == "press", drag = event.kind == "drag";
@@ -413,6 +428,9 @@ PageAnswer ViewSession::Camera(const json& request) {
   } else if (op == "size") {
     if (!number("width", 16, 8192, a) || !number("height", 16, 8192, b)) {
       return Refuse(400, "width and height 16..8192 are needed");
+    }
+    if (request.contains("frame") && !request["frame"].is_boolean()) {
+      return Refuse(400, "frame is true or false");
     }
     camera_.width = static_cast<int32_t>(a);
     camera_.height = static_cast<int32_t>(b);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "host/session.h"
 
 namespace {
@@ -67,6 +73,9 @@ TEST_F(ViewSessionTest, OutOfOrderEventsAreRefusedAndChangeNothing) {
   EXPECT_EQ(session_.Camera({{"op", "frame"}}).status, 409);
   EXPECT_EQ(Send("hover", 1, 1, 0), 400);
   EXPECT_EQ(Send("move", 1, 1, 0x40), 400);
+  EXPECT_EQ(Send("move", INT32_MIN, 1, 0), 400);
+  EXPECT_EQ(Send("move", 1, INT32_MIN, 0), 400);
+  EXPECT_EQ(Send("move", 1, (1 << 20) + 1, 0), 400);
   EXPECT_EQ(Faces(), 47);
 }
 
@@ -105,8 +114,44 @@ TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   EXPECT_EQ(report(), "");
 }
 
+TEST_F(ViewSessionTest, BadCameraRequestsAreRefusedAndLeaveTheView) {
+  using nlohmann::json;
+  const json before = session_.State()["camera"];
+  const json cases[] = {
+      {{"op", "spin"}},
+      {{"op", "zoom"}, {"steps", "2"}},
+      {{"op", "size"}, {"width", 400}, {"height", 300}, {"frame", 1}},
+      {{"op", "size"}, {"width", 8}, {"height", 300}},
+  };
+  for (const json& request : cases) {
+    SCOPED_TRACE(request.dump());
+    EXPECT_EQ(session_.Camera(request).status, 400);
+    EXPECT_EQ(session_.State()["camera"], before);
+  }
+}
+
 TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
   EXPECT_EQ(session_.Save().status, 409);
+}
+
+// The OBJ names its material libraries; one that is a FIFO or a directory is passed over, as a
+// missing one is, rather than blocking the load or being read as text.
+TEST(ViewSessionLoad, MaterialLibrariesThatAreNoPlainFileAreSkipped) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  ASSERT_EQ(mkfifo((dir + "/pipe.mtl").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/folder.mtl");
+  std::ofstream(dir + "/in.obj") << "mtllib pipe.mtl\nmtllib folder.mtl\n"
+                                    "o Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                    "usemtl red\nf 1 2 3 4\n";
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/in.obj";
+  std::string error;
+  EXPECT_TRUE(session.Load(files, error)) << error;
+  session.Close();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
