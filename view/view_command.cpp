@@ -19,8 +19,8 @@ constexpr const char* kViewHelp =
     "  -o OUT.obj      where the page's Save writes (atomically); without it, Save is refused\n"
     "  --port P        listen on port P (default 8470, or the next free one; 0: any)\n"
     "  --open          start the desktop's browser on the page\n"
-    "  --host H        listen on address H instead of 127.0.0.1 (the page is then reachable\n"
-    "                  from other machines: only on a network you trust)\n"
+    "  --host H        listen on address H instead of 127.0.0.1; the page answers only when\n"
+    "                  opened at that address (other machines: only on a network you trust)\n"
     "  --plugin PATH   the plug-in module (default kerfmark.so beside the program)\n";
 
 struct ViewOptions {
