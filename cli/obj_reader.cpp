@@ -540,20 +540,34 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
     }
     std::sort(borrowed.begin(), borrowed.end());
     const size_t object_vertices = static_cast<size_t>(block.vertex_count) + borrowed.size();
+    const bool in_place = faces_only && corner_total <= UINT32_MAX &&
+                          face_total < static_cast<size_t>(INT32_MAX);
+    // The last block holding every vertex and every corner of a faces-only file (the usual
+    // one-object file): its vertex and corner lists are the file's own, so they are taken, not
+    // copied, and their pages are not touched a second time.
+    const bool take_whole = in_place && b + 1 == file.blocks.size() && own_first == 0 &&
+                            own_end == vertex_count && block.first_primitive == 0 &&
+                            block.primitive_count == file.primitives.size() &&
+                            corner_total == file.corner_vertex.size();
+    if (take_whole) {
+      object->positions = std::move(file.positions);
+    } else {
+      object->positions.assign(file.positions.begin() + own_first,
+                               file.positions.begin() + own_end);
+    }
     object->positions.reserve(WithRoom(object_vertices));
     object->ref_counts.reserve(WithRoom(object_vertices));
-    object->positions.assign(file.positions.begin() + own_first, file.positions.begin() + own_end);
     object->ref_counts.assign(block.vertex_count, 0);
     for (size_t i = 0; i < borrowed.size(); ++i) {
       borrowed_local[borrowed[i]] = object->AddVertex(file.positions[borrowed[i]]);
     }
     object->faces.reserve(WithRoom(face_total));
+    if (take_whole) object->corner_vertices = std::move(file.corner_vertex);
     object->corner_vertices.reserve(WithRoom(corner_total));
     object->corner_uvs.reserve(WithRoom(corner_total));
     object->corner_colors.reserve(WithRoom(corner_total));
 
-    if (faces_only && corner_total <= UINT32_MAX &&
-        face_total < static_cast<size_t>(INT32_MAX)) {
+    if (in_place) {
       // Faces only: what AddFace would store, written in place (the room is reserved above).
       object->faces.resize(face_total);
       object->corner_vertices.resize(corner_total);
@@ -567,7 +581,8 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
       uint32_t k = 0;
       for (uint32_t p = 0; p < block.primitive_count; ++p) {
         const Primitive& primitive = primitives[p];
-        const int32_t* corner_vertex = file.corner_vertex.data() + primitive.first_corner;
+        const int32_t* corner_vertex =
+            (take_whole ? corner_vertices : file.corner_vertex.data()) + primitive.first_corner;
         const int32_t* corner_uv = file.corner_uv.data() + primitive.first_corner;
         slots[p] = {k, primitive.corner_count, primitive.material};
         for (int32_t c = 0; c < primitive.corner_count; ++c, ++k) {
