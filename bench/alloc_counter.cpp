@@ -27,7 +27,8 @@ TrackedBlock g_tracked[kMaxTracked];
 int g_tracked_count = 0;
 unsigned char g_residency[1 << 20];  // one byte per page: 4 GiB of blocks at a time
 
-[[maybe_unused]] const bool kThresholdPinned = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kTrackedMinimum)) != 0;
+[[maybe_unused]] const bool kThresholdPinned =
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kTrackedMinimum)) != 0;
 
 uint64_t ResidentBytes(void* pointer, size_t size) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));

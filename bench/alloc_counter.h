@@ -8,10 +8,10 @@
 namespace bench {
 
 struct AllocationTally {
-  uint64_t nothrow_bytes;   // requested through operator new(size, nothrow)
+  uint64_t nothrow_bytes;  // requested through operator new(size, nothrow)
   uint64_t nothrow_blocks;
-  uint64_t touched_bytes;   // of those blocks, resident when freed: the pages written
-  uint64_t other_bytes;     // requested through the throwing forms
+  uint64_t touched_bytes;  // of those blocks, resident when freed: the pages written
+  uint64_t other_bytes;    // requested through the throwing forms
 };
 
 void ResetTally();

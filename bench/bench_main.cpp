@@ -1,13 +1,12 @@
 // kerfmark_bench: Google Benchmark's console, followed by the ratios the benchmarks registered
 // (of repeated runs, the fastest repetition of each).
+#include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "ratio_report.h"
 

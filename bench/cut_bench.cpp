@@ -3,13 +3,12 @@
 //
 //   N x N cells over [0, 1]^2, front view; the gesture runs across the whole grid at
 //   y = 0.50037, between two rows of vertices, so it crosses N + 1 vertical edges and no vertex.
+#include <benchmark/benchmark.h>
 #include <stdint.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
 #include "cut/segments_cross.h"
@@ -50,7 +49,6 @@ Grid& GridFor(GridKind kind, int32_t n) {
   }
   return grid;
 }
-
 
 void Cut(benchmark::State& state, GridKind kind, int32_t n) {
   if (!BindHost()) {
@@ -200,14 +198,13 @@ const bool kRegistered = [] {
       const std::string size = std::string(GridKindName(kind)) + " N=" + std::to_string(n);
       AddRatio("cut / host-min, " + size, RunName("Cut", kind, n), RunName("HostMin", kind, n));
       AddRatio("cut / floor, " + size, RunName("Cut", kind, n), RunName("Floor", kind, n));
-      AddRatio("host-min / floor, " + size, RunName("HostMin", kind, n),
-               RunName("Floor", kind, n));
+      AddRatio("host-min / floor, " + size, RunName("HostMin", kind, n), RunName("Floor", kind, n));
     }
     for (const int32_t n : kSizes) {
       if (n == 316) continue;
-      AddRatio(std::string("cut per face N=") + std::to_string(n) + " / N=316, " +
-                   GridKindName(kind),
-               RunName("Cut", kind, n), RunName("Cut", kind, 316));
+      AddRatio(
+          std::string("cut per face N=") + std::to_string(n) + " / N=316, " + GridKindName(kind),
+          RunName("Cut", kind, n), RunName("Cut", kind, 316));
     }
   }
   return true;

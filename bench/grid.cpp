@@ -82,9 +82,8 @@ void RestoreGrid(standin::Object* working, const standin::Object& pristine, int3
 }
 
 standin::Scene GridView() {
-  return standin::Scene::Orthographic(standin::ViewDirection::kFront,
-                                      Point3{0.5f, 0.5f, 0.0f}, kPixelsPerUnit, kViewSize,
-                                      kViewSize);
+  return standin::Scene::Orthographic(standin::ViewDirection::kFront, Point3{0.5f, 0.5f, 0.0f},
+                                      kPixelsPerUnit, kViewSize, kViewSize);
 }
 
 Point3 GridScreen(float x, float y) {

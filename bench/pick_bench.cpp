@@ -2,13 +2,12 @@
 // vertices, beside the three host calls per vertex it cannot avoid (host-min: reference count,
 // vertex read, projection) and the same projection and compare on flat arrays (floor). Then a
 // whole gesture (press, 10 drags, release) on the 10^6-face grid, beside its one cut.
+#include <benchmark/benchmark.h>
 #include <stdint.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
@@ -44,7 +43,6 @@ PickScene& PickSceneFor(int32_t n) {
   }
   return cached;
 }
-
 
 // The cursor sits near the grid's centre vertex, alternating by a pixel so that every move is a
 // real pick.

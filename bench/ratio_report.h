@@ -1,11 +1,10 @@
 // Ratios of per-face times between benchmarks of one run, printed after the usual table.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdint.h>
 
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 namespace bench {
 
@@ -21,9 +20,9 @@ void AddRatio(const std::string& label, const std::string& numerator,
 // Sets `name` to count and kPerFaceCounter to seconds per item (face or vertex) of one iteration.
 inline void SetPerItemCounters(benchmark::State& state, const char* name, int64_t count) {
   state.counters[name] = static_cast<double>(count);
-  state.counters[kPerFaceCounter] = benchmark::Counter(
-      static_cast<double>(count),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters[kPerFaceCounter] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 }  // namespace bench

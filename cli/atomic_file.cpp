@@ -201,7 +201,8 @@ bool PendingFile::Begin(const std::string& target, std::string& error) {
     return true;
   }
   const size_t slash = resolved_.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : resolved_.substr(0, slash + 1);
+  const std::string directory =
+      slash == std::string::npos ? std::string() : resolved_.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? resolved_ : resolved_.substr(slash + 1);
   std::string pattern = directory + "." + base + ".tmp-XXXXXX";
   InstallCleanupOnce();
@@ -276,8 +277,7 @@ bool PendingFile::Finish(std::string& error) {
 
 bool PendingFile::Write(const std::string& target, const std::string& contents,
                         std::string& error) {
-  return Begin(target, error) && Append(contents.data(), contents.size(), error) &&
-         Finish(error);
+  return Begin(target, error) && Append(contents.data(), contents.size(), error) && Finish(error);
 }
 
 bool PendingFile::Commit(std::string& error) {

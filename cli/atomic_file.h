@@ -37,8 +37,8 @@ class PendingFile {
   std::string resolved_;   // past any symbolic links
   std::string temporary_;  // empty for a direct target
   int fd_ = -1;
-  int slot_ = -1;          // in the table the signal handler cleans up
-  bool direct_ = false;    // an existing device or FIFO: written by Commit
+  int slot_ = -1;        // in the table the signal handler cleans up
+  bool direct_ = false;  // an existing device or FIFO: written by Commit
   bool finished_ = false;
   unsigned mode_ = 0;
   std::string direct_contents_;

@@ -47,8 +47,9 @@ class StageClock {
     const Clock::time_point now = Clock::now();
     if (name_ != nullptr) {
       const double seconds = std::chrono::duration<double>(now - start_).count();
-      auto found = std::find_if(seconds_.begin(), seconds_.end(),
-                                [this](const auto& stage) { return std::string(stage.first) == name_; });
+      auto found = std::find_if(seconds_.begin(), seconds_.end(), [this](const auto& stage) {
+        return std::string(stage.first) == name_;
+      });
       if (found != seconds_.end()) {
         found->second += seconds;
       } else {
@@ -109,15 +110,16 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   std::string error;
   if (!ReadObj(options.input_path, document, materials, error, progress)) return Fail(err, error);
   struct stat input_info;
-  const uint64_t read_bytes =
-      stat(options.input_path.c_str(), &input_info) == 0 ? static_cast<uint64_t>(input_info.st_size) : 0;
+  const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
+                                  ? static_cast<uint64_t>(input_info.st_size)
+                                  : 0;
 
   clock.Stage("view and gesture");
   if (!options.current.empty()) {
     int32_t current = FindObject(document, options.current);
     if (current < 0) {
-      return Fail(err, "--current: " + options.input_path + " has no object '" + options.current +
-                           "'");
+      return Fail(err,
+                  "--current: " + options.input_path + " has no object '" + options.current + "'");
     }
     document.current_object = current;
   }
@@ -129,9 +131,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     return Fail(err, options.input_path + ": " + error);
   }
 
-  const std::string plugin_path = options.plugin_path.empty()
-                                      ? standin::BesideExecutable("kerfmark.so")
-                                      : options.plugin_path;
+  const std::string plugin_path =
+      options.plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : options.plugin_path;
   standin::Session* session = LoadedPlugin(plugin_path, error);
   if (session == nullptr) return Fail(err, "cannot load the plug-in: " + error);
   const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
@@ -174,8 +175,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   std::string summary_line = SummaryLine(summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
   if (!options.svg_path.empty()) {
-    std::string before_caption = "before: " + std::to_string(before.VertexCount()) +
-                                 " vertices, " + std::to_string(before.FaceCount()) + " faces";
+    std::string before_caption = "before: " + std::to_string(before.VertexCount()) + " vertices, " +
+                                 std::to_string(before.FaceCount()) + " faces";
     std::string hidden;
     for (const ObjectState& object : before.objects) {
       if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
@@ -213,18 +214,13 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
 int RunKerfmark(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ParsedCommand command = ParseCommandLine(args);
   switch (command.kind) {
-    case CommandKind::kHelp:
-      out << HelpText();
-      return kExitCut;
-    case CommandKind::kVersion:
-      out << VersionText();
-      return kExitCut;
+    case CommandKind::kHelp: out << HelpText(); return kExitCut;
+    case CommandKind::kVersion: out << VersionText(); return kExitCut;
     case CommandKind::kUsageError:
       err << "kerfmark: " << command.error << "\n"
           << "Try 'kerfmark --help'.\n";
       return kExitUsage;
-    case CommandKind::kCut:
-      break;
+    case CommandKind::kCut: break;
   }
   return Cut(command.options, out, err);
 }

@@ -68,7 +68,8 @@ NewVertices FindNewVertices(const ObjectState& before, const standin::Object& ob
   for (int32_t i = 0; i < count - old_count; ++i) {
     const Point3 p = object.Vertex(old_count + i);
     double longest = 0.0;
-    for (int32_t other : found.neighbours[i]) longest = std::max(longest, Distance2(p, object.Vertex(other)));
+    for (int32_t other : found.neighbours[i])
+      longest = std::max(longest, Distance2(p, object.Vertex(other)));
     double nearest = -1.0;
     for (int32_t other : found.neighbours[i]) {
       if (other >= old_count) continue;
@@ -99,7 +100,8 @@ int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Do
                                    const standin::Scene& scene, const Point3* knife) {
   const Point3 p = scene.Project(knife[0]), q = scene.Project(knife[1]);
   int64_t count = 0;
-  for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size(); ++i) {
+  for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
+       ++i) {
     const standin::Object* object = after.GetObject(i);
     if (object == nullptr || !object->visible) continue;
     const ObjectState& state = before.objects[i];
@@ -125,7 +127,8 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
   if (scene != nullptr && knife != nullptr) {
     report.large_faces_left_whole = CrossedLargeFacesLeftWhole(before, after, *scene, knife);
   }
-  for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size(); ++i) {
+  for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
+       ++i) {
     const standin::Object* object = after.GetObject(i);
     if (object == nullptr) continue;
     const ObjectState& state = before.objects[i];
@@ -167,7 +170,8 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
       }
       if (!near) continue;
       int32_t split_edges = 0;
-      for (int32_t c = 0; c < n; ++c) split_edges += split.count(EdgeKey(corners[c], corners[(c + 1) % n])) > 0;
+      for (int32_t c = 0; c < n; ++c)
+        split_edges += split.count(EdgeKey(corners[c], corners[(c + 1) % n])) > 0;
       if (split_edges == 1) ++report.t_junctions;
     }
   }
@@ -175,7 +179,8 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
 }
 
 void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport& report) {
-  for (int32_t i = 0; i < document.ObjectCount() && static_cast<size_t>(i) < before.objects.size(); ++i) {
+  for (int32_t i = 0; i < document.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
+       ++i) {
     standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     const ObjectState& state = before.objects[i];
@@ -190,7 +195,9 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
     }
     if (next == object->VertexCount()) continue;  // nothing coincides
     report.welded_vertices += object->VertexCount() - next;
-    auto renumber = [&](int32_t v) { return v >= old_count && v < object->VertexCount() ? moved[v - old_count] : v; };
+    auto renumber = [&](int32_t v) {
+      return v >= old_count && v < object->VertexCount() ? moved[v - old_count] : v;
+    };
     for (size_t f = state.point_counts.size(); f < object->faces.size(); ++f) {
       standin::Object::FaceSlot& slot = object->faces[f];
       const int32_t n = slot.point_count;
@@ -243,10 +250,11 @@ std::string CutReportText(const CutReport& report, bool welded) {
     line(report.coincident_vertices,
          report.coincident_vertices == 1
              ? "new vertex lies on an existing vertex (the cut ran through it; --weld merges it)"
-             : "new vertices lie on existing vertices (the cut ran through them; --weld merges them)");
+             : "new vertices lie on existing vertices (the cut ran through them; --weld merges "
+               "them)");
   }
-  line(report.zero_area_faces, report.zero_area_faces == 1 ? "new face has zero area"
-                                                           : "new faces have zero area");
+  line(report.zero_area_faces,
+       report.zero_area_faces == 1 ? "new face has zero area" : "new faces have zero area");
   line(report.t_junctions, report.t_junctions == 1
                                ? "face was left whole with one cut edge (a T-junction)"
                                : "faces were left whole with one cut edge (T-junctions)");

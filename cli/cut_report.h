@@ -11,12 +11,12 @@
 #include "host/scene.h"
 
 struct CutReport {
-  int64_t coincident_vertices = 0;  // new vertices on top of an old vertex they connect to
-  int64_t zero_area_faces = 0;      // new faces of three or more corners with no area
-  int64_t t_junctions = 0;          // old faces left whole with exactly one edge split
+  int64_t coincident_vertices = 0;     // new vertices on top of an old vertex they connect to
+  int64_t zero_area_faces = 0;         // new faces of three or more corners with no area
+  int64_t t_junctions = 0;             // old faces left whole with exactly one edge split
   int64_t large_faces_left_whole = 0;  // crossed old faces of more than four corners, kept whole
-  int64_t welded_vertices = 0;      // with --weld: merged into the old vertex
-  int64_t dropped_faces = 0;        // with --weld: faces that became degenerate, deleted
+  int64_t welded_vertices = 0;         // with --weld: merged into the old vertex
+  int64_t dropped_faces = 0;           // with --weld: faces that became degenerate, deleted
 };
 
 // before was taken of after's document just before the cut. With knife (its two ends, world

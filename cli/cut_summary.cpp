@@ -37,8 +37,7 @@ std::string SummaryLine(const CutSummary& summary) {
   return "cut " + std::to_string(summary.objects_cut) + " of " +
          std::to_string(summary.object_count) +
          (summary.object_count == 1 ? " object: " : " objects: ") +
-         std::to_string(summary.vertices_before) + " -> " +
-         std::to_string(summary.vertices_after) + " vertices, " +
-         std::to_string(summary.faces_before) + " -> " + std::to_string(summary.faces_after) +
-         " faces";
+         std::to_string(summary.vertices_before) + " -> " + std::to_string(summary.vertices_after) +
+         " vertices, " + std::to_string(summary.faces_before) + " -> " +
+         std::to_string(summary.faces_after) + " faces";
 }

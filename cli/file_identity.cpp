@@ -9,7 +9,9 @@ namespace {
 // The resolved folder and the last name of path; empty when the folder does not resolve.
 std::string Location(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   char resolved[PATH_MAX];
   if (realpath(folder.c_str(), resolved) == nullptr) return std::string();

@@ -125,8 +125,7 @@ std::string GesturePixelsText(const std::vector<MouseStep>& steps) {
 }
 
 bool BuildGesture(const GesturePlan& plan, const standin::Document& document,
-                  const standin::Scene& scene, std::vector<MouseStep>& steps,
-                  std::string& error) {
+                  const standin::Scene& scene, std::vector<MouseStep>& steps, std::string& error) {
   ScreenPixel from, to;
   if (!ResolvePoint(plan.from, document, scene, from, error) ||
       !ResolvePoint(plan.to, document, scene, to, error)) {

@@ -21,21 +21,21 @@ struct ScreenPixel {
 struct GesturePoint {
   bool is_vertex = false;
   bool is_world = false;
-  ScreenPixel pixel;         // when neither
+  ScreenPixel pixel;                  // when neither
   Point3 world = {0.0f, 0.0f, 0.0f};  // when is_world
-  std::string object;        // when is_vertex: object name or index; empty = the current object
-  int32_t vertex = -1;       // when is_vertex
-  std::string text;          // as given, for messages
+  std::string object;   // when is_vertex: object name or index; empty = the current object
+  int32_t vertex = -1;  // when is_vertex
+  std::string text;     // as given, for messages
 };
 
 struct GesturePlan {
-  GesturePoint from;               // the press
-  std::vector<ScreenPixel> via;    // one drag each, in order
+  GesturePoint from;             // the press
+  std::vector<ScreenPixel> via;  // one drag each, in order
   // World points to drag through, each with the count of pixel vias given before it.
   std::vector<std::pair<size_t, Point3>> via_points;
-  GesturePoint to;                 // the last drag and the release
-  bool shift = false;              // shift held from the press to the release
-  bool snap = false;               // right button held during the drags
+  GesturePoint to;     // the last drag and the release
+  bool shift = false;  // shift held from the press to the release
+  bool snap = false;   // right button held during the drags
 };
 
 enum class MouseAction { kMove, kPress, kDrag, kRelease };
@@ -62,5 +62,4 @@ std::string GesturePixelsText(const std::vector<MouseStep>& steps);
 // projected with scene and rounded to the nearest pixel. False, with error set, when a vertex
 // end names no vertex or a point does not project into the view (it lies behind the camera).
 bool BuildGesture(const GesturePlan& plan, const standin::Document& document,
-                  const standin::Scene& scene, std::vector<MouseStep>& steps,
-                  std::string& error);
+                  const standin::Scene& scene, std::vector<MouseStep>& steps, std::string& error);

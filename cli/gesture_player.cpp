@@ -12,7 +12,8 @@ std::vector<GuideShape> GuidesDrawn() {
     guide.visibility = i < host.guide_visibility.size() ? host.guide_visibility[i] : 0;
     for (int c = 0; c < 3; ++c) guide.color[c] = object->color[c];
     guide.color_enabled = object->color_enabled;
-    for (int32_t v = 0; v < object->VertexCount(); ++v) guide.world_points.push_back(object->Vertex(v));
+    for (int32_t v = 0; v < object->VertexCount(); ++v)
+      guide.world_points.push_back(object->Vertex(v));
     for (int32_t f = 0; f < object->FaceCount(); ++f) {
       if (object->FacePointCount(f) > 0) guide.faces.push_back(object->FacePoints(f));
     }
@@ -40,9 +41,7 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
   session.Activate(document, 1);
   for (const MouseStep& step : steps) {
     switch (step.action) {
-      case MouseAction::kMove:
-        session.Move(document, scene, step.x, step.y, step.buttons);
-        break;
+      case MouseAction::kMove: session.Move(document, scene, step.x, step.y, step.buttons); break;
       case MouseAction::kPress: {
         const int32_t repaints = host.scene_repaint_count;
         session.Press(document, scene, step.x, step.y, step.buttons);

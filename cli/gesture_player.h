@@ -14,10 +14,10 @@
 
 // One drawing object the plug-in asked for while drawing the view.
 struct GuideShape {
-  int32_t visibility = 0;             // as requested
+  int32_t visibility = 0;  // as requested
   float color[3] = {1.0f, 1.0f, 1.0f};
   int32_t color_enabled = 0;
-  std::vector<Point3> world_points;   // its vertices, world space
+  std::vector<Point3> world_points;  // its vertices, world space
   std::vector<std::vector<int32_t>> faces;
 };
 
@@ -28,7 +28,7 @@ std::vector<GuideShape> GuidesDrawn();
 const Point3* KnifeOf(const std::vector<GuideShape>& guides);
 
 struct GestureOutcome {
-  std::vector<GuideShape> guides;  // from the last redraw before the release
+  std::vector<GuideShape> guides;    // from the last redraw before the release
   bool press_picked_vertex = false;  // the press asked for a redraw: it found a vertex
 };
 

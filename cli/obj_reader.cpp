@@ -50,7 +50,7 @@ struct ForwardReference {
   uint32_t corner;
   int32_t index;  // 0-based
   int32_t line_number;
-  uint8_t kind;   // 0 vertex, 1 uv, 2 normal
+  uint8_t kind;  // 0 vertex, 1 uv, 2 normal
 };
 
 // Everything the file says, as flat arrays; the objects are built from it once it is all read.
@@ -89,8 +89,8 @@ struct Span {
 // dot; at most four exponent digits, and finite in float. Read to the nearest float, so a float
 // written as its shortest decimal comes back bit for bit.
 bool ReadNumber(Span token, float& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* i = token.begin;
   const char* end = token.end;
   const bool negative = i < end && *i == '-';
@@ -147,7 +147,8 @@ bool ReadIndex(Span text, int32_t& value) {
   const char* at = text.begin;
   bool negative = false;
   if (at < text.end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-  if (at == text.end || text.end - at > 10) return ParseWholeInt(text.begin, text.end, value) && value != 0;
+  if (at == text.end || text.end - at > 10)
+    return ParseWholeInt(text.begin, text.end, value) && value != 0;
   int64_t number = 0;
   for (; at < text.end; ++at) {
     if (!IsDigit(*at)) return false;
@@ -407,7 +408,8 @@ class Parser {
     const char* start = token.begin;
     for (;;) {
       const char* slash = std::find(start, token.end, '/');
-      if (part_count == 3) return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+      if (part_count == 3)
+        return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
       parts[part_count++] = {start, slash};
       if (slash == token.end) break;
       start = slash + 1;
@@ -525,8 +527,9 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
       const int32_t n = primitive.corner_count;
       faces_only = faces_only && primitive.kind == PrimitiveKind::kFace;
       corner_total += primitive.kind == PrimitiveKind::kLine ? 2 * static_cast<size_t>(n - 1) : n;
-      face_total += primitive.kind == PrimitiveKind::kFace ? 1
-                    : primitive.kind == PrimitiveKind::kLine ? n - 1 : n;
+      face_total += primitive.kind == PrimitiveKind::kFace   ? 1
+                    : primitive.kind == PrimitiveKind::kLine ? n - 1
+                                                             : n;
       const int32_t* corners = file.corner_vertex.data() + primitive.first_corner;
       for (int32_t c = 0; c < n; ++c) {
         const int32_t vertex = corners[c];
@@ -540,8 +543,8 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
     }
     std::sort(borrowed.begin(), borrowed.end());
     const size_t object_vertices = static_cast<size_t>(block.vertex_count) + borrowed.size();
-    const bool in_place = faces_only && corner_total <= UINT32_MAX &&
-                          face_total < static_cast<size_t>(INT32_MAX);
+    const bool in_place =
+        faces_only && corner_total <= UINT32_MAX && face_total < static_cast<size_t>(INT32_MAX);
     // The last block holding every vertex and every corner of a faces-only file (the usual
     // one-object file): its vertex and corner lists are the file's own, so they are taken, not
     // copied, and their pages are not touched a second time.
@@ -587,8 +590,8 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
         slots[p] = {k, primitive.corner_count, primitive.material};
         for (int32_t c = 0; c < primitive.corner_count; ++c, ++k) {
           const int32_t vertex = corner_vertex[c];
-          const int32_t local = vertex >= own_first && vertex < own_end ? vertex - own_first
-                                                                        : borrowed_local[vertex];
+          const int32_t local =
+              vertex >= own_first && vertex < own_end ? vertex - own_first : borrowed_local[vertex];
           corner_vertices[k] = local;
           corner_uvs[k] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
           corner_colors[k] = file.colors[vertex];
@@ -610,8 +613,8 @@ void BuildObjects(ParsedFile& file, standin::Document& document) {
       // Lines and points may have more corners than a face: they are emitted a piece at a time.
       auto corner = [&](int32_t c, int32_t slot) {
         const int32_t vertex = corner_vertex[c];
-        vertices[slot] = vertex >= own_first && vertex < own_end ? vertex - own_first
-                                                                 : borrowed_local[vertex];
+        vertices[slot] =
+            vertex >= own_first && vertex < own_end ? vertex - own_first : borrowed_local[vertex];
         uvs[slot] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
         colors[slot] = file.colors[vertex];
       };
@@ -657,7 +660,8 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
                   std::ostream* progress) {
-  return ParseAndBuild(name, data, size, [] {}, document, materials, error, progress);
+  return ParseAndBuild(
+      name, data, size, [] {}, document, materials, error, progress);
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
@@ -665,7 +669,8 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
   // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = path + ": cannot open: " + (errno == EISDIR ? "it is a directory" : std::strerror(errno));
+    error =
+        path + ": cannot open: " + (errno == EISDIR ? "it is a directory" : std::strerror(errno));
     return false;
   }
   struct stat info;
@@ -686,9 +691,9 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (mapped != MAP_FAILED) {
       close(fd);
-      const bool ok = ParseAndBuild(path, static_cast<const char*>(mapped), size,
-                                    [mapped, size] { munmap(mapped, size); }, document, materials,
-                                    error, progress);
+      const bool ok = ParseAndBuild(
+          path, static_cast<const char*>(mapped), size, [mapped, size] { munmap(mapped, size); },
+          document, materials, error, progress);
       return ok;
     }
   }
@@ -706,6 +711,6 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     done += static_cast<size_t>(got);
   }
   close(fd);
-  return ParseAndBuild(path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials,
-                       error, progress);
+  return ParseAndBuild(
+      path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials, error, progress);
 }

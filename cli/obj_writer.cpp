@@ -60,8 +60,8 @@ struct ChannelTexts {
   uint8_t length[256];
   ChannelTexts() {
     for (int byte = 0; byte < 256; ++byte) {
-      length[byte] = static_cast<uint8_t>(
-          std::snprintf(text[byte], sizeof(text[byte]), "%.4g", byte / 255.0));
+      length[byte] =
+          static_cast<uint8_t>(std::snprintf(text[byte], sizeof(text[byte]), "%.4g", byte / 255.0));
     }
   }
 };
@@ -237,7 +237,8 @@ class UvNumbers {
     }
     first_.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      first_[order[i]] = i > 0 && keys_[order[i]] == keys_[order[i - 1]] ? first_[order[i - 1]] : order[i];
+      first_[order[i]] =
+          i > 0 && keys_[order[i]] == keys_[order[i - 1]] ? first_[order[i - 1]] : order[i];
     }
     number_.resize(n);
     for (size_t id = 0; id < n; ++id) {

@@ -175,7 +175,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
                                   : ParsePixel(text, point.pixel);
         if (!read) {
           return usage("bad " + name + " '" + text + "' (" +
-                       (vertex ? "[OBJECT:]INDEX" : world ? "X,Y,Z in world units" : "X,Y in pixels") +
+                       (vertex  ? "[OBJECT:]INDEX"
+                        : world ? "X,Y,Z in world units"
+                                : "X,Y in pixels") +
                        ")");
         }
         point.is_world = world;

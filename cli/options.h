@@ -11,10 +11,10 @@
 
 // Exit statuses, as --help documents them.
 enum ExitStatus : int {
-  kExitCut = 0,          // the gesture cut something; outputs written
-  kExitError = 1,        // unreadable input, a missing plug-in, an output that could not be written
-  kExitUsage = 2,        // the command line itself is wrong
-  kExitNothingCut = 3,   // the gesture cut nothing; outputs written all the same, unchanged
+  kExitCut = 0,         // the gesture cut something; outputs written
+  kExitError = 1,       // unreadable input, a missing plug-in, an output that could not be written
+  kExitUsage = 2,       // the command line itself is wrong
+  kExitNothingCut = 3,  // the gesture cut nothing; outputs written all the same, unchanged
 };
 
 struct CutOptions {
@@ -24,10 +24,10 @@ struct CutOptions {
   std::string plugin_path;  // empty: kerfmark.so beside the program
   ViewSetup view;
   GesturePlan gesture;
-  std::string current;      // object name or index; empty: the file's first object
+  std::string current;  // object name or index; empty: the file's first object
   bool current_only = false;
-  bool quiet = false;  // no progress lines
-  bool weld = false;   // merge the new vertices that coincide with old ones, after the cut
+  bool quiet = false;    // no progress lines
+  bool weld = false;     // merge the new vertices that coincide with old ones, after the cut
   bool timings = false;  // each stage's time, rate and the peak memory on standard error
 };
 
@@ -35,8 +35,8 @@ enum class CommandKind { kCut, kHelp, kVersion, kUsageError };
 
 struct ParsedCommand {
   CommandKind kind = CommandKind::kUsageError;
-  CutOptions options;   // for kCut
-  std::string error;    // for kUsageError: one line, without the program name
+  CutOptions options;  // for kCut
+  std::string error;   // for kUsageError: one line, without the program name
 };
 
 // args excludes the program name.

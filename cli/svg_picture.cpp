@@ -20,12 +20,12 @@ constexpr int kLegend = 24;
 constexpr const char* kBackground = "#2b2e35";
 constexpr const char* kOutline = "#15171b";
 constexpr const char* kNewMark = "#ff3b6b";
-constexpr float kMergeBelow = 2.0f;    // faces no larger than this, in pixels, share cells
-constexpr int kCell = 2;               // merged cells, pixels square
-constexpr float kOutlineFrom = 6.0f;   // smaller faces are not outlined: the fill shows
-constexpr float kCloseUpBelow = 6.0f;  // new faces smaller than this get a close-up
+constexpr float kMergeBelow = 2.0f;        // faces no larger than this, in pixels, share cells
+constexpr int kCell = 2;                   // merged cells, pixels square
+constexpr float kOutlineFrom = 6.0f;       // smaller faces are not outlined: the fill shows
+constexpr float kCloseUpBelow = 6.0f;      // new faces smaller than this get a close-up
 constexpr float kCloseUpFaceSize = 28.0f;  // what the close-up magnifies them to
-constexpr float kUnreachable = 1e29f;  // past this a projection is no place on screen
+constexpr float kUnreachable = 1e29f;      // past this a projection is no place on screen
 
 std::string Number(float value) {
   char text[32];
@@ -103,7 +103,8 @@ class Picture {
   void ForEachFace(bool after, Visit visit) const {
     for (int32_t o = 0; o < after_.ObjectCount(); ++o) {
       const standin::Object* object = after_.GetObject(o);
-      if (object == nullptr || !object->visible || static_cast<size_t>(o) >= before_.objects.size()) {
+      if (object == nullptr || !object->visible ||
+          static_cast<size_t>(o) >= before_.objects.size()) {
         continue;
       }
       const ObjectState& state = before_.objects[o];
@@ -134,7 +135,8 @@ class Picture {
     auto nearer = [far_larger](float a, float b) { return far_larger ? a < b : a > b; };
     ForEachFace(after, [&](FaceView face) {
       const std::vector<Point3>& screen = screen_[face.object];
-      const int32_t* corners = after_.GetObject(face.object)->corner_vertices.data() + face.first_corner;
+      const int32_t* corners =
+          after_.GetObject(face.object)->corner_vertices.data() + face.first_corner;
       float low_x = 1e30f, low_y = 1e30f, high_x = -1e30f, high_y = -1e30f, depth = 0.0f;
       for (int32_t c = 0; c < face.count; ++c) {
         const int32_t v = corners[c];
@@ -183,10 +185,13 @@ class Picture {
   // The new edges and vertices of the after mesh.
   void NewElements(const Zoom& zoom, int width, int height) {
     std::string edges, vertices;
-    auto inside = [&](Point3 p) { return p.x >= -8 && p.y >= -8 && p.x <= width + 8 && p.y <= height + 8; };
+    auto inside = [&](Point3 p) {
+      return p.x >= -8 && p.y >= -8 && p.x <= width + 8 && p.y <= height + 8;
+    };
     for (const auto& edge : new_edges_) {
       const std::vector<Point3>& screen = screen_[edge.first];
-      const int32_t a = static_cast<int32_t>(edge.second >> 32), b = static_cast<int32_t>(edge.second & 0xFFFFFFFFu);
+      const int32_t a = static_cast<int32_t>(edge.second >> 32),
+                    b = static_cast<int32_t>(edge.second & 0xFFFFFFFFu);
       if (!Drawable(screen[a]) || !Drawable(screen[b])) continue;
       const Point3 p = zoom(screen[a]), q = zoom(screen[b]);
       if (!inside(p) && !inside(q) && zoom.factor > 1.0f) continue;
@@ -211,10 +216,12 @@ class Picture {
   void Guides(const std::vector<GuideShape>& guides, const Zoom& zoom) {
     out_ += "<g class=\"guides\">\n";
     for (const GuideShape& guide : guides) {
-      std::string color = guide.visibility == 1 ? "#ffff00" : guide.visibility == 2 ? "#00ffff" : "#ffffff";
+      std::string color = guide.visibility == 1   ? "#ffff00"
+                          : guide.visibility == 2 ? "#00ffff"
+                                                  : "#ffffff";
       if (guide.color_enabled) {
-        color = Hex((NearestColorByte(guide.color[0]) << 16) | (NearestColorByte(guide.color[1]) << 8) |
-                    NearestColorByte(guide.color[2]));
+        color = Hex((NearestColorByte(guide.color[0]) << 16) |
+                    (NearestColorByte(guide.color[1]) << 8) | NearestColorByte(guide.color[2]));
       }
       std::vector<Point3> screen;
       for (Point3 p : guide.world_points) screen.push_back(view_.scene.Project(p));
@@ -253,7 +260,8 @@ class Picture {
     std::vector<float> sizes;
     for (int32_t o = 0; o < after_.ObjectCount(); ++o) {
       const standin::Object* object = after_.GetObject(o);
-      if (object == nullptr || !object->visible || static_cast<size_t>(o) >= before_.objects.size()) continue;
+      if (object == nullptr || !object->visible || static_cast<size_t>(o) >= before_.objects.size())
+        continue;
       for (size_t f = before_.objects[o].point_counts.size(); f < object->faces.size(); ++f) {
         const standin::Object::FaceSlot& slot = object->faces[f];
         if (slot.point_count < 3) continue;
@@ -301,7 +309,8 @@ class Picture {
  private:
   void Face(const FaceView& face, const Zoom& zoom) {
     const std::vector<Point3>& screen = screen_[face.object];
-    const int32_t* corners = after_.GetObject(face.object)->corner_vertices.data() + face.first_corner;
+    const int32_t* corners =
+        after_.GetObject(face.object)->corner_vertices.data() + face.first_corner;
     if (face.count == 1) {
       const Point3 p = zoom(screen[corners[0]]);
       out_ += "<circle class=\"face-point\" cx=\"" + Number(p.x) + "\" cy=\"" + Number(p.y) +
@@ -322,7 +331,8 @@ class Picture {
       }
       out_ += "\" fill=\"" + Hex(Shaded(face.fill, face.facing ? 1.0f : 0.45f)) + "\"";
       if (std::max(high_x - low_x, high_y - low_y) >= kOutlineFrom) {
-        out_ += std::string(" stroke=\"") + kOutline + "\" stroke-width=\"1\" stroke-linejoin=\"round\"";
+        out_ += std::string(" stroke=\"") + kOutline +
+                "\" stroke-width=\"1\" stroke-linejoin=\"round\"";
       }
       out_ += "/>\n";
     }
@@ -333,7 +343,8 @@ class Picture {
     std::map<uint32_t, std::string> paths;
     auto quantised = [](uint32_t rgb) {
       uint32_t short_rgb = 0;
-      for (int k = 2; k >= 0; --k) short_rgb = (short_rgb << 4) | ((((rgb >> (8 * k)) & 0xFFu) * 15 + 127) / 255);
+      for (int k = 2; k >= 0; --k)
+        short_rgb = (short_rgb << 4) | ((((rgb >> (8 * k)) & 0xFFu) * 15 + 127) / 255);
       return short_rgb;
     };
     for (int y = 0; y < cells_y; ++y) {
@@ -352,8 +363,8 @@ class Picture {
           ++end;
         }
         char text[64];
-        const int length = std::snprintf(text, sizeof(text), "M%d %dh%dv%dh-%dz", x * kCell, y * kCell,
-                                         (end - x) * kCell, kCell, (end - x) * kCell);
+        const int length = std::snprintf(text, sizeof(text), "M%d %dh%dv%dh-%dz", x * kCell,
+                                         y * kCell, (end - x) * kCell, kCell, (end - x) * kCell);
         paths[color].append(text, static_cast<size_t>(length));
         x = end;
       }
@@ -361,7 +372,8 @@ class Picture {
     for (const auto& path : paths) {
       char color[8];
       std::snprintf(color, sizeof(color), "#%03x", path.first);
-      out_ += std::string("<path class=\"merged\" fill=\"") + color + "\" d=\"" + path.second + "\"/>\n";
+      out_ += std::string("<path class=\"merged\" fill=\"") + color + "\" d=\"" + path.second +
+              "\"/>\n";
     }
   }
 
@@ -370,7 +382,8 @@ class Picture {
   void FindNewEdges() {
     for (int32_t o = 0; o < after_.ObjectCount(); ++o) {
       const standin::Object* object = after_.GetObject(o);
-      if (object == nullptr || !object->visible || static_cast<size_t>(o) >= before_.objects.size()) continue;
+      if (object == nullptr || !object->visible || static_cast<size_t>(o) >= before_.objects.size())
+        continue;
       const ObjectState& state = before_.objects[o];
       const int32_t old_count = state.vertex_count;
       const int32_t count = object->VertexCount();
@@ -404,14 +417,16 @@ class Picture {
       std::sort(sorted.begin(), sorted.end());
       for (uint64_t key : sorted) {
         if (old_edges.count(key)) continue;
-        const int32_t a = static_cast<int32_t>(key >> 32), b = static_cast<int32_t>(key & 0xFFFFFFFFu);
+        const int32_t a = static_cast<int32_t>(key >> 32),
+                      b = static_cast<int32_t>(key & 0xFFFFFFFFu);
         bool piece = false;
         if ((a < old_count) != (b < old_count)) {
           const int32_t old_end = a < old_count ? a : b, new_end = a < old_count ? b : a;
           auto found = old_neighbours.find(old_end);
           if (found != old_neighbours.end()) {
             for (int32_t other : found->second) {
-              if (OnSegment(object->positions[new_end], object->positions[old_end], object->positions[other])) {
+              if (OnSegment(object->positions[new_end], object->positions[old_end],
+                            object->positions[other])) {
                 piece = true;
                 break;
               }
@@ -426,8 +441,8 @@ class Picture {
   const MeshSnapshot& before_;
   const standin::Document& after_;
   const FramedView& view_;
-  std::vector<std::vector<Point3>> screen_;        // per object, per vertex of after
-  std::vector<std::vector<uint8_t>> after_facing_;  // per object, per face slot of after
+  std::vector<std::vector<Point3>> screen_;              // per object, per vertex of after
+  std::vector<std::vector<uint8_t>> after_facing_;       // per object, per face slot of after
   std::vector<std::pair<int32_t, uint64_t>> new_edges_;  // object, edge key
   std::string out_;
 };
@@ -497,20 +512,20 @@ std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& 
   std::string& out = picture.out();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(total_w) +
-         "\" height=\"" + std::to_string(total_h) + "\" viewBox=\"0 0 " +
-         std::to_string(total_w) + " " + std::to_string(total_h) + "\">\n";
+         "\" height=\"" + std::to_string(total_h) + "\" viewBox=\"0 0 " + std::to_string(total_w) +
+         " " + std::to_string(total_h) + "\">\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#1c1e22\"/>\n";
   out += "<defs><clipPath id=\"view\"><rect width=\"" + std::to_string(w) + "\" height=\"" +
          std::to_string(h) + "\"/></clipPath></defs>\n";
   const char* font = "font-family=\"sans-serif\" font-size=\"14\" fill=\"#e6e6e6\"";
   const Zoom none;
   auto panel = [&](const char* kind, int x, int y, const std::string& caption) {
-    out += std::string("<text x=\"") + std::to_string(x) + "\" y=\"" + std::to_string(y - kCaption + 16) +
-           "\" " + font + ">" + XmlText(caption) + "</text>\n";
-    out += std::string("<g class=\"panel ") + kind + "\" transform=\"translate(" + std::to_string(x) +
-           "," + std::to_string(y) + ")\">\n";
-    out += "<rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" +
-           kBackground + "\"/>\n";
+    out += std::string("<text x=\"") + std::to_string(x) + "\" y=\"" +
+           std::to_string(y - kCaption + 16) + "\" " + font + ">" + XmlText(caption) + "</text>\n";
+    out += std::string("<g class=\"panel ") + kind + "\" transform=\"translate(" +
+           std::to_string(x) + "," + std::to_string(y) + ")\">\n";
+    out += "<rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" fill=\"" + kBackground + "\"/>\n";
     out += "<g clip-path=\"url(#view)\">\n";
   };
   const int y = kPad + kCaption;
@@ -524,10 +539,11 @@ std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& 
   out += "</g>\n</g>\n";
   if (has_close_up) {
     char caption[160];
-    std::snprintf(caption, sizeof(caption),
-                  "close-up after the cut: %.4g times, around the new vertex at %.0f,%.0f nearest the press",
-                  static_cast<double>(close_up.factor), static_cast<double>(close_up.from_x),
-                  static_cast<double>(close_up.from_y));
+    std::snprintf(
+        caption, sizeof(caption),
+        "close-up after the cut: %.4g times, around the new vertex at %.0f,%.0f nearest the press",
+        static_cast<double>(close_up.factor), static_cast<double>(close_up.from_x),
+        static_cast<double>(close_up.from_y));
     panel("closeup", kPad, row + y, caption);
     picture.Mesh(true, close_up, w, h);
     picture.NewElements(close_up, w, h);
@@ -548,11 +564,13 @@ std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& 
   label("<circle cx=\"" + std::to_string(lx + 5) + "\" cy=\"" + cy +
             "\" r=\"5\" fill=\"#ffff00\" stroke=\"#000000\"/>\n",
         "vertex under the pointer (plug-in guide)");
-  label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" + std::to_string(lx + 10) +
-            "\" y2=\"" + cy + "\" stroke=\"#00ffff\" stroke-width=\"2.5\"/>\n",
+  label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" +
+            std::to_string(lx + 10) + "\" y2=\"" + cy +
+            "\" stroke=\"#00ffff\" stroke-width=\"2.5\"/>\n",
         "knife segment (plug-in guide)");
-  label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" + std::to_string(lx + 10) +
-            "\" y2=\"" + cy + "\" stroke=\"" + kNewMark + "\" stroke-width=\"2.5\"/>\n",
+  label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" +
+            std::to_string(lx + 10) + "\" y2=\"" + cy + "\" stroke=\"" + kNewMark +
+            "\" stroke-width=\"2.5\"/>\n",
         "new edges through the faces, new vertices");
   out += "</svg>\n";
   return out;

@@ -23,9 +23,9 @@ constexpr NamedAxis kAxes[] = {
     {"bottom", standin::ViewDirection::kBottom, {0.0f, -1.0f, 0.0f}},
 };
 
-constexpr float kMarginFraction = 0.06f;  // of the smaller view side, on every side
-constexpr float kMinMarginPixels = 12.0f; // keeps border vertices inside the pick radius
-constexpr float kEyeDistanceRadii = 3.0f; // perspective eye, in bounding-sphere radii
+constexpr float kMarginFraction = 0.06f;   // of the smaller view side, on every side
+constexpr float kMinMarginPixels = 12.0f;  // keeps border vertices inside the pick radius
+constexpr float kEyeDistanceRadii = 3.0f;  // perspective eye, in bounding-sphere radii
 
 struct Box {
   Point3 low, high;
@@ -72,14 +72,15 @@ standin::Scene MakeScene(const ViewSetup& setup, Point3 center, float scale, flo
     if (setup.axis_count == 1) {
       return standin::Scene::Orthographic(setup.single, center, scale, setup.width, setup.height);
     }
-    return standin::Scene::OrthographicAlong({-toward.x, -toward.y, -toward.z},
-                                             {0.0f, 1.0f, 0.0f}, center, scale, setup.width,
-                                             setup.height);
+    return standin::Scene::OrthographicAlong({-toward.x, -toward.y, -toward.z}, {0.0f, 1.0f, 0.0f},
+                                             center, scale, setup.width, setup.height);
   }
   // Straight down or up, +y cannot be the up hint; the far side (-z) is up on screen then.
   Point3 up = {0.0f, 1.0f, 0.0f};
-  if (setup.axis_count == 1 && setup.single == standin::ViewDirection::kTop) up = {0.0f, 0.0f, -1.0f};
-  if (setup.axis_count == 1 && setup.single == standin::ViewDirection::kBottom) up = {0.0f, 0.0f, 1.0f};
+  if (setup.axis_count == 1 && setup.single == standin::ViewDirection::kTop)
+    up = {0.0f, 0.0f, -1.0f};
+  if (setup.axis_count == 1 && setup.single == standin::ViewDirection::kBottom)
+    up = {0.0f, 0.0f, 1.0f};
   float distance = radius * kEyeDistanceRadii;
   Point3 eye = {center.x + toward.x * distance, center.y + toward.y * distance,
                 center.z + toward.z * distance};
@@ -139,8 +140,9 @@ FramedView FrameView(const ViewSetup& setup, const standin::Document& document) 
       reach_x = std::max(reach_x, std::fabs(s.x - middle.x));
       reach_y = std::max(reach_y, std::fabs(s.y - middle.y));
     }
-    float margin = std::max(kMinMarginPixels,
-                            kMarginFraction * static_cast<float>(std::min(setup.width, setup.height)));
+    float margin =
+        std::max(kMinMarginPixels,
+                 kMarginFraction * static_cast<float>(std::min(setup.width, setup.height)));
     float room_x = std::max(1.0f, setup.width * 0.5f - margin);
     float room_y = std::max(1.0f, setup.height * 0.5f - margin);
     float fit = 0.0f;

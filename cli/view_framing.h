@@ -15,16 +15,16 @@ struct ViewSetup {
   int32_t axis_count = 1;                  // named directions combined: 1 to 3
   standin::ViewDirection single = standin::ViewDirection::kFront;  // when axis_count is 1
   bool perspective = false;
-  int32_t width = 800, height = 600;       // pixels
+  int32_t width = 800, height = 600;  // pixels
   bool has_scale = false;
-  float scale = 0.0f;   // orthographic: pixels per world unit; perspective: focal length, pixels
+  float scale = 0.0f;  // orthographic: pixels per world unit; perspective: focal length, pixels
   bool has_center = false;
   Point3 center = {0.0f, 0.0f, 0.0f};  // world point on the view's centre
 };
 
 struct FramedView {
   standin::Scene scene;
-  bool far_has_larger_depth = true;  // how the scene's screen depth orders near and far
+  bool far_has_larger_depth = true;    // how the scene's screen depth orders near and far
   Point3 center = {0.0f, 0.0f, 0.0f};  // world point on the view's centre
   float scale = 1.0f;                  // as ViewSetup::scale: what framing chose, or the given
 };

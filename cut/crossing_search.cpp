@@ -65,9 +65,8 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
 
   // Both blocks are had before the host is asked to fill anything. Sizes come from the host: a
   // count too large for this process is a refused allocation, never an exception.
-  EdgeCutTable* table = new (std::nothrow)
-      EdgeCutTable(static_cast<int64_t>(vertex_count) + 4 * static_cast<int64_t>(face_count),
-                   vertex_count);
+  EdgeCutTable* table = new (std::nothrow) EdgeCutTable(
+      static_cast<int64_t>(vertex_count) + 4 * static_cast<int64_t>(face_count), vertex_count);
   if (table == nullptr || table->entries == nullptr) {
     delete table;
     return nullptr;

@@ -77,8 +77,8 @@ FaceRef FindSharedFace(DocumentRef kept_document, VertexRef start, VertexRef end
   return result;
 }
 
-bool SplitSharedQuad(DocumentRef document, FaceRef shared, int32_t start_vertex,
-                     int32_t end_vertex, bool cur_obj_only) {
+bool SplitSharedQuad(DocumentRef document, FaceRef shared, int32_t start_vertex, int32_t end_vertex,
+                     bool cur_obj_only) {
   if (document == nullptr) return false;
   ObjectRef obj = EditableObject(document, shared.object, cur_obj_only);
   if (obj == nullptr) return false;

@@ -27,5 +27,5 @@ FaceRef FindSharedFace(DocumentRef kept_document, VertexRef start, VertexRef end
 // missing, hidden, barred or not current under cur_obj_only, the face has other than four points,
 // a corner names a vertex the object does not have (the host would refuse the triangles), or the
 // two are neighbouring corners (they already share an edge). The host must be bound.
-bool SplitSharedQuad(DocumentRef document, FaceRef shared, int32_t start_vertex,
-                     int32_t end_vertex, bool cur_obj_only);
+bool SplitSharedQuad(DocumentRef document, FaceRef shared, int32_t start_vertex, int32_t end_vertex,
+                     bool cur_obj_only);

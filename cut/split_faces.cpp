@@ -14,7 +14,7 @@ namespace {
 // its edges are cut. -1 when a corner names a vertex outside the table's range: such a face is
 // left alone.
 int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int32_t n,
-                  int32_t start_vertex, int32_t end_vertex, FaceSnapshot* snapshot) {
+                     int32_t start_vertex, int32_t end_vertex, FaceSnapshot* snapshot) {
   snapshot->face = f;
   snapshot->point_count = n;
   // Corners past n read as vertex 0, which is in range: all four are checked alike. (Vertex 0's
@@ -24,7 +24,8 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   const int32_t* points = snapshot->points;
   if (!CornersInRange(points, static_cast<uint32_t>(table.head_count()))) return -1;
   g_host.MQObj_GetFaceCoordinateArray(object, f, snapshot->uvs);
-  for (int32_t k = 0; k < n; ++k) snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
+  for (int32_t k = 0; k < n; ++k)
+    snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
   snapshot->material = g_host.MQObj_GetFaceMaterial(object, f);
 
   // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most

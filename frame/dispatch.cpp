@@ -113,8 +113,7 @@ int32_t Dispatch(DocumentRef document, int32_t event, void* option) {
     case kEvent210: return plugin->HandleEvent210(document, IntArgument(list, "state", 0));
     case kEvent211: return plugin->HandleEvent211(document, IntArgument(list, "state", 0));
     case kEvent212:
-      plugin->HandleEvent212(document, IntArgument(list, "state", 0),
-                             IntArgument(list, "size", 0));
+      plugin->HandleEvent212(document, IntArgument(list, "state", 0), IntArgument(list, "size", 0));
       return 1;
     case kEvent220: plugin->HandleEvent220(document); return 1;
     case kEvent221: plugin->HandleEvent221(document); return 1;

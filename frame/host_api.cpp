@@ -52,7 +52,7 @@ int BindEntries(const char* host_path) {
 }  // namespace
 
 bool HostReady() {
-#define KM_CALLED_BOUND(name) && g_host.name != nullptr
+#define KM_CALLED_BOUND(name) &&g_host.name != nullptr
 #define KM_UNUSED_IGNORED(name)
   return true KM_HOST_FUNCTION_NAMES(KM_CALLED_BOUND, KM_UNUSED_IGNORED);
 #undef KM_CALLED_BOUND

@@ -29,10 +29,10 @@ struct KeyValue {
 
 // Second argument of MQ_SendMessage.
 struct RequestBlock {
-  uint32_t product;  // plug-in product id
-  uint32_t id;       // plug-in id
-  uint32_t reserved; // always 0
-  KeyValue* list;    // never null; an empty list is one pair with a null key
+  uint32_t product;   // plug-in product id
+  uint32_t id;        // plug-in id
+  uint32_t reserved;  // always 0
+  KeyValue* list;     // never null; an empty list is one pair with a null key
 };
 
 // The host's edit options, filled by request 500; each field is named after its key.
@@ -118,39 +118,39 @@ enum ButtonState : int32_t {
 
 // Value types of MQObj_GetIntValue / SetIntValue / SetFloatArray and MQScene_FloatValue.
 enum HostValue : int32_t {
-  kObjectBarred = 259,      // MQObj_GetIntValue: nonzero means neither picked nor cut
-  kObjectColor = 513,       // SetFloatArray: r, g, b; SetIntValue 1: use that colour
-  kSceneProject = 768,      // v[0..2] world in, v[3..5] screen x, y, depth out
-  kSceneUnproject = 769,    // v[0..2] screen x, y, depth in, v[3..5] world out
+  kObjectBarred = 259,    // MQObj_GetIntValue: nonzero means neither picked nor cut
+  kObjectColor = 513,     // SetFloatArray: r, g, b; SetIntValue 1: use that colour
+  kSceneProject = 768,    // v[0..2] world in, v[3..5] screen x, y, depth out
+  kSceneUnproject = 769,  // v[0..2] screen x, y, depth in, v[3..5] world out
 };
 
 // The host functions the plug-in calls: X(result, name, parameters).
-#define KM_CALLED_HOST_FUNCTIONS(X)                                                              \
-  X(int32_t, MQ_SendMessage, (int32_t code, RequestBlock* block))                                \
-  X(int32_t, MQDoc_GetObjectCount, (DocumentRef doc))                                            \
-  X(ObjectRef, MQDoc_GetObject, (DocumentRef doc, int32_t index))                                \
-  X(int32_t, MQDoc_GetCurrentObjectIndex, (DocumentRef doc))                                     \
-  X(int32_t, MQObj_GetVisible, (ObjectRef obj))                                                  \
-  X(int32_t, MQObj_GetIntValue, (ObjectRef obj, int32_t type))                                   \
-  X(void, MQObj_SetIntValue, (ObjectRef obj, int32_t type, int32_t value))                       \
-  X(void, MQObj_SetFloatArray, (ObjectRef obj, int32_t type, const float* values))               \
-  X(int32_t, MQObj_GetVertexCount, (ObjectRef obj))                                              \
-  X(int32_t, MQObj_GetVertexRefCount, (ObjectRef obj, int32_t vertex))                           \
-  X(void, MQObj_GetVertex, (ObjectRef obj, int32_t vertex, Point3* out))                         \
-  X(int32_t, MQObj_AddVertex, (ObjectRef obj, const Point3* position))                           \
-  X(int32_t, MQObj_GetFaceCount, (ObjectRef obj))                                                \
-  X(int32_t, MQObj_GetFacePointCount, (ObjectRef obj, int32_t face))                             \
-  X(void, MQObj_GetFacePointArray, (ObjectRef obj, int32_t face, int32_t* out))                  \
-  X(void, MQObj_GetFaceCoordinateArray, (ObjectRef obj, int32_t face, Coord2* out))              \
-  X(uint32_t, MQObj_GetFaceVertexColor, (ObjectRef obj, int32_t face, int32_t corner))           \
-  X(int32_t, MQObj_GetFaceMaterial, (ObjectRef obj, int32_t face))                               \
-  X(int32_t, MQObj_AddFace, (ObjectRef obj, int32_t count, const int32_t* vertices))             \
-  X(void, MQObj_SetFaceMaterial, (ObjectRef obj, int32_t face, int32_t material))                \
-  X(void, MQObj_SetFaceCoordinateArray, (ObjectRef obj, int32_t face, const Coord2* uvs))        \
+#define KM_CALLED_HOST_FUNCTIONS(X)                                                                \
+  X(int32_t, MQ_SendMessage, (int32_t code, RequestBlock * block))                                 \
+  X(int32_t, MQDoc_GetObjectCount, (DocumentRef doc))                                              \
+  X(ObjectRef, MQDoc_GetObject, (DocumentRef doc, int32_t index))                                  \
+  X(int32_t, MQDoc_GetCurrentObjectIndex, (DocumentRef doc))                                       \
+  X(int32_t, MQObj_GetVisible, (ObjectRef obj))                                                    \
+  X(int32_t, MQObj_GetIntValue, (ObjectRef obj, int32_t type))                                     \
+  X(void, MQObj_SetIntValue, (ObjectRef obj, int32_t type, int32_t value))                         \
+  X(void, MQObj_SetFloatArray, (ObjectRef obj, int32_t type, const float* values))                 \
+  X(int32_t, MQObj_GetVertexCount, (ObjectRef obj))                                                \
+  X(int32_t, MQObj_GetVertexRefCount, (ObjectRef obj, int32_t vertex))                             \
+  X(void, MQObj_GetVertex, (ObjectRef obj, int32_t vertex, Point3 * out))                          \
+  X(int32_t, MQObj_AddVertex, (ObjectRef obj, const Point3* position))                             \
+  X(int32_t, MQObj_GetFaceCount, (ObjectRef obj))                                                  \
+  X(int32_t, MQObj_GetFacePointCount, (ObjectRef obj, int32_t face))                               \
+  X(void, MQObj_GetFacePointArray, (ObjectRef obj, int32_t face, int32_t * out))                   \
+  X(void, MQObj_GetFaceCoordinateArray, (ObjectRef obj, int32_t face, Coord2 * out))               \
+  X(uint32_t, MQObj_GetFaceVertexColor, (ObjectRef obj, int32_t face, int32_t corner))             \
+  X(int32_t, MQObj_GetFaceMaterial, (ObjectRef obj, int32_t face))                                 \
+  X(int32_t, MQObj_AddFace, (ObjectRef obj, int32_t count, const int32_t* vertices))               \
+  X(void, MQObj_SetFaceMaterial, (ObjectRef obj, int32_t face, int32_t material))                  \
+  X(void, MQObj_SetFaceCoordinateArray, (ObjectRef obj, int32_t face, const Coord2* uvs))          \
   X(void, MQObj_SetFaceVertexColor, (ObjectRef obj, int32_t face, int32_t corner, uint32_t color)) \
-  X(int32_t, MQObj_DeleteFace, (ObjectRef obj, int32_t face, int32_t keep_vertices))             \
-  X(void, MQScene_FloatValue, (SceneRef scene, int32_t type, float* values))                     \
-  X(void, MQScene_GetVisibleFace, (SceneRef scene, ObjectRef obj, int32_t* flags))
+  X(int32_t, MQObj_DeleteFace, (ObjectRef obj, int32_t face, int32_t keep_vertices))               \
+  X(void, MQScene_FloatValue, (SceneRef scene, int32_t type, float* values))                       \
+  X(void, MQScene_GetVisibleFace, (SceneRef scene, ObjectRef obj, int32_t * flags))
 
 // Function pointer types, one per called host function: MQDoc_GetObject_fn and so on.
 #define KM_DECLARE_HOST_FN_TYPE(result, name, params) typedef result(MQ_CALL* name##_fn) params;

@@ -13,7 +13,7 @@ class MQBasePlugin {
  public:
   virtual ~MQBasePlugin() {}
   virtual void GetPlugInID(uint32_t* product, uint32_t* id) = 0;  // both written
-  virtual const char* GetPlugInName() = 0;                         // static string
+  virtual const char* GetPlugInName() = 0;                        // static string
   virtual int32_t GetPlugInType() = 0;
 };
 
@@ -46,12 +46,12 @@ class MQStationPlugin : public MQBasePlugin {
   // GetPlugInID afresh, and returns what the host wrote back (null, 0 or zeros when it wrote
   // nothing). The host must be bound: events without one see a silent host (MQOnEvent).
   ObjectRef RequestGuideObject(DocumentRef document, int32_t visibility);  // 200; null if none
-  void NotifyEditDone();                                                    // 301
-  void RequestSceneRepaint(SceneRef scene);                                 // 400
-  void RequestFullRepaint();                                                // 401
-  void FetchEditOptions(EditOptions* out);                                  // 500; zeroed first
-  void* FetchCursor(int32_t index);                                         // 502; null if none
-  void ApplyCursor(void* cursor);                                           // 603
+  void NotifyEditDone();                                                   // 301
+  void RequestSceneRepaint(SceneRef scene);                                // 400
+  void RequestFullRepaint();                                               // 401
+  void FetchEditOptions(EditOptions* out);                                 // 500; zeroed first
+  void* FetchCursor(int32_t index);                                        // 502; null if none
+  void ApplyCursor(void* cursor);                                          // 603
 };
 
 // Mouse and key events; the dispatcher down-casts to this class to reach them.

@@ -20,11 +20,8 @@ void Send(MQStationPlugin* plugin, int32_t code, KeyValue* list) {
 ObjectRef MQStationPlugin::RequestGuideObject(DocumentRef document, int32_t visibility) {
   int32_t instant = 1;
   KeyValue list[] = {
-      {"document", document},
-      {"visibility", &visibility},
-      {"instant", &instant},
-      {"result", nullptr},
-      {nullptr, nullptr},
+      {"document", document}, {"visibility", &visibility}, {"instant", &instant},
+      {"result", nullptr},    {nullptr, nullptr},
   };
   Send(this, kRequestGuideObject, list);
   return static_cast<ObjectRef>(list[3].value);

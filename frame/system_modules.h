@@ -18,7 +18,7 @@
 typedef void* HMODULE;
 typedef void (*FARPROC)();
 
-HMODULE LoadLibraryA(const char* path);                // null when it cannot be loaded
+HMODULE LoadLibraryA(const char* path);                    // null when it cannot be loaded
 FARPROC GetProcAddress(HMODULE module, const char* name);  // null when the name is absent
-int FreeLibrary(HMODULE module);                       // nonzero on success
+int FreeLibrary(HMODULE module);                           // nonzero on success
 #endif

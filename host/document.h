@@ -18,9 +18,9 @@ class STANDIN_API Document {
 
   Object* AddObject(const std::string& name);  // appended in a new slot
   void AddEmptySlot();
-  void ClearSlot(int32_t index);                // the object is deleted; the slot stays, empty
-  int32_t ObjectCount() const;                  // slots, empty ones included
-  Object* GetObject(int32_t index) const;       // null for an empty or missing slot
+  void ClearSlot(int32_t index);           // the object is deleted; the slot stays, empty
+  int32_t ObjectCount() const;             // slots, empty ones included
+  Object* GetObject(int32_t index) const;  // null for an empty or missing slot
 
   int32_t current_object = 0;  // MQDoc_GetCurrentObjectIndex
   EditOptions options;         // what request 500 reports; zero but for what a test sets

@@ -107,21 +107,11 @@ void AnswerEditOptions(const HostState& host, KeyValue* list) {
 
 int32_t Answer(HostState& host, int32_t code, KeyValue* list) {
   switch (code) {
-    case kRequestGuideObject:
-      AnswerGuideObject(host, list);
-      return 1;
-    case kRequestEditDone:
-      ++host.edit_done_count;
-      return 1;
-    case kRequestSceneRepaint:
-      ++host.scene_repaint_count;
-      return 1;
-    case kRequestFullRepaint:
-      ++host.full_repaint_count;
-      return 1;
-    case kRequestEditOptions:
-      AnswerEditOptions(host, list);
-      return 1;
+    case kRequestGuideObject: AnswerGuideObject(host, list); return 1;
+    case kRequestEditDone: ++host.edit_done_count; return 1;
+    case kRequestSceneRepaint: ++host.scene_repaint_count; return 1;
+    case kRequestFullRepaint: ++host.full_repaint_count; return 1;
+    case kRequestEditOptions: AnswerEditOptions(host, list); return 1;
     case kRequestCursor: {
       KeyValue* result = FindPair(list, "result");
       if (result != nullptr) result->value = HostState::CursorFor(IntOf(list, "index"));
@@ -132,8 +122,7 @@ int32_t Answer(HostState& host, int32_t code, KeyValue* list) {
       host.applied_cursors.push_back(cursor != nullptr ? cursor->value : nullptr);
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -12,8 +12,8 @@
 KM_HOST_FUNCTION_NAMES(STANDIN_SKIP_CALLED, STANDIN_DEFINE_UNUSED)
 #undef STANDIN_DEFINE_UNUSED
 
-#define STANDIN_CHECK_CALLED(name)                                            \
-  static_assert(std::is_same<decltype(&name), name##_fn>::value,              \
+#define STANDIN_CHECK_CALLED(name)                               \
+  static_assert(std::is_same<decltype(&name), name##_fn>::value, \
                 #name " must have the type the plug-in calls it through");
 KM_HOST_FUNCTION_NAMES(STANDIN_CHECK_CALLED, STANDIN_SKIP_CALLED)
 #undef STANDIN_CHECK_CALLED

@@ -15,18 +15,30 @@ namespace {
 
 // Indexed by HostCall.
 constexpr const char* kHostCallNames[] = {
-    "MQDoc_GetObjectCount",         "MQDoc_GetObject",
-    "MQDoc_GetCurrentObjectIndex",  "MQObj_GetVisible",
-    "MQObj_GetIntValue",            "MQObj_SetIntValue",
-    "MQObj_SetFloatArray",          "MQObj_GetVertexCount",
-    "MQObj_GetVertexRefCount",      "MQObj_GetVertex",
-    "MQObj_AddVertex",              "MQObj_GetFaceCount",
-    "MQObj_GetFacePointCount",      "MQObj_GetFacePointArray",
-    "MQObj_GetFaceCoordinateArray", "MQObj_GetFaceVertexColor",
-    "MQObj_GetFaceMaterial",        "MQObj_AddFace",
-    "MQObj_SetFaceMaterial",        "MQObj_SetFaceCoordinateArray",
-    "MQObj_SetFaceVertexColor",     "MQObj_DeleteFace",
-    "MQScene_FloatValue",           "MQScene_GetVisibleFace",
+    "MQDoc_GetObjectCount",
+    "MQDoc_GetObject",
+    "MQDoc_GetCurrentObjectIndex",
+    "MQObj_GetVisible",
+    "MQObj_GetIntValue",
+    "MQObj_SetIntValue",
+    "MQObj_SetFloatArray",
+    "MQObj_GetVertexCount",
+    "MQObj_GetVertexRefCount",
+    "MQObj_GetVertex",
+    "MQObj_AddVertex",
+    "MQObj_GetFaceCount",
+    "MQObj_GetFacePointCount",
+    "MQObj_GetFacePointArray",
+    "MQObj_GetFaceCoordinateArray",
+    "MQObj_GetFaceVertexColor",
+    "MQObj_GetFaceMaterial",
+    "MQObj_AddFace",
+    "MQObj_SetFaceMaterial",
+    "MQObj_SetFaceCoordinateArray",
+    "MQObj_SetFaceVertexColor",
+    "MQObj_DeleteFace",
+    "MQScene_FloatValue",
+    "MQScene_GetVisibleFace",
     "MQ_SendMessage",
 };
 static_assert(std::size(kHostCallNames) == static_cast<size_t>(HostCall::kSendMessage) + 1,
@@ -49,8 +61,8 @@ void RecordCall(HostCall call, const void* handle, int32_t a, int32_t b, int32_t
 }
 
 // Out of line, or the getters that tail-call it would grow a frame again once it is inlined.
-__attribute__((noinline)) int32_t RecordCallAnswering(HostCall call, const void* handle,
-                                                      int32_t a, int32_t b, int32_t c,
+__attribute__((noinline)) int32_t RecordCallAnswering(HostCall call, const void* handle, int32_t a,
+                                                      int32_t b, int32_t c,
                                                       int32_t result) noexcept {
   RecordCall(call, handle, a, b, c, result);
   return result;

@@ -30,11 +30,31 @@ struct RecordedRequest {
 
 // Host functions that the call log names.
 enum class HostCall : int32_t {
-  kGetObjectCount, kGetObject, kGetCurrentObjectIndex, kGetVisible, kGetIntValue, kSetIntValue,
-  kSetFloatArray, kGetVertexCount, kGetVertexRefCount, kGetVertex, kAddVertex, kGetFaceCount,
-  kGetFacePointCount, kGetFacePointArray, kGetFaceCoordinateArray, kGetFaceVertexColor,
-  kGetFaceMaterial, kAddFace, kSetFaceMaterial, kSetFaceCoordinateArray, kSetFaceVertexColor,
-  kDeleteFace, kSceneFloatValue, kGetVisibleFace, kSendMessage,
+  kGetObjectCount,
+  kGetObject,
+  kGetCurrentObjectIndex,
+  kGetVisible,
+  kGetIntValue,
+  kSetIntValue,
+  kSetFloatArray,
+  kGetVertexCount,
+  kGetVertexRefCount,
+  kGetVertex,
+  kAddVertex,
+  kGetFaceCount,
+  kGetFacePointCount,
+  kGetFacePointArray,
+  kGetFaceCoordinateArray,
+  kGetFaceVertexColor,
+  kGetFaceMaterial,
+  kAddFace,
+  kSetFaceMaterial,
+  kSetFaceCoordinateArray,
+  kSetFaceVertexColor,
+  kDeleteFace,
+  kSceneFloatValue,
+  kGetVisibleFace,
+  kSendMessage,
 };
 
 // One logged call with its key arguments (object handle, then up to three ints: an index, a
@@ -74,7 +94,7 @@ class STANDIN_API HostState {
   // Drawing objects handed out by request 200 since the last BeginDraw; index = request order.
   std::vector<std::unique_ptr<Object>> guides;
   std::vector<int32_t> guide_visibility;  // "visibility" of each request 200
-  void BeginDraw();                        // discards the previous draw's guide objects
+  void BeginDraw();                       // discards the previous draw's guide objects
 
   // Call log: off by default; when off, logging costs one test of a flag.
   bool log_calls = false;

@@ -17,7 +17,7 @@ constexpr const char* kModuleSuffix = ".so";
 // failure, with the system's reason in *error when error is not null.
 STANDIN_API void* OpenModule(const std::string& path, std::string* error = nullptr);
 STANDIN_API void* ModuleSymbol(void* module, const char* name);  // null when absent
-STANDIN_API void CloseModule(void* module);                       // null is fine
+STANDIN_API void CloseModule(void* module);                      // null is fine
 
 // Path of the module that holds `address` (a function or object of that module); empty when the
 // system cannot tell.

@@ -52,8 +52,8 @@ void Object::TruncateVertices(int32_t keep_count) {
   ref_counts.resize(keep_count);
 }
 
-int32_t Object::AddFace(int32_t count, const int32_t* vertices, int32_t material,
-                        const Coord2* uvs, const uint32_t* colors) {
+int32_t Object::AddFace(int32_t count, const int32_t* vertices, int32_t material, const Coord2* uvs,
+                        const uint32_t* colors) {
   // A face naming a vertex that does not exist is refused, so ref counts always add up.
   if (count < 1 || vertices == nullptr) return -1;
   for (int32_t i = 0; i < count; ++i) {

@@ -34,7 +34,7 @@ class STANDIN_API Object {
   // Vertices.
   int32_t AddVertex(Point3 position);
   int32_t VertexCount() const;
-  Point3 Vertex(int32_t vertex) const;          // (0, 0, 0) outside the range
+  Point3 Vertex(int32_t vertex) const;  // (0, 0, 0) outside the range
   void SetVertex(int32_t vertex, Point3 position);
   int32_t VertexRefCount(int32_t vertex) const;  // corners naming the vertex; constant time
   // Drops every vertex from keep_count on (the faces that name them stay, as in a corrupt host).
@@ -44,13 +44,13 @@ class STANDIN_API Object {
   int32_t AddFace(int32_t count, const int32_t* vertices, int32_t material = 0,
                   const Coord2* uvs = nullptr, const uint32_t* colors = nullptr);
   int32_t AddFace(std::initializer_list<int32_t> vertices, int32_t material = 0);
-  bool DeleteFace(int32_t face);                 // false for an empty or missing slot
-  int32_t FaceCount() const;                     // slots, empty ones included
+  bool DeleteFace(int32_t face);  // false for an empty or missing slot
+  int32_t FaceCount() const;      // slots, empty ones included
   // What MQObj_GetFaceCount answers: reported_face_count when set, else FaceCount().
   int32_t ReportedFaceCount() const {
     return reported_face_count >= 0 ? reported_face_count : static_cast<int32_t>(faces.size());
   }
-  int32_t FacePointCount(int32_t face) const;    // 0 for an empty or missing slot
+  int32_t FacePointCount(int32_t face) const;  // 0 for an empty or missing slot
   std::vector<int32_t> FacePoints(int32_t face) const;
   Coord2 FaceCoordinate(int32_t face, int32_t corner) const;
   uint32_t FaceColor(int32_t face, int32_t corner) const;
@@ -58,7 +58,7 @@ class STANDIN_API Object {
   void SetFaceMaterial(int32_t face, int32_t material);
   void SetFaceCoordinates(int32_t face, const Coord2* uvs);  // point-count entries
   void SetFaceColor(int32_t face, int32_t corner, uint32_t packed);
-  int32_t LiveFaceCount() const;                 // faces with at least one point
+  int32_t LiveFaceCount() const;  // faces with at least one point
 
   ObjectRef handle() { return reinterpret_cast<ObjectRef>(this); }
   static Object* From(ObjectRef ref) { return reinterpret_cast<Object*>(ref); }

@@ -54,9 +54,10 @@ inline float Coordinate(const Point3& p) {
 // the whole normal in FacingAnyAxes. -1 when a corner has a coordinate that is not finite: the
 // other components, then not finite either, would turn the dot into NaN.
 template <int Axis>
-__attribute__((always_inline)) inline int32_t FacingAlongAxis(
-    const CornerReader& read, const int32_t* corner_vertices, const Object::FaceSlot& slot,
-    double toward) {
+__attribute__((always_inline)) inline int32_t FacingAlongAxis(const CornerReader& read,
+                                                              const int32_t* corner_vertices,
+                                                              const Object::FaceSlot& slot,
+                                                              double toward) {
   constexpr int kA = (Axis + 1) % 3;
   constexpr int kB = (Axis + 2) % 3;
   const int32_t n = slot.point_count;

@@ -34,8 +34,8 @@ class STANDIN_API Scene {
   // every build rounds alike). Its near plane lies a thousandth of the way to the target: a point
   // not beyond it projects to (kBehindCamera, kBehindCamera), where no pointer reaches, and a face
   // with a corner not beyond it is not visible.
-  static Scene Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixels,
-                           int32_t width, int32_t height);
+  static Scene Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixels, int32_t width,
+                           int32_t height);
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -89,7 +89,7 @@ class STANDIN_API Scene {
   // Named views only: each axis is a unit world axis, so a view coordinate is one world
   // coordinate. The answers are the same bits as the general formula's (see ProjectAlong).
   bool axis_aligned_ = false;
-  int32_t axis_of_[3] = {0, 1, 2};  // the world component along right_, up_, forward_
+  int32_t axis_of_[3] = {0, 1, 2};        // the world component along right_, up_, forward_
   double signed_scale_[2] = {1.0, -1.0};  // right_ and -up_ on that component, times scale_
   ProjectFunction project_values_ = &ProjectAnyAxes;  // 768 for this camera
   std::map<std::pair<const Object*, int32_t>, int32_t> overrides_;

@@ -120,8 +120,7 @@ int32_t Session::Drag(Document& document, Scene& scene, int32_t x, int32_t y, in
   return MouseEvent(document, scene, kEventLeftDrag, x, y, buttons);
 }
 
-int32_t Session::Release(Document& document, Scene& scene, int32_t x, int32_t y,
-                         int32_t buttons) {
+int32_t Session::Release(Document& document, Scene& scene, int32_t x, int32_t y, int32_t buttons) {
   return MouseEvent(document, scene, kEventLeftRelease, x, y, buttons);
 }
 
@@ -135,9 +134,9 @@ int32_t Session::MouseEvent(Document& document, Scene& scene, int32_t code, int3
   int32_t pos_y = y;
   int32_t wheel = 0;
   int32_t button_state = buttons;
-  KeyValue list[] = {{"scene", scene.handle()},        {"mouse_pos_x", &pos_x},
-                     {"mouse_pos_y", &pos_y},          {"mouse_wheel", &wheel},
-                     {"button_state", &button_state},  {nullptr, nullptr}};
+  KeyValue list[] = {{"scene", scene.handle()},       {"mouse_pos_x", &pos_x},
+                     {"mouse_pos_y", &pos_y},         {"mouse_wheel", &wheel},
+                     {"button_state", &button_state}, {nullptr, nullptr}};
   return Event(document.handle(), code, list);
 }
 

@@ -64,13 +64,13 @@ class STANDIN_API Session {
   int32_t Draw(Document& document, Scene& scene);       // 110: "scene", "width", "height";
                                                         // calls TheHost().BeginDraw() first
   int32_t Press(Document& document, Scene& scene, int32_t x, int32_t y,
-                int32_t buttons = kLeftButton);         // 120
+                int32_t buttons = kLeftButton);  // 120
   int32_t Drag(Document& document, Scene& scene, int32_t x, int32_t y,
-               int32_t buttons = kLeftButton);          // 121
+               int32_t buttons = kLeftButton);  // 121
   int32_t Release(Document& document, Scene& scene, int32_t x, int32_t y,
-                  int32_t buttons = 0);                 // 122
+                  int32_t buttons = 0);  // 122
   int32_t Move(Document& document, Scene& scene, int32_t x, int32_t y,
-               int32_t buttons = 0);                    // 129
+               int32_t buttons = 0);  // 129
 
  private:
   int32_t MouseEvent(Document& document, Scene& scene, int32_t code, int32_t x, int32_t y,

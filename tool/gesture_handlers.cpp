@@ -68,8 +68,8 @@ int32_t Kerfmark::HandleLeftDrag(DocumentRef event_document, SceneRef scene, Mou
     // Horizontal or vertical through the start point; a tie goes horizontal.
     const float dx = static_cast<float>(fabs(mouse->pos_x - static_cast<double>(start_point.x)));
     const float dy = static_cast<float>(fabs(mouse->pos_y - static_cast<double>(start_point.y)));
-    end_point = dy > dx ? ScreenPoint{start_point.x, cursor_y}
-                        : ScreenPoint{cursor_x, start_point.y};
+    end_point =
+        dy > dx ? ScreenPoint{start_point.x, cursor_y} : ScreenPoint{cursor_x, start_point.y};
   } else {
     end_point = ScreenPoint{cursor_x, cursor_y};
   }

@@ -40,9 +40,8 @@ VertexRef Kerfmark::PickVertex(SceneRef scene, float radius, bool cur_obj_only, 
 
       // Strictly nearer wins; FLT_MIN is far below the float spacing of any pixel distance. A
       // distance at or above `best` can never pass, which spares most vertices the double test.
-      if (distance < best &&
-          static_cast<double>(distance) + static_cast<double>(FLT_MIN) <
-              static_cast<double>(best)) {
+      if (distance < best && static_cast<double>(distance) + static_cast<double>(FLT_MIN) <
+                                 static_cast<double>(best)) {
         best = distance;
         result = VertexRef{i, j};
       }

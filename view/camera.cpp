@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kMaxPitch = 1.5690f;        // just short of straight up: +y stays an up hint
+constexpr float kMaxPitch = 1.5690f;  // just short of straight up: +y stays an up hint
 constexpr float kOrbitRadiansPerPixel = 0.01f;
 constexpr float kZoomPerStep = 1.15f;
 
@@ -16,8 +16,8 @@ struct NamedAngles {
 
 constexpr float kQuarter = 1.57079632679f;
 constexpr NamedAngles kNamedViews[] = {
-    {"front", 0.0f, 0.0f},        {"back", 2.0f * kQuarter, 0.0f}, {"right", kQuarter, 0.0f},
-    {"left", -kQuarter, 0.0f},    {"top", 0.0f, kQuarter},         {"bottom", 0.0f, -kQuarter},
+    {"front", 0.0f, 0.0f},     {"back", 2.0f * kQuarter, 0.0f}, {"right", kQuarter, 0.0f},
+    {"left", -kQuarter, 0.0f}, {"top", 0.0f, kQuarter},         {"bottom", 0.0f, -kQuarter},
 };
 
 }  // namespace
@@ -61,8 +61,8 @@ FramedView SceneFor(ViewCamera& camera, const standin::Document& document) {
 void Orbit(ViewCamera& camera, float dx_pixels, float dy_pixels) {
   camera.named.clear();
   camera.yaw -= dx_pixels * kOrbitRadiansPerPixel;
-  camera.pitch = std::clamp(camera.pitch + dy_pixels * kOrbitRadiansPerPixel, -kMaxPitch,
-                            kMaxPitch);
+  camera.pitch =
+      std::clamp(camera.pitch + dy_pixels * kOrbitRadiansPerPixel, -kMaxPitch, kMaxPitch);
 }
 
 void Pan(ViewCamera& camera, const standin::Scene& scene, float dx_pixels, float dy_pixels) {
@@ -78,8 +78,7 @@ void Zoom(ViewCamera& camera, float steps) {
   camera.scale = std::clamp(camera.scale, 1e-6f, 1e9f);
 }
 
-std::array<double, 16> ClipMatrix(const standin::Scene& scene, float depth_near,
-                                  float depth_far) {
+std::array<double, 16> ClipMatrix(const standin::Scene& scene, float depth_near, float depth_far) {
   // Screen x and y times w, depth and w are affine in the world point (w is the depth in a
   // perspective view, 1 otherwise): read each off the scene's own projection at four points.
   const bool perspective = scene.perspective();
@@ -106,8 +105,8 @@ std::array<double, 16> ClipMatrix(const standin::Scene& scene, float depth_near,
     for (int row = 0; row < 4; ++row) affine[row][axis] = (at_p[row] - at_base[row]) / step;
   }
   for (int row = 0; row < 4; ++row) {
-    affine[row][3] = at_base[row] - affine[row][0] * base.x - affine[row][1] * base.y -
-                     affine[row][2] * base.z;
+    affine[row][3] =
+        at_base[row] - affine[row][0] * base.x - affine[row][1] * base.y - affine[row][2] * base.z;
   }
   // Pixel centres: window x = screen x + 0.5; NDC y points up while screen y points down.
   const double width = scene.width(), height = scene.height();

@@ -16,9 +16,9 @@ struct ViewCamera {
   float yaw = 0.0f;             // radians about +y; 0 looks from +z (front)
   float pitch = 0.0f;           // radians above the horizon, within +-kMaxPitch
   bool perspective = false;
-  bool frame_next = true;       // the next scene is framed on the visible objects
+  bool frame_next = true;  // the next scene is framed on the visible objects
   Point3 center = {0.0f, 0.0f, 0.0f};
-  float scale = 1.0f;           // ortho: pixels per unit; perspective: focal length in pixels
+  float scale = 1.0f;  // ortho: pixels per unit; perspective: focal length in pixels
   int32_t width = 800, height = 600;
 };
 

@@ -18,9 +18,9 @@
 
 struct ObjectPatch {
   int32_t object = 0;
-  bool from_scratch = true;   // the page drops what it had of this object
-  int32_t vertex_from = 0;    // positions from this index on are sent
-  int32_t slot_from = 0;      // face slots from this index on are sent
+  bool from_scratch = true;            // the page drops what it had of this object
+  int32_t vertex_from = 0;             // positions from this index on are sent
+  int32_t slot_from = 0;               // face slots from this index on are sent
   std::vector<int32_t> removed_slots;  // earlier slots that are now empty
 };
 

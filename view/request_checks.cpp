@@ -6,8 +6,9 @@ std::vector<std::string> ServedHosts(const std::string& listen_host, int port) {
   const std::string suffix = ":" + std::to_string(port);
   std::vector<std::string> hosts = {"127.0.0.1" + suffix, "localhost" + suffix};
   if (listen_host != "127.0.0.1" && listen_host != "localhost") {
-    hosts.push_back((listen_host.find(':') != std::string::npos ? "[" + listen_host + "]"
-                                                                  : listen_host) + suffix);
+    hosts.push_back(
+        (listen_host.find(':') != std::string::npos ? "[" + listen_host + "]" : listen_host) +
+        suffix);
   }
   return hosts;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct RequestHeaders {
-  std::string method;        // "GET", "POST", ...
-  std::string host;          // the Host header; empty when absent
+  std::string method;  // "GET", "POST", ...
+  std::string host;    // the Host header; empty when absent
   bool has_origin = false;
   std::string origin;
   std::string fetch_site;    // Sec-Fetch-Site; empty when absent

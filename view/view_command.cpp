@@ -54,7 +54,8 @@ std::string ParseView(const std::vector<std::string>& args, ViewOptions& options
     } else if (arg == "--port") {
       int32_t port = -1;
       if (!value(text)) return "--port needs a number";
-      if (!ParseWholeInt(text.data(), text.data() + text.size(), port) || port < 0 || port > 65535) {
+      if (!ParseWholeInt(text.data(), text.data() + text.size(), port) || port < 0 ||
+          port > 65535) {
         return "--port: '" + text + "' is not a port number";
       }
       options.server.port = port;

@@ -1,11 +1,11 @@
 #include "view/view_session.h"
 
+#include <tiny_obj_loader.h>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
-#include <tiny_obj_loader.h>
 
 #include "cli/atomic_file.h"
 #include "cli/color_byte.h"
@@ -92,8 +92,7 @@ std::unique_ptr<standin::Object> CopyOf(const standin::Object* object) {
 constexpr size_t kMaxInlinePatchBytes = size_t{4} << 20;
 
 std::string Base64(const std::string& bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   for (size_t i = 0; i < bytes.size(); i += 3) {
@@ -265,9 +264,9 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   if (release) {
     // What `kerfmark cut` prints for the same gesture: its summary line and its report.
     summary_ = SummaryLine(SummarizeCut(before_gesture_, document_));
-    report_ = CutReportText(
-        InspectCut(before_gesture_, document_, &scene_, drawn_knife != nullptr ? knife.data() : nullptr),
-        false);
+    report_ = CutReportText(InspectCut(before_gesture_, document_, &scene_,
+                                       drawn_knife != nullptr ? knife.data() : nullptr),
+                            false);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) Redraw();
   PageAnswer answer;
@@ -290,8 +289,8 @@ void ViewSession::AfterEdit() {
   std::vector<ObjectPatch> patches;
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     const standin::Object* now = document_.GetObject(i);
-    const standin::Object* before = i < static_cast<int32_t>(baseline_.size()) ? baseline_[i].get()
-                                                                               : nullptr;
+    const standin::Object* before =
+        i < static_cast<int32_t>(baseline_.size()) ? baseline_[i].get() : nullptr;
     if (now == nullptr || before == nullptr) continue;
     ObjectPatch patch;
     patch.object = i;
@@ -299,7 +298,8 @@ void ViewSession::AfterEdit() {
     patch.vertex_from = before->VertexCount();
     patch.slot_from = before->FaceCount();
     // A cut appends vertices and faces and empties slots; anything else is sent whole.
-    bool shrank = now->VertexCount() < before->VertexCount() || now->FaceCount() < before->FaceCount();
+    bool shrank =
+        now->VertexCount() < before->VertexCount() || now->FaceCount() < before->FaceCount();
     bool changed = shrank || now->VertexCount() != before->VertexCount() ||
                    now->FaceCount() != before->FaceCount();
     for (int32_t f = 0; !shrank && f < before->FaceCount(); ++f) {
@@ -484,9 +484,11 @@ std::string ViewSession::ObjText() const {
 
 std::string ViewSession::DownloadName() const {
   std::string name = files_.input_path.substr(files_.input_path.rfind('/') + 1);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0) name.resize(name.size() - 4);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0)
+    name.resize(name.size() - 4);
   std::string safe;
-  for (char c : name) safe += (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  for (char c : name)
+    safe += (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   return (safe.empty() ? std::string("mesh") : safe) + "-cut.obj";
 }
 

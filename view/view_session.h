@@ -7,10 +7,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
@@ -29,11 +28,11 @@ struct ViewFiles {
 
 // A pointer event as the page sends it, in the scene's pixels.
 struct PagePointer {
-  std::string kind;     // "move", "press", "drag", "release"
+  std::string kind;  // "move", "press", "drag", "release"
   int32_t x = 0, y = 0;
-  int32_t buttons = 0;  // button_state bits
-  std::string client;   // one id per tab
-  int64_t sequence = 0; // rises with every event of that tab
+  int32_t buttons = 0;   // button_state bits
+  std::string client;    // one id per tab
+  int64_t sequence = 0;  // rises with every event of that tab
 };
 
 // An answer to the page: an HTTP status and a JSON body.
@@ -101,11 +100,11 @@ class ViewSession {
 
   UndoHistory history_;
   std::vector<std::unique_ptr<standin::Object>> baseline_;  // the document as last edited
-  std::vector<int32_t> stale_baseline_;  // slots whose copy is still to be taken
+  std::vector<int32_t> stale_baseline_;                     // slots whose copy is still to be taken
   int64_t revision_ = 0;
-  std::string last_patch_;  // revision_ - 1 -> revision_, after a cut; empty otherwise
+  std::string last_patch_;       // revision_ - 1 -> revision_, after a cut; empty otherwise
   MeshSnapshot before_gesture_;  // the document as the last press found it
-  std::string summary_;     // the last gesture's, as `kerfmark cut` prints it
-  std::string report_;      // and its cut report, as `kerfmark cut` prints it on standard error
+  std::string summary_;          // the last gesture's, as `kerfmark cut` prints it
+  std::string report_;  // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
 };

@@ -4,7 +4,7 @@
 #include <stddef.h>
 
 struct WebAsset {
-  const char* path;          // as requested, "/app.js"
+  const char* path;  // as requested, "/app.js"
   const char* content_type;
   const unsigned char* data;
   size_t size;

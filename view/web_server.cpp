@@ -1,5 +1,6 @@
 #include "view/web_server.h"
 
+#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,8 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-#include <httplib.h>
 
 #include "cli/number_text.h"
 #include "view/request_checks.h"
@@ -75,8 +74,8 @@ void OpenBrowser(const std::string& url, std::ostream& err) {
   // No shell: the address is one argument of the desktop's opener.
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
-                   environ) != 0) {
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+      0) {
     err << "kerfmark: note: could not start a browser; open " << url << "\n";
     return;
   }
@@ -124,26 +123,26 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
   }
   const std::vector<std::string> hosts = ServedHosts(setup.listen_host, port);
 
-  server.set_pre_routing_handler([&hosts](const httplib::Request& request,
-                                          httplib::Response& response) {
-    RequestHeaders headers;
-    headers.method = request.method;
-    headers.host = request.get_header_value("Host");
-    headers.has_origin = request.has_header("Origin");
-    headers.origin = request.get_header_value("Origin");
-    headers.fetch_site = request.get_header_value("Sec-Fetch-Site");
-    headers.content_type = request.get_header_value("Content-Type");
-    response.set_header("Cache-Control", "no-store");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("X-Frame-Options", "DENY");
-    response.set_header("Content-Security-Policy",
-                        "default-src 'self'; style-src 'self'; frame-ancestors 'none'");
-    const std::string reason = RefusalReason(headers, hosts);
-    if (reason.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    response.status = 403;
-    response.set_content(json{{"error", reason}}.dump(), kJsonType);
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  server.set_pre_routing_handler(
+      [&hosts](const httplib::Request& request, httplib::Response& response) {
+        RequestHeaders headers;
+        headers.method = request.method;
+        headers.host = request.get_header_value("Host");
+        headers.has_origin = request.has_header("Origin");
+        headers.origin = request.get_header_value("Origin");
+        headers.fetch_site = request.get_header_value("Sec-Fetch-Site");
+        headers.content_type = request.get_header_value("Content-Type");
+        response.set_header("Cache-Control", "no-store");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_header("X-Frame-Options", "DENY");
+        response.set_header("Content-Security-Policy",
+                            "default-src 'self'; style-src 'self'; frame-ancestors 'none'");
+        const std::string reason = RefusalReason(headers, hosts);
+        if (reason.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 403;
+        response.set_content(json{{"error", reason}}.dump(), kJsonType);
+        return httplib::Server::HandlerResponse::Handled;
+      });
 
   auto serve_asset = [](const char* path, httplib::Response& response) {
     const WebAsset* asset = FindWebAsset(path);
@@ -157,10 +156,10 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
   server.Get("/", [&](const httplib::Request&, httplib::Response& response) {
     serve_asset("/index.html", response);
   });
-  server.Get(R"(/[a-z_]+\.(js|css|html))", [&](const httplib::Request& request,
-                                               httplib::Response& response) {
-    serve_asset(request.path.c_str(), response);
-  });
+  server.Get(R"(/[a-z_]+\.(js|css|html))",
+             [&](const httplib::Request& request, httplib::Response& response) {
+               serve_asset(request.path.c_str(), response);
+             });
   server.Get("/api/state", [&](const httplib::Request&, httplib::Response& response) {
     json state;
     host.Run([&] { state = session.State(); });
@@ -214,7 +213,8 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     host.Run([&] { answer = session.Pointer(event); });
     // The host's share of the page's latency: the plug-in's event, redraw and the edit record.
     answer.body["host_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
     SendJson(response, answer);
     host.Post([&session] { session.SettleBaseline(); });
   });

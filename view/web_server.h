@@ -11,8 +11,8 @@
 
 struct ServerSetup {
   std::string listen_host = "127.0.0.1";
-  int port = 0;                // 0: any free port
-  bool port_given = false;     // otherwise the default port or the next free one
+  int port = 0;             // 0: any free port
+  bool port_given = false;  // otherwise the default port or the next free one
   bool open_browser = false;
 };
 

@@ -243,8 +243,9 @@ int main(int argc, char** argv) {
     }
   }
   if (kerfmark.empty()) {
-    std::fprintf(stderr, "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
-                         "[--sizes 316,1000,2000] [--blender-script PATH] [--blender-reps R]\n");
+    std::fprintf(stderr,
+                 "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
+                 "[--sizes 316,1000,2000] [--blender-script PATH] [--blender-reps R]\n");
     return 2;
   }
   mkdir(scratch.c_str(), 0755);
@@ -259,7 +260,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
-    std::printf("generated %s: %.1f MB in %.2f s\n", path.c_str(), FileSize(path) / 1e6, Since(start));
+    std::printf("generated %s: %.1f MB in %.2f s\n", path.c_str(), FileSize(path) / 1e6,
+                Since(start));
     grids.push_back(path);
   }
   std::fflush(stdout);
@@ -277,15 +279,18 @@ int main(int argc, char** argv) {
       std::snprintf(to_point, sizeof(to_point), "%.9g,%.9g,0", 1.0 + 0.5 / n, (row + kRise) / n);
       const std::string out = scratch + "/cut-" + std::to_string(n) + ".obj";
       const std::string svg = scratch + "/cut-" + std::to_string(n) + ".svg";
-      Run run = RunChild({kerfmark, "cut", grids[s], "-o", out, "--svg", svg, "--from-vertex",
-                          std::to_string(row * (n + 1)), "--to-point", to_point, "--timings",
-                          "--quiet"},
-                         scratch);
-      if (!run.ok) std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", grids[s].c_str(), run.err.c_str());
+      Run run =
+          RunChild({kerfmark, "cut", grids[s], "-o", out, "--svg", svg, "--from-vertex",
+                    std::to_string(row * (n + 1)), "--to-point", to_point, "--timings", "--quiet"},
+                   scratch);
+      if (!run.ok)
+        std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", grids[s].c_str(), run.err.c_str());
       ours[s].Offer(run, Timings(run.err));
       output_size[s] = FileSize(out);
-      std::printf("rep %d N=%d kerfmark %.3f s, %.0f MB peak; %s", rep + 1, n, run.wall,
-                  run.peak_kb / 1e3, run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut ")).c_str());
+      std::printf(
+          "rep %d N=%d kerfmark %.3f s, %.0f MB peak; %s", rep + 1, n, run.wall, run.peak_kb / 1e3,
+          run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut "))
+              .c_str());
       read_once[s] = std::min(read_once[s], ReadOnce(grids[s]));
       copy_once[s] = std::min(copy_once[s], CopyOnce(std::max<uint64_t>(1, output_size[s])));
       if (blender && rep < blender_reps && n >= 1000) {
@@ -295,17 +300,20 @@ int main(int argc, char** argv) {
                              scratch);
         other.ok = other.ok && other.err.find("BLENDER ") != std::string::npos;
         theirs[s].Offer(other, {});
-        std::printf("rep %d N=%d blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
-                    rep + 1, n, other.wall, other.peak_kb / 1e3, Blender(other.err, "import"),
-                    Blender(other.err, "bisect"), Blender(other.err, "export"));
+        std::printf(
+            "rep %d N=%d blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
+            rep + 1, n, other.wall, other.peak_kb / 1e3, Blender(other.err, "import"),
+            Blender(other.err, "bisect"), Blender(other.err, "export"));
       }
       std::fflush(stdout);
     }
   }
 
-  std::printf("\n| N | file MB | wall s | peak MB | peak / file | read s | read MB/s | view+gesture s | "
-              "cut s | snapshots s | write s | write MB/s | picture s | commit s | read once s (MB/s) | "
-              "copy out once s (MB/s) |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "\n| N | file MB | wall s | peak MB | peak / file | read s | read MB/s | view+gesture s | "
+      "cut s | snapshots s | write s | write MB/s | picture s | commit s | read once s (MB/s) | "
+      "copy out once s (MB/s) "
+      "|\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t s = 0; s < sizes.size(); ++s) {
     const Best& best = ours[s];
     const double file_mb = FileSize(grids[s]) / 1e6;
@@ -313,26 +321,32 @@ int main(int argc, char** argv) {
       auto found = best.timings.find(name);
       return found == best.timings.end() ? 0.0 : found->second;
     };
-    std::printf("| %d | %.1f | %.3f | %.0f | %.2f | %.3f | %.0f | %.3f | %.3f | %.3f | %.3f | %.0f | %.3f | %.3f | "
-                "%.4f (%.0f) | %.4f (%.0f) |\n",
-                sizes[s], file_mb, best.run.wall, best.run.peak_kb / 1e3, best.run.peak_kb / 1e3 / file_mb,
-                t("read [s]"), t("read [MB/s]"), t("view and gesture [s]"), t("cut [s]"), t("snapshots [s]"),
-                t("write [s]"), t("write [MB/s]"), t("picture [s]"), t("commit [s]"), read_once[s],
-                file_mb / read_once[s], copy_once[s], output_size[s] / 1e6 / copy_once[s]);
+    std::printf(
+        "| %d | %.1f | %.3f | %.0f | %.2f | %.3f | %.0f | %.3f | %.3f | %.3f | %.3f | %.0f | %.3f "
+        "| %.3f | "
+        "%.4f (%.0f) | %.4f (%.0f) |\n",
+        sizes[s], file_mb, best.run.wall, best.run.peak_kb / 1e3, best.run.peak_kb / 1e3 / file_mb,
+        t("read [s]"), t("read [MB/s]"), t("view and gesture [s]"), t("cut [s]"),
+        t("snapshots [s]"), t("write [s]"), t("write [MB/s]"), t("picture [s]"), t("commit [s]"),
+        read_once[s], file_mb / read_once[s], copy_once[s], output_size[s] / 1e6 / copy_once[s]);
   }
   if (blender) {
-    std::printf("\n| N | Blender wall s | peak MB | peak / file | import s (MB/s) | bisect s | export s (MB/s) | "
-                "kerfmark wall / Blender wall |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| N | Blender wall s | peak MB | peak / file | import s (MB/s) | bisect s | export s "
+        "(MB/s) | "
+        "kerfmark wall / Blender wall |\n|---|---|---|---|---|---|---|---|\n");
     for (size_t s = 0; s < sizes.size(); ++s) {
       if (!theirs[s].any) continue;
       const Run& run = theirs[s].run;
       const double file_mb = FileSize(grids[s]) / 1e6;
       const double import = Blender(run.err, "import"), bisect = Blender(run.err, "bisect"),
                    export_seconds = Blender(run.err, "export");
-      const double exported_mb = FileSize(scratch + "/blender-" + std::to_string(sizes[s]) + ".obj") / 1e6;
-      std::printf("| %d | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f |\n", sizes[s],
-                  run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import, file_mb / import, bisect,
-                  export_seconds, exported_mb / export_seconds, run.wall / ours[s].run.wall);
+      const double exported_mb =
+          FileSize(scratch + "/blender-" + std::to_string(sizes[s]) + ".obj") / 1e6;
+      std::printf("| %d | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f |\n",
+                  sizes[s], run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import,
+                  file_mb / import, bisect, export_seconds, exported_mb / export_seconds,
+                  run.wall / ours[s].run.wall);
     }
   }
   return 0;

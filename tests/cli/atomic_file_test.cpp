@@ -1,6 +1,7 @@
 // Outputs appear whole or not at all.
-#include <gtest/gtest.h>
+#include "cli/atomic_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/atomic_file.h"
 #include "cli_test_support.h"
 
 namespace {
@@ -47,7 +47,8 @@ TEST(CliAtomicFile, LargeFilesInUnevenPiecesComeBackWhole) {
     PendingFile file;
     ASSERT_TRUE(file.Begin(target, error)) << error;
     size_t at = 0;
-    for (size_t piece = (size_t{3} << 20) + 7; at < contents.size(); piece = piece * 5 % 1999993 + 1) {
+    for (size_t piece = (size_t{3} << 20) + 7; at < contents.size();
+         piece = piece * 5 % 1999993 + 1) {
       const size_t size = std::min(piece, contents.size() - at);
       ASSERT_TRUE(file.Append(contents.data() + at, size, error)) << error;
       at += size;

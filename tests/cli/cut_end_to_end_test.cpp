@@ -1,6 +1,5 @@
 // The program end to end, in process: OBJ in, the plug-in's cut, OBJ out.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -87,10 +86,16 @@ TEST(CliEndToEnd, OutputIsTheExpectedMesh) {
     const char* expected;
     const char* summary;
   } cases[] = {
-      {"diagonal split", kQuad, {"--from-vertex", "2", "--to-vertex", "0", "--snap"}, kQuadSplit,
+      {"diagonal split",
+       kQuad,
+       {"--from-vertex", "2", "--to-vertex", "0", "--snap"},
+       kQuadSplit,
        "cut 1 of 1 object: 4 -> 4 vertices, 1 -> 2 faces\n"},
-      {"cut through a corner", kTriangle, {"--from-vertex", "Tri:2", "--to", "400,590", "--shift"},
-       kTriangleSplit, "cut 1 of 1 object: 3 -> 4 vertices, 1 -> 2 faces\n"},
+      {"cut through a corner",
+       kTriangle,
+       {"--from-vertex", "Tri:2", "--to", "400,590", "--shift"},
+       kTriangleSplit,
+       "cut 1 of 1 object: 3 -> 4 vertices, 1 -> 2 faces\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,8 +145,11 @@ TEST(CliEndToEnd, OnlyVisibleAndAllowedObjectsAreCut) {
       {"hidden B is left alone", true, {}, kExitCut, {true, false}},
       {"current-only on A", false, {"--current", "A", "--current-only"}, kExitCut, {true, false}},
       // The press is searched in the current object only, so it finds nothing.
-      {"current-only on B, pressed on A", false, {"--current", "1", "--current-only"},
-       kExitNothingCut, {false, false}},
+      {"current-only on B, pressed on A",
+       false,
+       {"--current", "1", "--current-only"},
+       kExitNothingCut,
+       {false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,8 +157,9 @@ TEST(CliEndToEnd, OnlyVisibleAndAllowedObjectsAreCut) {
     std::string input = kTwoQuads;
     if (c.hide_b) input.replace(input.find("o B\n"), 4, "o B\n# kerfmark: hidden\n");
     WriteText(dir.Path("in.obj"), input);
-    std::vector<std::string> args = {"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"),
-                                     "--from-vertex", "A:0", "--to-vertex", "Target:0"};
+    std::vector<std::string> args = {
+        "cut", dir.Path("in.obj"), "-o",      dir.Path("out.obj"), "--from-vertex",
+        "A:0", "--to-vertex",      "Target:0"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     RunResult run = RunInProcess(args);
     EXPECT_EQ(run.status, c.status) << run.err;
@@ -179,7 +188,9 @@ TEST(CliEndToEnd, NothingCutHasItsOwnStatusAndKeepsTheMesh) {
   } cases[] = {
       {"press far from every vertex", {"--from", "5,5", "--to", "700,500"}, true},
       {"a click: no drag away from the vertex", {"--from-vertex", "0", "--to-vertex", "0"}, false},
-      {"snap to a neighbouring corner", {"--from-vertex", "0", "--to-vertex", "1", "--snap"}, false},
+      {"snap to a neighbouring corner",
+       {"--from-vertex", "0", "--to-vertex", "1", "--snap"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,24 +217,53 @@ TEST(CliEndToEnd, ErrorsNameTheFileAndWriteNothing) {
     bool input_is_folder = false;
   } cases[] = {
       {"missing input", nullptr, {}, kExitError, "in.obj: cannot open: No such file or directory"},
-      {"input is a folder", nullptr, {}, kExitError, "in.obj: cannot open: it is a directory", true},
-      {"unreadable number", "v 0 0 0\nv 1 zero 0\nv 1 1 0\nf 1 2 3\n", {}, kExitError,
+      {"input is a folder",
+       nullptr,
+       {},
+       kExitError,
+       "in.obj: cannot open: it is a directory",
+       true},
+      {"unreadable number",
+       "v 0 0 0\nv 1 zero 0\nv 1 1 0\nf 1 2 3\n",
+       {},
+       kExitError,
        "in.obj:2: unreadable number 'zero' in vertex"},
-      {"face names a vertex that does not exist", "v 0 0 0\nv 1 0 0\nv 1 1 0\n\nf 1 2 9\n", {},
-       kExitError, "in.obj:5: names vertex 9, but the file has 3 vertices"},
-      {"texture coordinate that does not exist", "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
-       {}, kExitError, "in.obj:5: names texture coordinate 2, but the file has 1"},
+      {"face names a vertex that does not exist",
+       "v 0 0 0\nv 1 0 0\nv 1 1 0\n\nf 1 2 9\n",
+       {},
+       kExitError,
+       "in.obj:5: names vertex 9, but the file has 3 vertices"},
+      {"texture coordinate that does not exist",
+       "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
+       {},
+       kExitError,
+       "in.obj:5: names texture coordinate 2, but the file has 1"},
       {"empty mesh", "# nothing\nv 0 0 0\n", {}, kExitError, "in.obj: no faces or lines"},
       {"no such object", kQuad, {"--from-vertex", "Lid:0"}, kExitError, "no object 'Lid'"},
-      {"no such vertex", kQuad, {"--from-vertex", "Quad:4"}, kExitError,
+      {"no such vertex",
+       kQuad,
+       {"--from-vertex", "Quad:4"},
+       kExitError,
        "object 'Quad' has 4 vertices"},
-      {"no such current object", kQuad, {"--from-vertex", "0", "--current", "7"}, kExitError,
+      {"no such current object",
+       kQuad,
+       {"--from-vertex", "0", "--current", "7"},
+       kExitError,
        "has no object '7'"},
-      {"plug-in missing", kQuad, {"--from-vertex", "0", "--plugin", "/nonexistent/kerfmark.so"},
-       kExitError, "cannot load the plug-in"},
-      {"output folder missing", kQuad, {"--from-vertex", "0", "-o", "@/no/such/folder/out.obj"},
-       kExitError, "cannot write"},
-      {"unknown option", kQuad, {"--from-vertex", "0", "--knife"}, kExitUsage,
+      {"plug-in missing",
+       kQuad,
+       {"--from-vertex", "0", "--plugin", "/nonexistent/kerfmark.so"},
+       kExitError,
+       "cannot load the plug-in"},
+      {"output folder missing",
+       kQuad,
+       {"--from-vertex", "0", "-o", "@/no/such/folder/out.obj"},
+       kExitError,
+       "cannot write"},
+      {"unknown option",
+       kQuad,
+       {"--from-vertex", "0", "--knife"},
+       kExitUsage,
        "unknown option '--knife'"},
       {"bad size", kQuad, {"--from-vertex", "0", "--size", "800by600"}, kExitUsage, "bad --size"},
   };
@@ -236,7 +276,7 @@ TEST(CliEndToEnd, ErrorsNameTheFileAndWriteNothing) {
     for (bool existing : {false, true}) {
       SCOPED_TRACE(existing ? "over an existing output" : "no output yet");
       if (existing) WriteText(dir.Path("out.obj"), "precious\n");
-      std::vector<std::string> args = {"cut", dir.Path("in.obj"), "--to", "700,500",
+      std::vector<std::string> args = {"cut",   dir.Path("in.obj"), "--to", "700,500",
                                        "--svg", dir.Path("out.svg")};
       bool own_output = false;
       std::vector<std::string> extra = c.extra;
@@ -244,7 +284,8 @@ TEST(CliEndToEnd, ErrorsNameTheFileAndWriteNothing) {
         if (!arg.empty() && arg[0] == '@') arg = dir.Path(arg.substr(1)), own_output = true;
       }
       if (!own_output) args.insert(args.end(), {"-o", dir.Path("out.obj")});
-      if (extra.empty() || (extra[0] != "--from-vertex")) args.insert(args.end(), {"--from", "1,1"});
+      if (extra.empty() || (extra[0] != "--from-vertex"))
+        args.insert(args.end(), {"--from", "1,1"});
       args.insert(args.end(), extra.begin(), extra.end());
 
       RunResult run = RunInProcess(args);
@@ -287,16 +328,22 @@ TEST(CliEndToEnd, TheBuiltProgramAnswersAsDocumented) {
     const char* name;
     std::vector<std::string> args;
     int status;
-    const char* out;  // exact, or null to skip
+    const char* out;       // exact, or null to skip
     const char* err_part;  // "": standard error stays empty
   } cases[] = {
       {"version", {"--version"}, kExitCut, "kerfmark " KERFMARK_PROJECT_VERSION "\n", ""},
       {"help", {"--help"}, kExitCut, HelpText(), ""},
       {"usage error", {"cut", dir.Path("in.obj")}, kExitUsage, "", "no output given"},
-      {"cut", {"--from-vertex", "2", "--to-vertex", "0", "--snap"}, kExitCut,
-       "cut 1 of 1 object: 4 -> 4 vertices, 1 -> 2 faces\n", ""},
-      {"nothing cut", {"--from", "5,5", "--to", "9,9"}, kExitNothingCut,
-       "cut 0 of 1 object: 4 -> 4 vertices, 1 -> 1 faces\n", "not within 10 px"},
+      {"cut",
+       {"--from-vertex", "2", "--to-vertex", "0", "--snap"},
+       kExitCut,
+       "cut 1 of 1 object: 4 -> 4 vertices, 1 -> 2 faces\n",
+       ""},
+      {"nothing cut",
+       {"--from", "5,5", "--to", "9,9"},
+       kExitNothingCut,
+       "cut 0 of 1 object: 4 -> 4 vertices, 1 -> 1 faces\n",
+       "not within 10 px"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,15 +55,21 @@ TEST(CliCutReport, CountsWhatTheKnifeLeftBehind) {
     std::vector<std::string> gesture;
     std::vector<std::string> notes;  // the lines on standard error, in order
   } cases[] = {
-      {"through a row of vertices", kGrid, {"--from-vertex", "3", "--to-point", "2.5,1,0", "--shift"},
+      {"through a row of vertices",
+       kGrid,
+       {"--from-vertex", "3", "--to-point", "2.5,1,0", "--shift"},
        {"kerfmark: note: 2 new vertices lie on existing vertices (the cut ran through them; --weld "
         "merges them)",
         "kerfmark: note: 2 new faces have zero area"}},
       // From the strip's corner 0 into the second quad: the first is split, the second keeps its
       // cut left edge.
-      {"ending inside a face", kStripAndHexagon, {"--from-vertex", "Strip:0", "--to-point", "6.5,0.8,0"},
+      {"ending inside a face",
+       kStripAndHexagon,
+       {"--from-vertex", "Strip:0", "--to-point", "6.5,0.8,0"},
        {"kerfmark: note: 1 face was left whole with one cut edge (a T-junction)"}},
-      {"across a hexagon", kStripAndHexagon, {"--from-vertex", "Strip:0", "--to-point", "-2,1.5,0"},
+      {"across a hexagon",
+       kStripAndHexagon,
+       {"--from-vertex", "Strip:0", "--to-point", "-2,1.5,0"},
        {"kerfmark: note: 1 crossed face of more than four corners was left whole"}},
       {"a clean diagonal", kGrid, {"--from-vertex", "0", "--to-vertex", "4", "--snap"}, {}},
   };
@@ -82,18 +88,25 @@ TEST(CliCutReport, CountsWhatTheKnifeLeftBehind) {
 TEST(CliCutReport, WeldMergesTheCoincidentVerticesAndDropsWhatCollapsed) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kGrid);
-  RunResult run = RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from-vertex",
-                                "3", "--to-point", "2.5,1,0", "--shift", "--weld"});
+  RunResult run =
+      RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from-vertex", "3",
+                    "--to-point", "2.5,1,0", "--shift", "--weld"});
   EXPECT_EQ(run.status, kExitCut) << run.err;
-  EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
-                                "kerfmark: weld: merged 2 new vertices into existing ones, dropped 2 "
-                                "degenerate faces"}));
+  EXPECT_EQ(Lines(run.err),
+            (std::vector<std::string>{
+                "kerfmark: weld: merged 2 new vertices into existing ones, dropped 2 "
+                "degenerate faces"}));
   // The plug-in's two new vertices are gone again, and so are the two faces of no area.
-  EXPECT_EQ(run.out.substr(0, run.out.find(';')), "cut 1 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
+  EXPECT_EQ(run.out.substr(0, run.out.find(';')),
+            "cut 1 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
   const std::string out = ReadText(dir.Path("out.obj"));
   std::vector<std::string> lines = Lines(out);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("v ", 0) == 0; }), 9);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("f ", 0) == 0; }), 4);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("v ", 0) == 0; }),
+            9);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("f ", 0) == 0; }),
+            4);
 }
 
 }  // namespace

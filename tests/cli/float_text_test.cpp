@@ -1,4 +1,6 @@
 // Float text reads back to the same float, through an exact reader and the OBJ loader alike.
+#include "cli/float_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <cstring>
 #include <limits>
 
-#include "cli/float_text.h"
 #include "cli/obj_reader.h"
 #include "cli_test_support.h"
 
@@ -16,8 +17,13 @@ TEST(CliFloatText, ShortValuesStayShort) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{0.0f, "0"}, {-0.0f, "0"}, {1.0f, "1"}, {0.1f, "0.1"}, {-2.5f, "-2.5"},
-               {1e-7f, "1e-07"}, {std::numeric_limits<float>::infinity(), "0"}};
+  } cases[] = {{0.0f, "0"},
+               {-0.0f, "0"},
+               {1.0f, "1"},
+               {0.1f, "0.1"},
+               {-2.5f, "-2.5"},
+               {1e-7f, "1e-07"},
+               {std::numeric_limits<float>::infinity(), "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FloatText(c.value), c.text);

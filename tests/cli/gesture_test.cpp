@@ -1,7 +1,8 @@
 // Turning the gesture options into the host's mouse events.
+#include "cli/gesture.h"
+
 #include <gtest/gtest.h>
 
-#include "cli/gesture.h"
 #include "host/session.h"
 
 namespace {
@@ -23,8 +24,8 @@ TEST(CliGesture, EventsRunMovePressDragsRelease) {
        kShiftKey},
   };
   standin::Document document;
-  standin::Scene scene = standin::Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0},
-                                                      10.0f, 800, 600);
+  standin::Scene scene =
+      standin::Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0}, 10.0f, 800, 600);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GesturePlan plan;
@@ -38,7 +39,7 @@ TEST(CliGesture, EventsRunMovePressDragsRelease) {
     ASSERT_TRUE(BuildGesture(plan, document, scene, steps, error)) << error;
     ASSERT_EQ(steps.size(), 6u);
     const MouseAction actions[] = {MouseAction::kMove, MouseAction::kPress, MouseAction::kDrag,
-                                   MouseAction::kDrag, MouseAction::kDrag, MouseAction::kRelease};
+                                   MouseAction::kDrag, MouseAction::kDrag,  MouseAction::kRelease};
     const int32_t xs[] = {10, 10, 30, 50, 70, 70}, ys[] = {20, 20, 40, -60, 80, 80};
     for (size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE(i);
@@ -63,16 +64,16 @@ TEST(CliGesture, VertexEndsLandOnTheNearestPixelOfTheirProjection) {
   second->AddVertex({1.26f, -0.74f, 5.0f});  // 412.6, 307.4
   second->AddVertex({-2.0f, 3.0f, 0.0f});    // 380, 270
   document.current_object = 1;
-  standin::Scene scene = standin::Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0},
-                                                      10.0f, 800, 600);
+  standin::Scene scene =
+      standin::Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0}, 10.0f, 800, 600);
   struct Case {
     const char* text;
     int32_t x, y;
   } cases[] = {
-      {"0", 413, 307},          // no object part: the current object
+      {"0", 413, 307},  // no object part: the current object
       {"Second:1", 380, 270},
       {"First:0", 400, 300},
-      {"0:0", 400, 300},        // an index when no object bears that name
+      {"0:0", 400, 300},  // an index when no object bears that name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,8 +93,8 @@ TEST(CliGesture, VertexEndsThatNameNothingAreRefused) {
   standin::Document document;
   standin::Object* object = document.AddObject("Box");
   object->AddVertex({0, 0, 0});
-  standin::Scene scene = standin::Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0},
-                                                      10.0f, 800, 600);
+  standin::Scene scene =
+      standin::Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0}, 10.0f, 800, 600);
   struct Case {
     const char* text;
     const char* message;
@@ -118,10 +119,10 @@ TEST(CliGesture, PixelAndVertexTexts) {
     const char* text;
     bool pixel_ok, vertex_ok;
   } cases[] = {
-      {"12,34", true, false},  {"-5,+6", true, false}, {"1,2,3", false, false},
-      {"1.5,2", false, false}, {",2", false, false},   {"3", false, true},
-      {"Box:3", false, true},  {"a:b:3", false, true}, {"Box:", false, false},
-      {"Box:-1", false, false}, {":3", false, false},  {"", false, false},
+      {"12,34", true, false},   {"-5,+6", true, false}, {"1,2,3", false, false},
+      {"1.5,2", false, false},  {",2", false, false},   {"3", false, true},
+      {"Box:3", false, true},   {"a:b:3", false, true}, {"Box:", false, false},
+      {"Box:-1", false, false}, {":3", false, false},   {"", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

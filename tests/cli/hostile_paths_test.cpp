@@ -1,7 +1,6 @@
 // Outputs and options as a careful, hostile user gives them: devices, FIFOs, links, one file by
 // two names, signals, options given twice.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,7 +104,8 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
       {"an existing file and its hard link",
        {"-o", dir.Path("out/mesh.obj"), "--svg", dir.Path("twin.obj")},
        "the picture and the mesh are both"},
-      {"the picture over the input", {"-o", dir.Path("a.obj"), "--svg", dir.Path("in.obj")},
+      {"the picture over the input",
+       {"-o", dir.Path("a.obj"), "--svg", dir.Path("in.obj")},
        "the picture would replace the input"},
       {"the picture over the input through a link",
        {"-o", dir.Path("a.obj"), "--svg", dir.Path("in-link.obj")},
@@ -131,7 +131,8 @@ TEST(CliHostilePaths, ASignalRemovesTheTemporaryFilesThenEndsWithIt) {
     if (child == 0) {
       PendingFile mesh, picture;
       std::string error;
-      if (!mesh.Begin(dir.Path("out.obj"), error) || !picture.Write(dir.Path("out.svg"), "<svg/>", error)) {
+      if (!mesh.Begin(dir.Path("out.obj"), error) ||
+          !picture.Write(dir.Path("out.svg"), "<svg/>", error)) {
         _exit(10);
       }
       mesh.Append("v 0 0 0\n", 8, error);
@@ -149,9 +150,9 @@ TEST(CliHostilePaths, ASignalRemovesTheTemporaryFilesThenEndsWithIt) {
 TEST(CliHostilePaths, OptionsOfOneValueGivenTwiceAreUsageErrors) {
   const std::vector<std::string> base = {"cut", "in.obj", "--from", "1,1", "--to", "2,2"};
   const std::vector<std::vector<std::string>> twice = {
-      {"-o", "a.obj", "-o", "b.obj"},         {"-o", "a.obj", "--output=b.obj"},
-      {"--svg", "a.svg", "--svg", "b.svg"},   {"--size", "800x600", "--size", "640x480"},
-      {"--scale", "2", "--scale", "3"},       {"--center", "0,0,0", "--center=1,1,1"},
+      {"-o", "a.obj", "-o", "b.obj"},           {"-o", "a.obj", "--output=b.obj"},
+      {"--svg", "a.svg", "--svg", "b.svg"},     {"--size", "800x600", "--size", "640x480"},
+      {"--scale", "2", "--scale", "3"},         {"--center", "0,0,0", "--center=1,1,1"},
       {"--plugin", "a.so", "--plugin", "b.so"}, {"--current", "0", "--current", "1"},
   };
   for (const std::vector<std::string>& extra : twice) {

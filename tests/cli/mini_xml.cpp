@@ -5,7 +5,9 @@
 
 namespace {
 
-bool NameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':'; }
+bool NameStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':';
+}
 bool NameChar(char c) {
   return NameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
 }
@@ -35,7 +37,9 @@ class Reader {
     out << message << " at offset " << at_;
     error_ = out.str();
   }
-  bool Starts(const char* prefix) const { return text_.compare(at_, std::string(prefix).size(), prefix) == 0; }
+  bool Starts(const char* prefix) const {
+    return text_.compare(at_, std::string(prefix).size(), prefix) == 0;
+  }
   void SkipSpace() {
     while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
   }
@@ -84,12 +88,18 @@ class Reader {
         return false;
       }
       std::string entity = raw.substr(i + 1, semi - i - 1);
-      if (entity == "amp") out += '&';
-      else if (entity == "lt") out += '<';
-      else if (entity == "gt") out += '>';
-      else if (entity == "quot") out += '"';
-      else if (entity == "apos") out += '\'';
-      else if (!entity.empty() && entity[0] == '#') out += '?';
+      if (entity == "amp")
+        out += '&';
+      else if (entity == "lt")
+        out += '<';
+      else if (entity == "gt")
+        out += '>';
+      else if (entity == "quot")
+        out += '"';
+      else if (entity == "apos")
+        out += '\'';
+      else if (!entity.empty() && entity[0] == '#')
+        out += '?';
       else {
         Fail("unknown entity &" + entity + ";");
         return false;

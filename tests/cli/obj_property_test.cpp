@@ -1,6 +1,5 @@
 // The reader and the writer over generated meshes, and inputs that are not plain OBJ text.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,7 +86,8 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
     standin::Document read;
     ObjMaterials read_materials;
     std::string error;
-    ASSERT_TRUE(ReadObjBytes("generated.obj", text.data(), text.size(), read, read_materials, error))
+    ASSERT_TRUE(
+        ReadObjBytes("generated.obj", text.data(), text.size(), read, read_materials, error))
         << error;
     ASSERT_EQ(read.ObjectCount(), written.ObjectCount());
     for (int32_t i = 0; i < written.ObjectCount(); ++i) {
@@ -119,7 +119,8 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
     const std::string again = WriteObj(read, read_materials, report);
     standin::Document third;
     ObjMaterials third_materials;
-    ASSERT_TRUE(ReadObjBytes("again.obj", again.data(), again.size(), third, third_materials, error));
+    ASSERT_TRUE(
+        ReadObjBytes("again.obj", again.data(), again.size(), third, third_materials, error));
     EXPECT_EQ(WriteObj(third, third_materials, report), again);  // a fixed point
   }
 }
@@ -128,14 +129,16 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
 // from_chars reads them: the nearest float, ties to even.
 TEST(CliObjProperty, DecimalsReadAsTheNearestFloat) {
   std::mt19937 random(1225);
-  std::vector<std::string> texts = {"16777217", "-16777219", "33554435", "0", "-0", "+0.0",
-                                    "000.000", "1.00000005960464477539", "0.1", "-.5", "7."};
+  std::vector<std::string> texts = {"16777217", "-16777219", "33554435", "0",
+                                    "-0",       "+0.0",      "000.000",  "1.00000005960464477539",
+                                    "0.1",      "-.5",       "7."};
   while (texts.size() < 30000) {
     std::string text = random() % 3 == 0 ? "-" : "";
     const int whole = random() % 9, fraction = random() % 16;
     for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
     if (fraction > 0 || whole == 0) text += '.';
-    for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d) text += static_cast<char>('0' + random() % 10);
+    for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d)
+      text += static_cast<char>('0' + random() % 10);
     texts.push_back(text);
     // Halfway between a float and the next, to as many digits as a double shows.
     const float low = AnyFloat(random);
@@ -176,7 +179,8 @@ TEST(CliObjProperty, AByteOrderMarkIsSkipped) {
   standin::Document document;
   ObjMaterials materials;
   std::string error;
-  ASSERT_TRUE(ReadObjBytes("bom.obj", text.data(), text.size(), document, materials, error)) << error;
+  ASSERT_TRUE(ReadObjBytes("bom.obj", text.data(), text.size(), document, materials, error))
+      << error;
   ASSERT_EQ(document.ObjectCount(), 1);
   EXPECT_EQ(document.GetObject(0)->name, "Tri");  // the first line is read, not dropped
 }
@@ -196,7 +200,8 @@ TEST(CliObjProperty, InputsThatAreNotTextFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    RunResult run = RunInProcess({"cut", c.path, "-o", dir.Path("out.obj"), "--from", "1,1", "--to", "2,2"});
+    RunResult run =
+        RunInProcess({"cut", c.path, "-o", dir.Path("out.obj"), "--from", "1,1", "--to", "2,2"});
     EXPECT_EQ(run.status, kExitError);
     EXPECT_EQ(run.err, "kerfmark: " + c.message + "\n");
     EXPECT_FALSE(Exists(dir.Path("out.obj")));

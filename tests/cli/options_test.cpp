@@ -1,7 +1,7 @@
 // The command line: what each form asks for, and what is refused.
-#include <gtest/gtest.h>
-
 #include "cli/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,11 +10,16 @@ std::vector<std::string> Args(std::initializer_list<const char*> words) {
 }
 
 TEST(CliOptions, AFullCutCommandIsReadIntoItsFields) {
-  ParsedCommand parsed = ParseCommandLine(
-      Args({"cut", "in.obj", "--output=out.obj", "--view", "top-front-left", "--perspective",
-            "--size", "640x480", "--from-vertex", "Lid:Box:3", "--via", "10,-20", "--via=+5,6",
-            "--to", "300,200", "--shift", "--snap", "--current", "Lid", "--current-only", "--svg",
-            "pic.svg", "--plugin", "/p/kerfmark.so", "--scale", "25.5", "--center", "1,-2,3.5"}));
+  ParsedCommand parsed = ParseCommandLine(Args({"cut",        "in.obj",         "--output=out.obj",
+                                                "--view",     "top-front-left", "--perspective",
+                                                "--size",     "640x480",        "--from-vertex",
+                                                "Lid:Box:3",  "--via",          "10,-20",
+                                                "--via=+5,6", "--to",           "300,200",
+                                                "--shift",    "--snap",         "--current",
+                                                "Lid",        "--current-only", "--svg",
+                                                "pic.svg",    "--plugin",       "/p/kerfmark.so",
+                                                "--scale",    "25.5",           "--center",
+                                                "1,-2,3.5"}));
   ASSERT_EQ(parsed.kind, CommandKind::kCut) << parsed.error;
   const CutOptions& o = parsed.options;
   EXPECT_EQ(o.input_path, "in.obj");
@@ -48,8 +53,8 @@ TEST(CliOptions, AFullCutCommandIsReadIntoItsFields) {
 }
 
 TEST(CliOptions, DefaultsAreAFramedFrontViewOf800By600) {
-  ParsedCommand parsed =
-      ParseCommandLine(Args({"cut", "-o", "out.obj", "--from", "1,2", "in.obj", "--to-vertex", "7"}));
+  ParsedCommand parsed = ParseCommandLine(
+      Args({"cut", "-o", "out.obj", "--from", "1,2", "in.obj", "--to-vertex", "7"}));
   ASSERT_EQ(parsed.kind, CommandKind::kCut) << parsed.error;
   const CutOptions& o = parsed.options;
   EXPECT_EQ(o.input_path, "in.obj");
@@ -111,7 +116,9 @@ TEST(CliOptions, MistakesAreUsageErrorsThatSayWhat) {
       {{"--from-vertex", "-1", "--to", "2,2"}, true, "bad --from-vertex"},
       {{"--from", "1,1", "--to-vertex", ":3"}, true, "bad --to-vertex"},
       {{"--from", "1,1", "--to", "2,2", "--view", "sideways"}, true, "unknown view 'sideways'"},
-      {{"--from", "1,1", "--to", "2,2", "--view", "top", "--view", "top"}, true, "--view given twice"},
+      {{"--from", "1,1", "--to", "2,2", "--view", "top", "--view", "top"},
+       true,
+       "--view given twice"},
       {{"--from", "1,1", "--to", "2,2", "--size", "8x8"}, true, "bad --size '8x8'"},
       {{"--from", "1,1", "--to", "2,2", "--size", "800x"}, true, "bad --size"},
       {{"--from", "1,1", "--to", "2,2", "--scale", "-3"}, true, "bad --scale"},

@@ -34,9 +34,9 @@ f 4 5 6
 TEST(CliSvgPicture, ShowsBeforeAfterNewEdgesAndThePluginsGuides) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kTriangle);
-  RunResult run = RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--svg",
-                                dir.Path("out.svg"), "--from-vertex", "2", "--to", "400,590",
-                                "--shift"});
+  RunResult run =
+      RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--svg",
+                    dir.Path("out.svg"), "--from-vertex", "2", "--to", "400,590", "--shift"});
   ASSERT_EQ(run.status, kExitCut) << run.err;
   std::string error;
   std::unique_ptr<XmlElement> svg = ParseXml(ReadText(dir.Path("out.svg")), error);
@@ -84,9 +84,9 @@ TEST(CliSvgPicture, AGestureThatCutNothingStillPicturesItsGuides) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kTriangle);
   // Snap to a neighbouring corner: the shared face is a triangle, so nothing is cut.
-  RunResult run = RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--svg",
-                                dir.Path("out.svg"), "--from-vertex", "0", "--to-vertex", "1",
-                                "--snap"});
+  RunResult run =
+      RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--svg",
+                    dir.Path("out.svg"), "--from-vertex", "0", "--to-vertex", "1", "--snap"});
   ASSERT_EQ(run.status, kExitNothingCut) << run.err;
   std::string error;
   std::unique_ptr<XmlElement> svg = ParseXml(ReadText(dir.Path("out.svg")), error);
@@ -101,8 +101,14 @@ TEST(CliSvgPicture, AGestureThatCutNothingStillPicturesItsGuides) {
 
 TEST(CliSvgPicture, TheXmlCheckRejectsWhatIsNotWellFormed) {
   const char* bad[] = {
-      "<svg><g></svg></g>", "<svg a=1/>", "<svg a=\"1\" a=\"2\"/>", "<svg>&nbsp;</svg>",
-      "<svg>a & b</svg>",   "<svg/><svg/>", "<svg>",               "<svg a=\"<\"/>",
+      "<svg><g></svg></g>",
+      "<svg a=1/>",
+      "<svg a=\"1\" a=\"2\"/>",
+      "<svg>&nbsp;</svg>",
+      "<svg>a & b</svg>",
+      "<svg/><svg/>",
+      "<svg>",
+      "<svg a=\"<\"/>",
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
@@ -110,7 +116,8 @@ TEST(CliSvgPicture, TheXmlCheckRejectsWhatIsNotWellFormed) {
     EXPECT_FALSE(ParseXml(text, error));
   }
   std::string error;
-  EXPECT_TRUE(ParseXml("<?xml version=\"1.0\"?>\n<svg a='x &amp; y'><!-- c --><g/>t</svg>\n", error))
+  EXPECT_TRUE(
+      ParseXml("<?xml version=\"1.0\"?>\n<svg a='x &amp; y'><!-- c --><g/>t</svg>\n", error))
       << error;
 }
 

@@ -13,14 +13,15 @@ std::string Grid(int n) {
   for (int j = 0; j <= n; ++j) {
     for (int i = 0; i <= n; ++i) {
       text += "v " + std::to_string(static_cast<float>(i) / n) + " " +
-              std::to_string(static_cast<float>(j) / n) + " 0 " + (i % 2 ? "1 0.5 0" : "0 0.5 1") + "\n";
+              std::to_string(static_cast<float>(j) / n) + " 0 " + (i % 2 ? "1 0.5 0" : "0 0.5 1") +
+              "\n";
     }
   }
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
       const int a = j * (n + 1) + i + 1;
-      text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + n + 2) + " " +
-              std::to_string(a + n + 1) + "\n";
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+              std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
     }
   }
   return text;

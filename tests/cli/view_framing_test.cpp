@@ -1,10 +1,10 @@
 // Framing: the visible model fills the view, whatever the direction, and is not cropped.
+#include "cli/view_framing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "cli/view_framing.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ namespace {
 void MakeModel(standin::Document& document) {
   standin::Object* box = document.AddObject("Box");
   for (int corner = 0; corner < 8; ++corner) {
-    box->AddVertex({(corner & 1) ? 5.0f : 1.0f, (corner & 2) ? 3.0f : 2.0f,
-                    (corner & 4) ? -1.0f : -4.0f});
+    box->AddVertex(
+        {(corner & 1) ? 5.0f : 1.0f, (corner & 2) ? 3.0f : 2.0f, (corner & 4) ? -1.0f : -4.0f});
   }
   box->AddFace({0, 1, 3, 2});
   standin::Object* far_away = document.AddObject("Far");
@@ -25,8 +25,9 @@ void MakeModel(standin::Document& document) {
 TEST(CliViewFraming, EveryViewFitsTheVisibleModelInsideTheMargin) {
   standin::Document document;
   MakeModel(document);
-  const char* names[] = {"front", "back", "left", "right", "top", "bottom", "front-right-top",
-                         "back-left", "bottom-left-back"};
+  const char* names[] = {"front",           "back",      "left",
+                         "right",           "top",       "bottom",
+                         "front-right-top", "back-left", "bottom-left-back"};
   for (const char* name : names) {
     for (bool perspective : {false, true}) {
       SCOPED_TRACE(std::string(name) + (perspective ? " perspective" : " orthographic"));
@@ -106,9 +107,18 @@ TEST(CliViewFraming, ViewNames) {
     const char* name;
     bool ok;
   } cases[] = {
-      {"front", true}, {"bottom", true}, {"front-right", true}, {"top-back-left", true},
-      {"front-back", false}, {"top-top", false}, {"front-left-top-right", false},
-      {"Front", false}, {"", false}, {"front-", false}, {"-front", false}, {"iso", false},
+      {"front", true},
+      {"bottom", true},
+      {"front-right", true},
+      {"top-back-left", true},
+      {"front-back", false},
+      {"top-top", false},
+      {"front-left-top-right", false},
+      {"Front", false},
+      {"", false},
+      {"front-", false},
+      {"-front", false},
+      {"iso", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

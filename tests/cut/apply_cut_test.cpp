@@ -1,11 +1,10 @@
 // ApplyCut over a document: which objects are cut, with which vertices, in what order of calls.
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "cut_fixture.h"
 #include "frame/host_api.h"
@@ -41,8 +40,8 @@ class Objects : public CutTest {
     return object;
   }
   bool Cut(VertexRef start, VertexRef end) {
-    return plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(0, 0),
-                                  ScreenOf(1, 0), start, end);
+    return plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(0, 0), ScreenOf(1, 0),
+                                  start, end);
   }
   static bool WasCut(const Object* object) { return object->VertexCount() == 3; }
 
@@ -148,42 +147,24 @@ TEST_F(Objects, CallOrderOfACut) {
   TheHost().log_calls = true;
   EXPECT_TRUE(Cut(VertexRef{1, 1}, kNoVertex));
   const std::vector<std::string> expected = {
-      "MQ_SendMessage 0 500 0 -> 0",
-      "MQDoc_GetObjectCount 0 0 0 -> 2",
-      "MQDoc_GetObject 0 0 0 -> 1",
-      "MQObj_GetVisible 0 0 0 -> 1",
-      "MQObj_GetIntValue 0 259 0 -> 0",
-      "MQObj_GetFaceCount 0 0 0 -> 1",
-      "MQObj_GetVertexCount 0 0 0 -> 2",
-      "MQScene_GetVisibleFace 0 1 0 -> 0",
-      "MQObj_GetFacePointCount 0 0 0 -> 2",
-      "MQObj_GetFacePointArray 0 0 0 -> 0",
-      "MQObj_GetVertex 0 0 0 -> 0",
-      "MQObj_GetVertex 1 0 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
-      "MQObj_GetVertex 0 0 0 -> 0",
-      "MQObj_GetVertex 1 0 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
-      "MQScene_FloatValue 0 769 0 -> 0",
-      "MQObj_GetFaceCount 0 0 0 -> 1",
-      "MQObj_AddVertex 0 0 0 -> 2",
-      "MQObj_GetFacePointCount 0 0 0 -> 2",
-      "MQObj_GetFacePointArray 0 0 0 -> 0",
-      "MQObj_GetFaceCoordinateArray 0 0 0 -> 0",
-      "MQObj_GetFaceVertexColor 0 0 0 -> -1",
-      "MQObj_GetFaceVertexColor 0 1 0 -> -1",
-      "MQObj_GetFaceMaterial 0 0 0 -> 0",
-      "MQObj_AddFace 0 2 0 -> 1",
-      "MQObj_SetFaceMaterial 1 0 0 -> 0",
-      "MQObj_AddFace 0 2 0 -> 2",
-      "MQObj_SetFaceMaterial 2 0 0 -> 0",
-      "MQObj_DeleteFace 0 1 0 -> 1",
-      "MQDoc_GetObjectCount 0 0 0 -> 2",
-      "MQDoc_GetObject 1 0 0 -> 1",
-      "MQObj_GetVisible 0 0 0 -> 0",
-      "MQDoc_GetObjectCount 0 0 0 -> 2",
+      "MQ_SendMessage 0 500 0 -> 0",          "MQDoc_GetObjectCount 0 0 0 -> 2",
+      "MQDoc_GetObject 0 0 0 -> 1",           "MQObj_GetVisible 0 0 0 -> 1",
+      "MQObj_GetIntValue 0 259 0 -> 0",       "MQObj_GetFaceCount 0 0 0 -> 1",
+      "MQObj_GetVertexCount 0 0 0 -> 2",      "MQScene_GetVisibleFace 0 1 0 -> 0",
+      "MQObj_GetFacePointCount 0 0 0 -> 2",   "MQObj_GetFacePointArray 0 0 0 -> 0",
+      "MQObj_GetVertex 0 0 0 -> 0",           "MQObj_GetVertex 1 0 0 -> 0",
+      "MQScene_FloatValue 0 768 0 -> 0",      "MQScene_FloatValue 0 768 0 -> 0",
+      "MQObj_GetVertex 0 0 0 -> 0",           "MQObj_GetVertex 1 0 0 -> 0",
+      "MQScene_FloatValue 0 768 0 -> 0",      "MQScene_FloatValue 0 768 0 -> 0",
+      "MQScene_FloatValue 0 769 0 -> 0",      "MQObj_GetFaceCount 0 0 0 -> 1",
+      "MQObj_AddVertex 0 0 0 -> 2",           "MQObj_GetFacePointCount 0 0 0 -> 2",
+      "MQObj_GetFacePointArray 0 0 0 -> 0",   "MQObj_GetFaceCoordinateArray 0 0 0 -> 0",
+      "MQObj_GetFaceVertexColor 0 0 0 -> -1", "MQObj_GetFaceVertexColor 0 1 0 -> -1",
+      "MQObj_GetFaceMaterial 0 0 0 -> 0",     "MQObj_AddFace 0 2 0 -> 1",
+      "MQObj_SetFaceMaterial 1 0 0 -> 0",     "MQObj_AddFace 0 2 0 -> 2",
+      "MQObj_SetFaceMaterial 2 0 0 -> 0",     "MQObj_DeleteFace 0 1 0 -> 1",
+      "MQDoc_GetObjectCount 0 0 0 -> 2",      "MQDoc_GetObject 1 0 0 -> 1",
+      "MQObj_GetVisible 0 0 0 -> 0",          "MQDoc_GetObjectCount 0 0 0 -> 2",
   };
   EXPECT_EQ(DescribeLog(), expected);
 }

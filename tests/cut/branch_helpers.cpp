@@ -1,8 +1,8 @@
 #include "branch_helpers.h"
 
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "host/host_state.h"
 

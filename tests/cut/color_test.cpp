@@ -1,10 +1,9 @@
 // Colour packing: byte / 255 out, channel * 255 + 0.5 truncated back, low byte kept.
-#include <math.h>
-#include <stdint.h>
+#include "cut/color.h"
 
 #include <gtest/gtest.h>
-
-#include "cut/color.h"
+#include <math.h>
+#include <stdint.h>
 
 namespace {
 
@@ -40,18 +39,15 @@ TEST(Color, PackWrapsEveryInput) {
     uint32_t byte;
   };
   const WrapCase cases[] = {
-      {2.0f, 254u},        // 510.5 -> 510
-      {-1.0f, 2u},         // -254.5 -> -254
-      {-0.5f, 129u},       // -127.5 + 0.5 = -127
-      {-0.001f, 0u},       // 0.245 -> 0
-      {1.002f, 0u},        // 256.01 -> 256
-      {65536.5f, 128u},    // 16711808
-      {3.0e9f, 0u},        // beyond int32
-      {-3.0e9f, 1u},       // -764999999999.5 -> -764999999999
-      {3.4e38f, 0u},
-      {INFINITY, 0u},
-      {-INFINITY, 0u},
-      {NAN, 0u},
+      {2.0f, 254u},      // 510.5 -> 510
+      {-1.0f, 2u},       // -254.5 -> -254
+      {-0.5f, 129u},     // -127.5 + 0.5 = -127
+      {-0.001f, 0u},     // 0.245 -> 0
+      {1.002f, 0u},      // 256.01 -> 256
+      {65536.5f, 128u},  // 16711808
+      {3.0e9f, 0u},      // beyond int32
+      {-3.0e9f, 1u},     // -764999999999.5 -> -764999999999
+      {3.4e38f, 0u},    {INFINITY, 0u}, {-INFINITY, 0u}, {NAN, 0u},
   };
   for (const WrapCase& c : cases) {
     SCOPED_TRACE(c.value);

@@ -1,13 +1,13 @@
 // FindCrossedEdges and RecordCut against the stand-in host.
+#include "cut/crossing_search.h"
+
+#include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
 
 #include <memory>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "cut/crossing_search.h"
 #include "cut/segments_cross.h"
 #include "cut_fixture.h"
 #include "host/host_state.h"
@@ -209,8 +209,8 @@ TEST_F(CutTest, FacesOutsideTheModelAreSkipped) {
   for (const Point3& corner : corners) object.AddVertex(corner);
   object.AddFace({0, 1, 2, 3, 4});
   TheHost().log_calls = true;
-  EXPECT_EQ(FindCrossedEdges(object.handle(), scene.handle(), ScreenOf(-1, 0.5f),
-                             ScreenOf(2, 0.5f), -1, -1),
+  EXPECT_EQ(FindCrossedEdges(object.handle(), scene.handle(), ScreenOf(-1, 0.5f), ScreenOf(2, 0.5f),
+                             -1, -1),
             nullptr);
   EXPECT_EQ(CountCalls(HostCall::kGetFacePointArray), 0);
   EXPECT_EQ(CountCalls(HostCall::kSceneFloatValue), 0);
@@ -222,8 +222,8 @@ TEST_F(CutTest, FacesOutsideTheModelAreSkipped) {
   broken.TruncateVertices(4);
   scene.OverrideVisible(&broken, 0, 1);
   TheHost().calls.clear();
-  EXPECT_EQ(FindCrossedEdges(broken.handle(), scene.handle(), ScreenOf(-1, 0.5f),
-                             ScreenOf(2, 0.5f), -1, -1),
+  EXPECT_EQ(FindCrossedEdges(broken.handle(), scene.handle(), ScreenOf(-1, 0.5f), ScreenOf(2, 0.5f),
+                             -1, -1),
             nullptr);
   EXPECT_EQ(CountCalls(HostCall::kGetVertex), 0);
 }
@@ -237,8 +237,8 @@ TEST_F(CutTest, TableTooLargeGivesNull) {
   object.AddFace({0, 1});
   object.reported_face_count = 0x7FFFFFFF;
   TheHost().log_calls = true;
-  EXPECT_EQ(FindCrossedEdges(object.handle(), scene.handle(), ScreenOf(-1, 0.5f),
-                             ScreenOf(1, 0.5f), -1, -1),
+  EXPECT_EQ(FindCrossedEdges(object.handle(), scene.handle(), ScreenOf(-1, 0.5f), ScreenOf(1, 0.5f),
+                             -1, -1),
             nullptr);
   EXPECT_EQ(LoggedNames(),
             (std::vector<std::string>{"MQObj_GetFaceCount", "MQObj_GetVertexCount"}));
@@ -259,25 +259,17 @@ TEST_F(CutTest, SearchCallOrder) {
                                   ScreenOf(1, 0.5f), -1, -1));
   ASSERT_NE(table, nullptr);
   const std::vector<std::string> expected = {
-      "MQObj_GetFaceCount 0 0 0 -> 2",
-      "MQObj_GetVertexCount 0 0 0 -> 3",
-      "MQScene_GetVisibleFace 0 2 0 -> 0",
-      "MQObj_GetFacePointCount 0 0 0 -> 2",
-      "MQObj_GetFacePointArray 0 0 0 -> 0",
-      "MQObj_GetVertex 0 0 0 -> 0",
-      "MQObj_GetVertex 1 0 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
+      "MQObj_GetFaceCount 0 0 0 -> 2",      "MQObj_GetVertexCount 0 0 0 -> 3",
+      "MQScene_GetVisibleFace 0 2 0 -> 0",  "MQObj_GetFacePointCount 0 0 0 -> 2",
+      "MQObj_GetFacePointArray 0 0 0 -> 0", "MQObj_GetVertex 0 0 0 -> 0",
+      "MQObj_GetVertex 1 0 0 -> 0",         "MQScene_FloatValue 0 768 0 -> 0",
       "MQScene_FloatValue 0 768 0 -> 0",
       "MQObj_GetVertex 0 0 0 -> 0",  // RecordCut
-      "MQObj_GetVertex 1 0 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
-      "MQScene_FloatValue 0 769 0 -> 0",
-      "MQObj_GetFacePointCount 1 0 0 -> 2",
-      "MQObj_GetFacePointArray 1 0 0 -> 0",
+      "MQObj_GetVertex 1 0 0 -> 0",         "MQScene_FloatValue 0 768 0 -> 0",
+      "MQScene_FloatValue 0 768 0 -> 0",    "MQScene_FloatValue 0 769 0 -> 0",
+      "MQObj_GetFacePointCount 1 0 0 -> 2", "MQObj_GetFacePointArray 1 0 0 -> 0",
       "MQObj_GetVertex 0 0 0 -> 0",  // edge 0-2 from the smaller end, though the line runs 2-0
-      "MQObj_GetVertex 2 0 0 -> 0",
-      "MQScene_FloatValue 0 768 0 -> 0",
+      "MQObj_GetVertex 2 0 0 -> 0",         "MQScene_FloatValue 0 768 0 -> 0",
       "MQScene_FloatValue 0 768 0 -> 0",
   };
   EXPECT_EQ(DescribeLog(), expected);
@@ -291,9 +283,9 @@ TEST_F(CutTest, SearchCallOrder) {
 TEST_F(CutTest, TIsTheWorldDistanceRatioUnlessTheEdgeIsTiny) {
   for (const float s : {1.0f, 5e-9f}) {
     SCOPED_TRACE(s);
-    standin::Scene view = standin::Scene::Perspective(
-        Point3{0.0f, 0.0f, 4.0f * s}, Point3{0.0f, 0.0f, 0.0f}, Point3{0.0f, 1.0f, 0.0f}, 1000.0f,
-        800, 600);
+    standin::Scene view =
+        standin::Scene::Perspective(Point3{0.0f, 0.0f, 4.0f * s}, Point3{0.0f, 0.0f, 0.0f},
+                                    Point3{0.0f, 1.0f, 0.0f}, 1000.0f, 800, 600);
     const Point3 a{-0.5f * s, 0.0f, 0.0f};
     const Point3 b{0.5f * s, 0.0f, -0.5f * s};
     Object object;
@@ -320,7 +312,8 @@ TEST_F(CutTest, TIsTheWorldDistanceRatioUnlessTheEdgeIsTiny) {
                           w * a_screen.z + r * b_screen.z};
     const Point3 world = view.Unproject(w_screen);
     const auto distance = [](Point3 p, Point3 q) {
-      return sqrtf((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+      return sqrtf((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) +
+                   (q.z - p.z) * (q.z - p.z));
     };
     EXPECT_NE(cut.t, r);
     EXPECT_EQ(cut.t, distance(a, world) / distance(a, b));

@@ -41,8 +41,8 @@ bool FaceData::operator==(const FaceData& other) const {
 std::ostream& operator<<(std::ostream& out, const FaceData& face) {
   out << "(";
   for (size_t i = 0; i < face.points.size(); ++i) {
-    out << (i ? " " : "") << face.points[i] << "[" << face.uvs[i].u << "," << face.uvs[i].v
-        << " #" << std::hex << face.colors[i] << std::dec << "]";
+    out << (i ? " " : "") << face.points[i] << "[" << face.uvs[i].u << "," << face.uvs[i].v << " #"
+        << std::hex << face.colors[i] << std::dec << "]";
   }
   return out << " m" << face.material << ")";
 }
@@ -70,7 +70,8 @@ int32_t AddTaggedFace(standin::Object* object, std::vector<int32_t> points, int3
   for (size_t k = 0; k < points.size(); ++k) {
     uvs.push_back(Coord2{static_cast<float>(k) / 8.0f, static_cast<float>(material) / 8.0f});
     const uint32_t tag = static_cast<uint32_t>(k + 1) * 0x10u;
-    colors.push_back(((0xA0u + static_cast<uint32_t>(material)) << 24) | tag << 16 | tag << 8 | tag);
+    colors.push_back(((0xA0u + static_cast<uint32_t>(material)) << 24) | tag << 16 | tag << 8 |
+                     tag);
   }
   return object->AddFace(static_cast<int32_t>(points.size()), points.data(), material, uvs.data(),
                          colors.data());

@@ -2,13 +2,12 @@
 // exact screen coordinates, and readers of an object's faces and of the host's call log.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "frame/host_interface.h"
 #include "host/host_state.h"

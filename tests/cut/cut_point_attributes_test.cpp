@@ -1,8 +1,7 @@
 // CutPointAttributes: 1 - t weighs the corner with the smaller vertex index, whichever way the
 // face runs along the edge.
-#include <stdint.h>
-
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 #include "cut/color.h"
 #include "cut/face_snapshot.h"
@@ -41,7 +40,8 @@ TEST(CutPointAttributes, SmallerVertexGetsOneMinusT) {
   for (int32_t n = 2; n <= 4; ++n) {
     for (int32_t k = 0; k < n; ++k) {
       for (const bool rising : {true, false}) {
-        SCOPED_TRACE(testing::Message() << "n " << n << " edge " << k << (rising ? " 3->7" : " 7->3"));
+        SCOPED_TRACE(testing::Message()
+                     << "n " << n << " edge " << k << (rising ? " 3->7" : " 7->3"));
         const FaceSnapshot s = EdgeSnapshot(n, k, rising ? 3 : 7, rising ? 7 : 3, 0.25f);
         const CornerAttributes at = CutPointAttributes(s, k);
         EXPECT_EQ(at.uv.u, rising ? 0.25f : 0.75f);

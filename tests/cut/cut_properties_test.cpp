@@ -1,6 +1,7 @@
 // Properties of whole cuts over generated meshes, along many pseudo-random gestures: whatever the
 // mesh and the gesture, the pieces tile their source face, keep its winding and its corners'
 // attributes, and every face the cut did not reach stays bit for bit as it was.
+#include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
 
@@ -12,8 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "cut/crossing_search.h"
 #include "cut/split_faces.h"
@@ -36,7 +35,9 @@ class Lcg {
   float Uniform(float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
   }
-  int32_t Below(int32_t n) { return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n)); }
+  int32_t Below(int32_t n) {
+    return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n));
+  }
 
  private:
   uint32_t state_;
@@ -100,8 +101,8 @@ void AddFan(Object* object) {
   }
   for (int32_t i = 0; i < spokes; i += 2) {
     const Point3 rim = object->Vertex(1 + i);
-    const int32_t outer = object->AddVertex(
-        Point3{1.5f + 1.6f * (rim.x - 1.5f), 1.5f + 1.6f * (rim.y - 1.5f), 0.0f});
+    const int32_t outer =
+        object->AddVertex(Point3{1.5f + 1.6f * (rim.x - 1.5f), 1.5f + 1.6f * (rim.y - 1.5f), 0.0f});
     AddTaggedFace(object, {1 + i, outer}, 7);
   }
 }
@@ -113,8 +114,16 @@ struct MeshCase {
 };
 
 const MeshCase kMeshes[] = {
-    {"quad grid", [](Object* o) { AddQuadGrid(o, 6, Point3{0, 0, 0}); }, false},
-    {"triangle grid", [](Object* o) { AddTriangleGrid(o, 6, Point3{0, 0, 0}); }, false},
+    {"quad grid",
+     [](Object* o) {
+       AddQuadGrid(o, 6, Point3{0, 0, 0});
+     },
+     false},
+    {"triangle grid",
+     [](Object* o) {
+       AddTriangleGrid(o, 6, Point3{0, 0, 0});
+     },
+     false},
     {"fan with lines", [](Object* o) { AddFan(o); }, false},
     {"two meshes sharing nothing",
      [](Object* o) {
@@ -122,7 +131,10 @@ const MeshCase kMeshes[] = {
        AddTriangleGrid(o, 5, Point3{0.3f, 0.4f, -1.0f});
      },
      false},
-    {"quad grid, some faces hidden", [](Object* o) { AddQuadGrid(o, 6, Point3{0, 0, 0}); },
+    {"quad grid, some faces hidden",
+     [](Object* o) {
+       AddQuadGrid(o, 6, Point3{0, 0, 0});
+     },
      true},
 };
 
@@ -156,8 +168,9 @@ Gesture RandomGesture(Lcg* random, const Object& object) {
   g.start_vertex = random->Below(3) != 0 ? random->Below(vertex_count) : -1;
   g.end_vertex = random->Below(3) == 0 ? random->Below(vertex_count) : -1;
   if (g.end_vertex == g.start_vertex) g.end_vertex = -1;
-  g.from = g.start_vertex >= 0 ? screen_of_vertex(g.start_vertex)
-                               : ScreenOf(random->Uniform(-0.5f, 3.5f), random->Uniform(-0.5f, 3.5f));
+  g.from = g.start_vertex >= 0
+               ? screen_of_vertex(g.start_vertex)
+               : ScreenOf(random->Uniform(-0.5f, 3.5f), random->Uniform(-0.5f, 3.5f));
   g.to = g.end_vertex >= 0 ? screen_of_vertex(g.end_vertex)
                            : ScreenOf(random->Uniform(-0.5f, 3.5f), random->Uniform(-0.5f, 3.5f));
   return g;
@@ -282,10 +295,10 @@ void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t
     EXPECT_NEAR(piece_area, area, 1e-5 * std::max(1.0, fabs(area)));
     // A face crossed twice uses both cut points, unless the knife also runs through one of its
     // corners, which then takes the place of one of them.
-    const bool through = std::find(source.points.begin(), source.points.end(), g.start_vertex) !=
-                             source.points.end() ||
-                         std::find(source.points.begin(), source.points.end(), g.end_vertex) !=
-                             source.points.end();
+    const bool through =
+        std::find(source.points.begin(), source.points.end(), g.start_vertex) !=
+            source.points.end() ||
+        std::find(source.points.begin(), source.points.end(), g.end_vertex) != source.points.end();
     if (n == 2) {
       EXPECT_EQ(used_cut_vertices.size(), 1u);
     } else if (cut_edge_vertices.size() == 2 && !through) {
@@ -317,8 +330,8 @@ TEST_F(CutTest, RandomGesturesOverGeneratedMeshes) {
                                       << "," << g.to.y << " (" << g.end_vertex << ")");
       const std::vector<FaceData> before = ReadFaces(object);
       const int32_t vertex_count = object.VertexCount();
-      std::unique_ptr<EdgeCutTable> table(FindCrossedEdges(
-          object.handle(), scene.handle(), g.from, g.to, g.start_vertex, g.end_vertex));
+      std::unique_ptr<EdgeCutTable> table(FindCrossedEdges(object.handle(), scene.handle(), g.from,
+                                                           g.to, g.start_vertex, g.end_vertex));
       if (!table) {
         EXPECT_EQ(ReadFaces(object), before);
         continue;

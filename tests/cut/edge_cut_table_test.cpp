@@ -1,9 +1,8 @@
 // EdgeCutTable: heads per smaller vertex, overflow taken in order, lookups in either direction.
-#include <stdint.h>
+#include "cut/edge_cut_table.h"
 
 #include <gtest/gtest.h>
-
-#include "cut/edge_cut_table.h"
+#include <stdint.h>
 
 namespace {
 
@@ -55,14 +54,14 @@ TEST(EdgeCutTable, FindEitherDirectionAndMisses) {
     EdgeCut* expected;
   };
   const Lookup lookups[] = {
-      {1, 3, a}, {3, 1, a}, {5, 1, b}, {1, 5, b}, {2, 5, c}, {5, 2, c},
-      {1, 2, nullptr},   // chain of 1 walked to its end
-      {1, 4, nullptr},   // between recorded far vertices
-      {0, 1, nullptr},   // empty head
-      {3, 5, nullptr},   // empty head of 3
-      {1, 1, nullptr},   // an edge from a vertex to itself
-      {-1, 3, nullptr},  // no chain below 0
-      {6, 9, nullptr},   // no chain at or past the head count
+      {1, 3, a},         {3, 1, a}, {5, 1, b},       {1, 5, b},
+      {2, 5, c},         {5, 2, c}, {1, 2, nullptr},  // chain of 1 walked to its end
+      {1, 4, nullptr},                                // between recorded far vertices
+      {0, 1, nullptr},                                // empty head
+      {3, 5, nullptr},                                // empty head of 3
+      {1, 1, nullptr},                                // an edge from a vertex to itself
+      {-1, 3, nullptr},                               // no chain below 0
+      {6, 9, nullptr},                                // no chain at or past the head count
       {-5, -2, nullptr},
   };
   for (const Lookup& lookup : lookups) {

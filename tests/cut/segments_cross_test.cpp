@@ -1,11 +1,10 @@
 // The knife's 2D crossing test: half-open at the edge's far end and at the gesture's end.
+#include "cut/segments_cross.h"
+
+#include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
-
-#include <gtest/gtest.h>
-
-#include "cut/segments_cross.h"
 
 namespace {
 
@@ -93,9 +92,11 @@ uint32_t BitsOf(float value) {
 // Coordinates from a small pool that makes exact hits, shared endpoints, zeros of both signs,
 // subnormal and huge differences, infinities and NaN all likely.
 TEST(SegmentsCross, AgreesWithThePlainFormulaEverywhere) {
-  const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.0f, 3.0f, 1e-30f, -1e-30f, 1e-41f,
-                        -1e-41f, 1e30f, -1e30f, 3.4e38f, 1e20f, 7.25f, -2.5f, 0.1f, 1.0f + 0x1p-23f,
-                        1.0f - 0x1p-24f, INFINITY, -INFINITY, NAN};
+  const float pool[] = {0.0f,     -0.0f,     1.0f,   -1.0f,           0.5f,
+                        2.0f,     3.0f,      1e-30f, -1e-30f,         1e-41f,
+                        -1e-41f,  1e30f,     -1e30f, 3.4e38f,         1e20f,
+                        7.25f,    -2.5f,     0.1f,   1.0f + 0x1p-23f, 1.0f - 0x1p-24f,
+                        INFINITY, -INFINITY, NAN};
   const int pool_size = sizeof(pool) / sizeof(pool[0]);
   uint32_t state = 12345u;
   const auto next = [&state]() { return state = state * 1664525u + 1013904223u; };
@@ -113,8 +114,8 @@ TEST(SegmentsCross, AgreesWithThePlainFormulaEverywhere) {
     float expected_r = 0.0f, r = 0.0f;
     const bool expected = PlainSegmentsCross(p, q, from, to, &expected_r);
     ASSERT_EQ(SegmentsCross(p, q, from, to, &r), expected)
-        << p.x << "," << p.y << " " << q.x << "," << q.y << " / " << from.x << "," << from.y
-        << " " << to.x << "," << to.y;
+        << p.x << "," << p.y << " " << q.x << "," << q.y << " / " << from.x << "," << from.y << " "
+        << to.x << "," << to.y;
     if (expected) {
       ASSERT_EQ(BitsOf(r), BitsOf(expected_r));
       ++crossings;

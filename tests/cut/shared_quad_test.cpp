@@ -1,17 +1,17 @@
 // A gesture between two vertices of one face: the face alone decides, through FindSharedFace and
 // SplitSharedQuad, reached by ApplyCut as the release calls it.
+#include "cut/shared_quad.h"
+
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "cut_fixture.h"
 #include "host/document.h"
 #include "host/host_state.h"
 #include "host/object.h"
-#include "cut/shared_quad.h"
 #include "tool/kerfmark.h"
 
 namespace cut_test {
@@ -86,17 +86,22 @@ TEST_F(SharedFace, OppositeCornersSplitAlongTheDiagonal) {
     EXPECT_EQ(ReadFace(*object, 1), triangle({2, 3, 0}));
     EXPECT_EQ(ReadFace(*object, 2), triangle({0, 1, 2}));
     const std::vector<std::string> expected = {
-        "MQ_SendMessage", "MQDoc_GetObject", "MQObj_GetFaceCount",  // FindSharedFace
-        "MQObj_GetFacePointCount", "MQObj_GetFacePointArray", "MQObj_GetFaceCount",
-        "MQDoc_GetObject", "MQObj_GetVisible", "MQObj_GetIntValue",  // SplitSharedQuad
-        "MQObj_GetFacePointCount", "MQObj_GetFacePointArray", "MQObj_GetVertexCount",
-        "MQObj_GetFaceCoordinateArray", "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor",
-        "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor", "MQObj_GetFaceMaterial",
-        "MQObj_AddFace", "MQObj_SetFaceMaterial", "MQObj_SetFaceCoordinateArray",
-        "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor",
-        "MQObj_AddFace", "MQObj_SetFaceMaterial", "MQObj_SetFaceCoordinateArray",
-        "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor",
-        "MQObj_DeleteFace"};
+        "MQ_SendMessage",           "MQDoc_GetObject",
+        "MQObj_GetFaceCount",  // FindSharedFace
+        "MQObj_GetFacePointCount",  "MQObj_GetFacePointArray",
+        "MQObj_GetFaceCount",       "MQDoc_GetObject",
+        "MQObj_GetVisible",         "MQObj_GetIntValue",  // SplitSharedQuad
+        "MQObj_GetFacePointCount",  "MQObj_GetFacePointArray",
+        "MQObj_GetVertexCount",     "MQObj_GetFaceCoordinateArray",
+        "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor",
+        "MQObj_GetFaceVertexColor", "MQObj_GetFaceVertexColor",
+        "MQObj_GetFaceMaterial",    "MQObj_AddFace",
+        "MQObj_SetFaceMaterial",    "MQObj_SetFaceCoordinateArray",
+        "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor",
+        "MQObj_SetFaceVertexColor", "MQObj_AddFace",
+        "MQObj_SetFaceMaterial",    "MQObj_SetFaceCoordinateArray",
+        "MQObj_SetFaceVertexColor", "MQObj_SetFaceVertexColor",
+        "MQObj_SetFaceVertexColor", "MQObj_DeleteFace"};
     EXPECT_EQ(LoggedNames(), expected);
   }
 }
@@ -113,8 +118,13 @@ TEST_F(SharedFace, OtherSharedFacesChangeNothing) {
   const NoSplitCase cases[] = {
       {"neighbouring corners", {{0, 1, 2, 3}}, 1, 2, 0, 0, 0},
       {"edge of a quad and a later triangle", {{0, 1, 2, 3}, {1, 4, 2}}, 2, 1, 0, 0, 0},
-      {"opposite in a quad, but a later triangle holds both", {{0, 1, 2, 3}, {0, 2, 4}}, 0, 2,
-       0, 0, 0},
+      {"opposite in a quad, but a later triangle holds both",
+       {{0, 1, 2, 3}, {0, 2, 4}},
+       0,
+       2,
+       0,
+       0,
+       0},
       {"a pentagon", {{0, 1, 4, 2, 3}}, 0, 2, 0, 0, 0},
       {"a triangle", {{0, 1, 2}}, 0, 2, 0, 0, 0},
       {"hidden object", {{0, 1, 2, 3}}, 0, 2, 1, 0, 0},

@@ -1,4 +1,7 @@
 // The line and triangle branches, and the common pass of SplitFaces.
+#include "cut/split_faces.h"
+
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <algorithm>
@@ -6,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "branch_helpers.h"
 #include "cut/crossing_search.h"
-#include "cut/split_faces.h"
 #include "cut_fixture.h"
 #include "host/host_state.h"
 #include "host/object.h"
@@ -60,7 +60,7 @@ class SmallMesh : public CutTest {
  protected:
   void SetUp() override {
     CutTest::SetUp();
-    const Point3 positions[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0},
+    const Point3 positions[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0},     {0, 1, 0},
                                 {1, 1, 0}, {2, 1, 0}, {0.5f, -1, 0}, {1.5f, -1, 0}};
     for (const Point3& p : positions) object.AddVertex(p);
     AddTaggedFace(&object, {0, 1, 4, 3}, 1);

@@ -7,12 +7,11 @@
 //   X3              X1
 //   |                |
 //   P0 ---- X0 ---- P1
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "branch_helpers.h"
 #include "cut/split_faces.h"

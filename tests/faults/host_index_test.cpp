@@ -18,8 +18,8 @@ void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.name; }
 
 const IndexCase kIndexCases[] = {
     {"Negative", -1},
-    {"WrapsTwelveByteRecords", 357913942},   // 12 * index = 2^32 + 8
-    {"WrapsFourByteRecords", 1073741825},    // 4 * index = 2^32 + 4
+    {"WrapsTwelveByteRecords", 357913942},  // 12 * index = 2^32 + 8
+    {"WrapsFourByteRecords", 1073741825},   // 4 * index = 2^32 + 4
     {"Largest", INT32_MAX},
 };
 

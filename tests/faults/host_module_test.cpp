@@ -14,7 +14,7 @@ namespace {
 struct ModuleCase {
   const char* name;
   std::vector<const char*> modules;  // bound in this order, each failing
-  bool cuts;  // whether the called entries still reach the stand-in host
+  bool cuts;                         // whether the called entries still reach the stand-in host
 };
 void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.name; }
 
@@ -32,7 +32,8 @@ TEST_P(HostModules, EventsCallNoNullEntryAndTheNextGestureCuts) {
   const ModuleCase& c = GetParam();
   for (const char* stem : c.modules) {
     // A host keeps its module loaded for as long as it runs, so this one is never released.
-    ASSERT_NE(standin::OpenModule(standin::ModuleBesideExecutable(stem)), nullptr) << standin::ModuleBesideExecutable(stem);
+    ASSERT_NE(standin::OpenModule(standin::ModuleBesideExecutable(stem)), nullptr)
+        << standin::ModuleBesideExecutable(stem);
     ASSERT_EQ(session().Init(standin::ModuleBesideExecutable(stem)), 0);
   }
   Send(100, [&] { session().Activate(document, 1); });

@@ -74,8 +74,8 @@ TEST_F(Binding, EntriesAreBoundByNameInLookupOrder) {
   const struct {
     int index;
     const char* name;
-  } named[] = {{0, "MQ_GetWindowHandle"}, {10, "MQ_SendMessage"}, {11, "MQDoc_GetObjectCount"},
-               {46, "MQScene_InitSize"},  {51, "MQObj_Delete"},    {111, "MQMat_Delete"},
+  } named[] = {{0, "MQ_GetWindowHandle"},    {10, "MQ_SendMessage"},  {11, "MQDoc_GetObjectCount"},
+               {46, "MQScene_InitSize"},     {51, "MQObj_Delete"},    {111, "MQMat_Delete"},
                {138, "MQMatrix_FloatValue"}, {139, "MQXmlElem_Value"}};
   for (const auto& n : named) {
     SCOPED_TRACE(n.name);

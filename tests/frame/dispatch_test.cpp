@@ -15,7 +15,7 @@ struct Call {
   std::string operation;
   DocumentRef document = nullptr;
   SceneRef scene = nullptr;
-  std::vector<int32_t> ints;  // integer arguments in order
+  std::vector<int32_t> ints;          // integer arguments in order
   std::vector<const void*> pointers;  // pass-through pointers in order
   MouseState mouse = {};
 };
@@ -36,7 +36,9 @@ class RecordingPlugin : public MQCommandPlugin {
     return Record("HandleActivate", d, nullptr, {state});
   }
   int32_t HandleEvent101(DocumentRef d) override { return Record("HandleEvent101", d); }
-  void HandleEvent102(DocumentRef d, int32_t v) override { Record("HandleEvent102", d, nullptr, {v}); }
+  void HandleEvent102(DocumentRef d, int32_t v) override {
+    Record("HandleEvent102", d, nullptr, {v});
+  }
   int32_t HandleMessage(DocumentRef d, int32_t p, int32_t i, void* desc, void* msg) override {
     return Record("HandleMessage", d, nullptr, {p, i}, {desc, msg});
   }
@@ -51,9 +53,15 @@ class RecordingPlugin : public MQCommandPlugin {
     Record("HandleEvent202", d, nullptr, {e->save_uid}, {file, e->xml_elem});
     e->save_uid = save_uid_to_set;
   }
-  int32_t HandleEvent210(DocumentRef d, int32_t s) override { return Record("HandleEvent210", d, nullptr, {s}); }
-  int32_t HandleEvent211(DocumentRef d, int32_t s) override { return Record("HandleEvent211", d, nullptr, {s}); }
-  void HandleEvent212(DocumentRef d, int32_t s, int32_t z) override { Record("HandleEvent212", d, nullptr, {s, z}); }
+  int32_t HandleEvent210(DocumentRef d, int32_t s) override {
+    return Record("HandleEvent210", d, nullptr, {s});
+  }
+  int32_t HandleEvent211(DocumentRef d, int32_t s) override {
+    return Record("HandleEvent211", d, nullptr, {s});
+  }
+  void HandleEvent212(DocumentRef d, int32_t s, int32_t z) override {
+    Record("HandleEvent212", d, nullptr, {s, z});
+  }
   void HandleEvent220(DocumentRef d) override { Record("HandleEvent220", d); }
   void HandleEvent221(DocumentRef d) override { Record("HandleEvent221", d); }
   void HandleEvent222(DocumentRef d) override { Record("HandleEvent222", d); }
@@ -61,11 +69,11 @@ class RecordingPlugin : public MQCommandPlugin {
   void HandleEvent231(DocumentRef d) override { Record("HandleEvent231", d); }
   void HandleEvent240(DocumentRef d, SceneRef s) override { Record("HandleEvent240", d, s); }
 
-#define KM_MOUSE_OPERATION(name)                                         \
-  int32_t name(DocumentRef d, SceneRef s, MouseState* m) override {      \
-    int32_t r = Record(#name, d, s);                                     \
-    calls.back().mouse = *m;                                             \
-    return r;                                                            \
+#define KM_MOUSE_OPERATION(name)                                    \
+  int32_t name(DocumentRef d, SceneRef s, MouseState* m) override { \
+    int32_t r = Record(#name, d, s);                                \
+    calls.back().mouse = *m;                                        \
+    return r;                                                       \
   }
   KM_MOUSE_OPERATION(HandleLeftPress)
   KM_MOUSE_OPERATION(HandleLeftDrag)
@@ -136,8 +144,8 @@ class Dispatch : public ::testing::Test {
 
 TEST_F(Dispatch, FindEventArgumentTakesTheFirstExactKey) {
   int32_t a = 1, b = 2;
-  KeyValue list[] = {{"scene", &a}, {"Scene", &b}, {"scene", &b}, {"width", nullptr},
-                     {nullptr, nullptr}};
+  KeyValue list[] = {
+      {"scene", &a}, {"Scene", &b}, {"scene", &b}, {"width", nullptr}, {nullptr, nullptr}};
   EXPECT_EQ(FindEventArgument("scene", list), &a);
   EXPECT_EQ(FindEventArgument("Scene", list), &b);
   EXPECT_EQ(FindEventArgument("SCENE", list), nullptr);
@@ -156,36 +164,21 @@ TEST_F(Dispatch, EachEventReachesItsOperationWithDefaults) {
     std::vector<int32_t> ints;
     int32_t returned;  // -1: the operation's result (42)
   } cases[] = {
-      {1, "HandleEvent1", {}, -1},
-      {2, "HandleEvent2", {}, 1},
-      {101, "HandleEvent101", {}, -1},
-      {103, "HandleMessage", {0, 0}, 1},
-      {110, "HandleDraw", {1, 1}, 1},
-      {200, "HandleDocumentOpened", {}, 1},
-      {201, "HandleEvent201", {}, 1},
-      {202, "HandleEvent202", {0}, 1},
-      {210, "HandleEvent210", {0}, -1},
-      {211, "HandleEvent211", {0}, -1},
-      {212, "HandleEvent212", {0, 0}, 1},
-      {220, "HandleEvent220", {}, 1},
-      {221, "HandleEvent221", {}, 1},
-      {222, "HandleEvent222", {}, 1},
-      {230, "HandleEvent230", {}, 1},
-      {231, "HandleEvent231", {}, 1},
-      {240, "HandleEvent240", {}, 1},
-      {120, "HandleLeftPress", {}, -1},
-      {121, "HandleLeftDrag", {}, -1},
-      {122, "HandleLeftRelease", {}, -1},
-      {123, "HandleMouseEvent123", {}, -1},
-      {124, "HandleMouseEvent124", {}, -1},
-      {125, "HandleMouseEvent125", {}, -1},
-      {126, "HandleMouseEvent126", {}, -1},
-      {127, "HandleMouseEvent127", {}, -1},
-      {128, "HandleMouseEvent128", {}, -1},
-      {129, "HandlePointerMove", {}, -1},
-      {130, "HandleMouseEvent130", {}, -1},
-      {140, "HandleKeyEvent140", {0}, -1},
-      {141, "HandleKeyEvent141", {0}, -1},
+      {1, "HandleEvent1", {}, -1},          {2, "HandleEvent2", {}, 1},
+      {101, "HandleEvent101", {}, -1},      {103, "HandleMessage", {0, 0}, 1},
+      {110, "HandleDraw", {1, 1}, 1},       {200, "HandleDocumentOpened", {}, 1},
+      {201, "HandleEvent201", {}, 1},       {202, "HandleEvent202", {0}, 1},
+      {210, "HandleEvent210", {0}, -1},     {211, "HandleEvent211", {0}, -1},
+      {212, "HandleEvent212", {0, 0}, 1},   {220, "HandleEvent220", {}, 1},
+      {221, "HandleEvent221", {}, 1},       {222, "HandleEvent222", {}, 1},
+      {230, "HandleEvent230", {}, 1},       {231, "HandleEvent231", {}, 1},
+      {240, "HandleEvent240", {}, 1},       {120, "HandleLeftPress", {}, -1},
+      {121, "HandleLeftDrag", {}, -1},      {122, "HandleLeftRelease", {}, -1},
+      {123, "HandleMouseEvent123", {}, -1}, {124, "HandleMouseEvent124", {}, -1},
+      {125, "HandleMouseEvent125", {}, -1}, {126, "HandleMouseEvent126", {}, -1},
+      {127, "HandleMouseEvent127", {}, -1}, {128, "HandleMouseEvent128", {}, -1},
+      {129, "HandlePointerMove", {}, -1},   {130, "HandleMouseEvent130", {}, -1},
+      {140, "HandleKeyEvent140", {0}, -1},  {141, "HandleKeyEvent141", {0}, -1},
   };
   KeyValue empty[] = {{nullptr, nullptr}};
   for (const auto& c : cases) {
@@ -234,11 +227,20 @@ TEST_F(Dispatch, ArgumentsAreReadByKey) {
   int32_t width = 640, height = 480, product = 7, id = 9, state = 3, size = 11, key = 65;
   int description = 0, message = 0, filename = 0, xml = 0;
   KeyValue list[] = {
-      {"scene", kScene},           {"scene", nullptr},       {"width", &width},
-      {"height", &height},         {"src_product", &product}, {"src_id", &id},
-      {"description", &description}, {"message", &message},  {"filename", &filename},
-      {"xml_elem", &xml},          {"state", &state},        {"size", &size},
-      {"key", &key},               {nullptr, nullptr},
+      {"scene", kScene},
+      {"scene", nullptr},
+      {"width", &width},
+      {"height", &height},
+      {"src_product", &product},
+      {"src_id", &id},
+      {"description", &description},
+      {"message", &message},
+      {"filename", &filename},
+      {"xml_elem", &xml},
+      {"state", &state},
+      {"size", &size},
+      {"key", &key},
+      {nullptr, nullptr},
   };
   MQOnEvent(kDocument, 110, list);
   EXPECT_EQ(Only().scene, kScene) << "the first of two equal keys";
@@ -283,22 +285,19 @@ TEST_F(Dispatch, MouseStateFromButtonBitsAndPosition) {
     int32_t buttons;
     MouseState flags;  // only the six flags are compared
   } cases[] = {
-      {true, 0x3F, {0, 0, 0, 1, 1, 1, 1, 1, 1}},
-      {true, 0x40, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {false, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {true, 0x01, {0, 0, 0, 1, 0, 0, 0, 0, 0}},
-      {true, 0x02, {0, 0, 0, 0, 0, 1, 0, 0, 0}},
-      {true, 0x04, {0, 0, 0, 0, 0, 0, 1, 0, 0}},
-      {true, 0x08, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
-      {true, 0x10, {0, 0, 0, 0, 1, 0, 0, 0, 0}},
-      {true, 0x20, {0, 0, 0, 0, 0, 0, 0, 0, 1}},
-      {true, -1, {0, 0, 0, 1, 1, 1, 1, 1, 1}},
+      {true, 0x3F, {0, 0, 0, 1, 1, 1, 1, 1, 1}}, {true, 0x40, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {false, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   {true, 0x01, {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+      {true, 0x02, {0, 0, 0, 0, 0, 1, 0, 0, 0}}, {true, 0x04, {0, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {true, 0x08, {0, 0, 0, 0, 0, 0, 0, 1, 0}}, {true, 0x10, {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {true, 0x20, {0, 0, 0, 0, 0, 0, 0, 0, 1}}, {true, -1, {0, 0, 0, 1, 1, 1, 1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.buttons);
     int32_t buttons = c.buttons, x = 12, wheel = -3;
-    KeyValue list[] = {{"mouse_pos_x", &x}, {"mouse_wheel", &wheel},
-                       {c.has_buttons ? "button_state" : "other", &buttons}, {nullptr, nullptr}};
+    KeyValue list[] = {{"mouse_pos_x", &x},
+                       {"mouse_wheel", &wheel},
+                       {c.has_buttons ? "button_state" : "other", &buttons},
+                       {nullptr, nullptr}};
     g_recorder->calls.clear();
     MQOnEvent(kDocument, 121, list);
     const MouseState& m = Only().mouse;

@@ -32,14 +32,18 @@ Fn Lookup(HMODULE module, const char* name) {
 class PluginModule : public ::testing::Test {
  protected:
   // One load for the whole program: the object lives as long as the module.
-  static void SetUpTestSuite() { module_ = LoadLibraryA(standin::ModuleBesideExecutable("kerfmark").c_str()); }
-  void SetUp() override { ASSERT_NE(module_, nullptr) << standin::ModuleBesideExecutable("kerfmark"); }
+  static void SetUpTestSuite() {
+    module_ = LoadLibraryA(standin::ModuleBesideExecutable("kerfmark").c_str());
+  }
+  void SetUp() override {
+    ASSERT_NE(module_, nullptr) << standin::ModuleBesideExecutable("kerfmark");
+  }
   static HMODULE module_;
 };
 HMODULE PluginModule::module_ = nullptr;
 
 const char* const kExports[] = {
-    "MQGetPlugInID", "MQGetPlugInName", "MQGetPlugInType", "MQEnumString", "MQEnumFileType",
+    "MQGetPlugInID",  "MQGetPlugInName", "MQGetPlugInType", "MQEnumString", "MQEnumFileType",
     "MQEnumFileExt",  "MQImportFile",    "MQExportFile",    "MQCreate",     "MQModifyObject",
     "MQModifySelect", "MQCheckVersion",  "MQOnEvent",       "MQInit",
 };

@@ -4,7 +4,6 @@
 #include "gtest/gtest.h"
 #include "host/host_state.h"
 #include "host/session.h"
-#include "host/session.h"
 
 namespace {
 

@@ -31,7 +31,8 @@ DocumentRecord RecordDocument(const standin::Document& document) {
       memcpy(slot.color, object->color, sizeof(slot.color));
       slot.reported_face_count = object->reported_face_count;
       slot.positions = object->positions;
-      for (int32_t f = 0; f < object->FaceCount(); ++f) slot.faces.push_back(RecordFace(*object, f));
+      for (int32_t f = 0; f < object->FaceCount(); ++f)
+        slot.faces.push_back(RecordFace(*object, f));
     }
     record.slots.push_back(std::move(slot));
   }

@@ -63,8 +63,8 @@ std::string CheckCoverage(const Polygon& source, const std::vector<Polygon>& pie
   if (!Finite(source)) return std::string();
   for (const Polygon& piece : pieces) {
     if (!Finite(piece)) {
-      return "the finite face" + Describe(source) + " has a piece with a corner that is not:" +
-             Describe(piece);
+      return "the finite face" + Describe(source) +
+             " has a piece with a corner that is not:" + Describe(piece);
     }
   }
 
@@ -77,8 +77,9 @@ std::string CheckCoverage(const Polygon& source, const std::vector<Polygon>& pie
                           fabs(static_cast<double>(p.z))});
     low = Vec{std::min(low.x, static_cast<double>(p.x)), std::min(low.y, static_cast<double>(p.y)),
               std::min(low.z, static_cast<double>(p.z))};
-    high = Vec{std::max(high.x, static_cast<double>(p.x)), std::max(high.y, static_cast<double>(p.y)),
-               std::max(high.z, static_cast<double>(p.z))};
+    high =
+        Vec{std::max(high.x, static_cast<double>(p.x)), std::max(high.y, static_cast<double>(p.y)),
+            std::max(high.z, static_cast<double>(p.z))};
   };
   for (const Point3& p : source) widen(p);
   for (const Polygon& piece : pieces) {
@@ -86,8 +87,8 @@ std::string CheckCoverage(const Polygon& source, const std::vector<Polygon>& pie
   }
   const double extent = Length(Sub(high, low));
   const double length_tolerance = 1e-5 * magnitude + 1e-30;
-  const double area_tolerance = 1e-4 * magnitude * extent * static_cast<double>(pieces.size() + 1) +
-                                1e-30;
+  const double area_tolerance =
+      1e-4 * magnitude * extent * static_cast<double>(pieces.size() + 1) + 1e-30;
 
   if (source.size() == 2) {
     const Vec a = Of(source[0]);

@@ -11,7 +11,7 @@ namespace fuzz {
 struct LiveAllocations {
   int64_t nothrow_blocks;  // from operator new(size, nothrow) and new[](size, nothrow)
   int64_t nothrow_bytes;
-  int64_t all_bytes;       // every form of operator new
+  int64_t all_bytes;  // every form of operator new
 };
 
 LiveAllocations CurrentLiveAllocations();

@@ -98,12 +98,12 @@ std::string CheckReplacement(const Where& where, const ObjectRecord& before, con
   if (group.refused > 0) return Fault(where, source_name + " replaced, but a piece was refused");
   const FaceRecord& source = before.faces[static_cast<size_t>(group.source)];
   if (source.point_count < 2 || source.point_count > 4) {
-    return Fault(where, source_name + " of " + std::to_string(source.point_count) +
-                            " points was replaced");
+    return Fault(
+        where, source_name + " of " + std::to_string(source.point_count) + " points was replaced");
   }
   if (group.pieces.size() < 2 || group.pieces.size() > 3) {
-    return Fault(where, source_name + " replaced by " + std::to_string(group.pieces.size()) +
-                            " pieces");
+    return Fault(where,
+                 source_name + " replaced by " + std::to_string(group.pieces.size()) + " pieces");
   }
   const int32_t old_vertex_count = static_cast<int32_t>(before.positions.size());
   const int32_t vertex_count = now.VertexCount();
@@ -226,8 +226,8 @@ std::string CheckDocuments(const EventFacts& event, const std::vector<DocumentRe
     }
     const bool cut_here = event.code == 122 && event.document == &document;
     // The options reach the plug-in only when the host answers request 500.
-    const bool cur_obj_only = event.ignored_requests.count(500) == 0 &&
-                              record.options.cur_obj_only != 0;
+    const bool cur_obj_only =
+        event.ignored_requests.count(500) == 0 && record.options.cur_obj_only != 0;
     for (int32_t i = 0; i < document.ObjectCount(); ++i) {
       const Where where = {d, i};
       const ObjectRecord& slot = record.slots[static_cast<size_t>(i)];

@@ -94,8 +94,7 @@ std::string CheckRequests(const EventFacts& event,
           return Fault(i, request, "edit notice without the full repaint right before it");
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return std::string();

@@ -42,15 +42,15 @@ enum class OptionKind : uint8_t {
 };
 
 enum class HostEdit : uint8_t {
-  kClearSlot,          // the object is deleted; its slot stays, empty
+  kClearSlot,  // the object is deleted; its slot stays, empty
   kToggleVisible,
   kToggleBarred,
-  kTruncateVertices,   // faces keep naming the vertices that went
+  kTruncateVertices,  // faces keep naming the vertices that went
   kDeleteFace,
-  kReportFaceCount,    // MQObj_GetFaceCount answers `value` (-1: the real count)
+  kReportFaceCount,  // MQObj_GetFaceCount answers `value` (-1: the real count)
   kSetCurrentObject,
   kToggleCurObjOnly,
-  kAddObject,          // a new object with one quad, or an empty slot when value is 0
+  kAddObject,  // a new object with one quad, or an empty slot when value is 0
   kMoveVertex,
 };
 

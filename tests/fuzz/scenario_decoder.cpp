@@ -108,13 +108,12 @@ standin::Scene DecodeScene(ByteReader& in, const standin::Document& main) {
     case kSceneAlong: {
       const Point3 look = Position(in, 1.0f);
       const Point3 up = Position(in, 1.0f);
-      return standin::Scene::OrthographicAlong(look, up, Position(in, 1.0f), scale, width,
-                                               height);
+      return standin::Scene::OrthographicAlong(look, up, Position(in, 1.0f), scale, width, height);
     }
     case kScenePerspective: {
       const Point3 eye = Position(in, 1.0f);
-      return standin::Scene::Perspective(eye, Position(in, 1.0f), Point3{0.0f, 1.0f, 0.0f},
-                                         scale, width, height);
+      return standin::Scene::Perspective(eye, Position(in, 1.0f), Point3{0.0f, 1.0f, 0.0f}, scale,
+                                         width, height);
     }
     default: {
       // The camera inside the mesh: the eye on one of its vertices.
@@ -122,8 +121,8 @@ standin::Scene DecodeScene(ByteReader& in, const standin::Document& main) {
       if (const standin::Object* object = FirstObjectWithVertices(main)) {
         eye = object->Vertex(in.Byte() % object->VertexCount());
       }
-      return standin::Scene::Perspective(eye, Position(in, 1.0f), Point3{0.0f, 1.0f, 0.0f},
-                                         scale, width, height);
+      return standin::Scene::Perspective(eye, Position(in, 1.0f), Point3{0.0f, 1.0f, 0.0f}, scale,
+                                         width, height);
     }
   }
 }
@@ -143,7 +142,9 @@ class StepDecoder {
     while (!in_.empty() && static_cast<int>(scenario_.steps.size()) < kMaxSteps) {
       const int op = in_.Below(kOpCount);
       switch (op) {
-        case kOpGesture: case kOpGesture + 1: case kOpGesture + 2: Gesture(false); break;
+        case kOpGesture:
+        case kOpGesture + 1:
+        case kOpGesture + 2: Gesture(false); break;
         case kOpSnapGesture: Gesture(true); break;
         case kOpMove: LoneMouseEvent(129); break;
         case kOpPress: LoneMouseEvent(120); break;
@@ -153,7 +154,8 @@ class StepDecoder {
         case kOpActivate: Activate(); break;
         case kOpDocumentOpened: DocumentOpened(); break;
         case kOpExit: Exit(); break;
-        case kOpRawEvent: case kOpRawEvent + 1: RawEvent(); break;
+        case kOpRawEvent:
+        case kOpRawEvent + 1: RawEvent(); break;
         case kOpHostEdit: HostEditStep(); break;
         default: IgnoreRequests(); break;
       }
@@ -196,8 +198,8 @@ class StepDecoder {
       if (main.ObjectCount() > 0) {
         const standin::Object* object = main.GetObject(object_index % main.ObjectCount());
         if (object != nullptr && object->VertexCount() > 0) {
-          screen = scenario_.scenes[0].Project(
-              object->Vertex(vertex_index % object->VertexCount()));
+          screen =
+              scenario_.scenes[0].Project(object->Vertex(vertex_index % object->VertexCount()));
         }
       }
       *x = ClampToInt(static_cast<double>(screen.x) + dx / 4.0);
@@ -295,7 +297,7 @@ class StepDecoder {
   // reads, in any order: keys repeated, missing, in another letter case, unknown, null values.
   void RawEvent() {
     const uint8_t b = in_.Byte();
-    const int32_t code = b < 0xE0 ? kKnownEvents[b % std::size(kKnownEvents)]
+    const int32_t code = b < 0xE0   ? kKnownEvents[b % std::size(kKnownEvents)]
                          : b < 0xFF ? kUnknownEvents[b % std::size(kUnknownEvents)]
                                     : in_.Int();
     const int route = Route();
@@ -316,20 +318,34 @@ class StepDecoder {
       ArgumentKind kind;
     };
     static constexpr KeyKind kKeys[] = {
-        {"scene", ArgumentKind::kMainScene},      {"mouse_pos_x", ArgumentKind::kInt},
-        {"mouse_pos_y", ArgumentKind::kInt},      {"mouse_wheel", ArgumentKind::kInt},
-        {"button_state", ArgumentKind::kInt},     {"width", ArgumentKind::kInt},
-        {"height", ArgumentKind::kInt},           {"key", ArgumentKind::kInt},
-        {"state", ArgumentKind::kInt},            {"size", ArgumentKind::kInt},
-        {"src_product", ArgumentKind::kInt},      {"src_id", ArgumentKind::kInt},
-        {"result", ArgumentKind::kAnswerSlot},    {"save_uid", ArgumentKind::kAnswerSlot},
-        {"filename", ArgumentKind::kOpaque},      {"xml_elem", ArgumentKind::kOpaque},
-        {"description", ArgumentKind::kOpaque},   {"message", ArgumentKind::kOpaque},
-        {"scene", ArgumentKind::kOtherScene},     {"scene", ArgumentKind::kNull},
-        {"Scene", ArgumentKind::kOpaque},         {"MOUSE_POS_X", ArgumentKind::kInt},
-        {"Button_State", ArgumentKind::kInt},     {"mouse_pos", ArgumentKind::kOpaque},
-        {"", ArgumentKind::kOpaque},              {"button_state", ArgumentKind::kNull},
-        {"mouse_pos_x", ArgumentKind::kNull},     {"result", ArgumentKind::kNull},
+        {"scene", ArgumentKind::kMainScene},
+        {"mouse_pos_x", ArgumentKind::kInt},
+        {"mouse_pos_y", ArgumentKind::kInt},
+        {"mouse_wheel", ArgumentKind::kInt},
+        {"button_state", ArgumentKind::kInt},
+        {"width", ArgumentKind::kInt},
+        {"height", ArgumentKind::kInt},
+        {"key", ArgumentKind::kInt},
+        {"state", ArgumentKind::kInt},
+        {"size", ArgumentKind::kInt},
+        {"src_product", ArgumentKind::kInt},
+        {"src_id", ArgumentKind::kInt},
+        {"result", ArgumentKind::kAnswerSlot},
+        {"save_uid", ArgumentKind::kAnswerSlot},
+        {"filename", ArgumentKind::kOpaque},
+        {"xml_elem", ArgumentKind::kOpaque},
+        {"description", ArgumentKind::kOpaque},
+        {"message", ArgumentKind::kOpaque},
+        {"scene", ArgumentKind::kOtherScene},
+        {"scene", ArgumentKind::kNull},
+        {"Scene", ArgumentKind::kOpaque},
+        {"MOUSE_POS_X", ArgumentKind::kInt},
+        {"Button_State", ArgumentKind::kInt},
+        {"mouse_pos", ArgumentKind::kOpaque},
+        {"", ArgumentKind::kOpaque},
+        {"button_state", ArgumentKind::kNull},
+        {"mouse_pos_x", ArgumentKind::kNull},
+        {"result", ArgumentKind::kNull},
     };
     const int count = in_.Below(8);
     for (int i = 0; i < count; ++i) {
@@ -367,14 +383,15 @@ class StepDecoder {
 
 }  // namespace
 
-int32_t PutRawFace(standin::Object* object, const int32_t* points, int32_t count,
-                   int32_t material, const Coord2* uvs, const uint32_t* colors) {
+int32_t PutRawFace(standin::Object* object, const int32_t* points, int32_t count, int32_t material,
+                   const Coord2* uvs, const uint32_t* colors) {
   const uint32_t first = static_cast<uint32_t>(object->corner_vertices.size());
   for (int32_t k = 0; k < count; ++k) {
     object->corner_vertices.push_back(points[k]);
     object->corner_uvs.push_back(uvs != nullptr ? uvs[k] : Coord2{0.0f, 0.0f});
     object->corner_colors.push_back(colors != nullptr ? colors[k] : 0xFFFFFFFFu);
-    if (static_cast<uint32_t>(points[k]) < object->ref_counts.size()) ++object->ref_counts[points[k]];
+    if (static_cast<uint32_t>(points[k]) < object->ref_counts.size())
+      ++object->ref_counts[points[k]];
   }
   object->faces.push_back(standin::Object::FaceSlot{first, count, count > 0 ? material : 0});
   return static_cast<int32_t>(object->faces.size()) - 1;

@@ -41,10 +41,24 @@ constexpr float kObjectSteps[] = {1.0f, 0.25f, 1000.0f, 1e-9f};
 constexpr uint8_t kFirstSpecialCoordinate = 0xF0;
 constexpr uint8_t kRawCoordinate = 0xFF;
 constexpr float kSpecialCoordinates[] = {
-    __builtin_nanf(""), __builtin_inff(), -__builtin_inff(), 1e30f, -1e30f, FLT_MAX, -FLT_MAX,
-    1e-40f, -0.0f, 1e19f, -1e19f, 16777217.0f, 3e-39f, 1e-8f, 1.4e-45f,
+    __builtin_nanf(""),
+    __builtin_inff(),
+    -__builtin_inff(),
+    1e30f,
+    -1e30f,
+    FLT_MAX,
+    -FLT_MAX,
+    1e-40f,
+    -0.0f,
+    1e19f,
+    -1e19f,
+    16777217.0f,
+    3e-39f,
+    1e-8f,
+    1.4e-45f,
 };
-static_assert(sizeof(kSpecialCoordinates) / sizeof(float) == kRawCoordinate - kFirstSpecialCoordinate,
+static_assert(sizeof(kSpecialCoordinates) / sizeof(float) ==
+                  kRawCoordinate - kFirstSpecialCoordinate,
               "one special per byte below the raw escape");
 
 constexpr uint8_t kFirstSpecialCorner = 0xF8;
@@ -65,28 +79,28 @@ constexpr int32_t kViewSizes[] = {200, 1, 2, 3, 7, 199, 640, 1001, 0, 4097};
 constexpr float kViewScales[] = {10.0f, 1.0f, 40.0f, 0.01f, 1e4f, 0.0f, -10.0f, 1e-30f};
 
 enum StepOp : uint8_t {
-  kOpGesture = 0,         // 0..2: press, drags, release with the host's lists
+  kOpGesture = 0,  // 0..2: press, drags, release with the host's lists
   kOpMove = 3,
   kOpDraw = 4,
   kOpActivate = 5,
   kOpDocumentOpened = 6,
   kOpExit = 7,
-  kOpRawEvent = 8,        // 8..9
+  kOpRawEvent = 8,  // 8..9
   kOpHostEdit = 10,
   kOpIgnoreRequests = 11,
   kOpPress = 12,
   kOpDrag = 13,
   kOpRelease = 14,
-  kOpSnapGesture = 15,    // as kOpGesture, every drag with the right button
+  kOpSnapGesture = 15,  // as kOpGesture, every drag with the right button
   kOpCount = 16,
 };
 
 // Where a mouse position lands: kind b % 8.
 enum PositionKind : uint8_t {
-  kAtVertex = 0,   // 0..4: object, vertex, dx, dy (signed, quarter pixels) from its projection
-  kInView = 5,     // two bytes x, two bytes y, from -64
-  kFarAway = 6,    // kFarPositions
-  kRawPosition = 7 // two raw int32
+  kAtVertex = 0,    // 0..4: object, vertex, dx, dy (signed, quarter pixels) from its projection
+  kInView = 5,      // two bytes x, two bytes y, from -64
+  kFarAway = 6,     // kFarPositions
+  kRawPosition = 7  // two raw int32
 };
 constexpr int32_t kFarPositions[] = {INT32_MIN, INT32_MAX, -1000000, 1000000000, -1, 65536};
 
@@ -96,11 +110,11 @@ constexpr int kRouteNull = 1;           // document: null; scene: null
 // every other value: the main document, the main view
 
 // Known event codes, and codes the plug-in has no operation for.
-constexpr int32_t kKnownEvents[] = {1,   2,   100, 101, 102, 103, 110, 120, 121, 122, 123, 124,
-                                    125, 126, 127, 128, 129, 130, 140, 141, 200, 201, 202, 210,
-                                    211, 212, 220, 221, 222, 230, 231, 240};
-constexpr int32_t kUnknownEvents[] = {0, 3, -1, 99, 119, 131, 139, 142, 199, 203, 241,
-                                      INT32_MIN, INT32_MAX};
+constexpr int32_t kKnownEvents[] = {1,   2,   100, 101, 102, 103, 110, 120, 121, 122, 123,
+                                    124, 125, 126, 127, 128, 129, 130, 140, 141, 200, 201,
+                                    202, 210, 211, 212, 220, 221, 222, 230, 231, 240};
+constexpr int32_t kUnknownEvents[] = {0,   3,   -1,  99,  119,       131,      139,
+                                      142, 199, 203, 241, INT32_MIN, INT32_MAX};
 
 constexpr int32_t kSmallInts[] = {0, 1, 2, -1, 3, INT32_MAX, INT32_MIN, 0x3F, 0x40};
 

@@ -33,7 +33,9 @@ class SeedWriter {
     return Byte(kRawCoordinate).Word(bits);
   }
   SeedWriter& Point(float x, float y, float z) { return Raw(x).Raw(y).Raw(z); }
-  SeedWriter& Special(int index) { return Byte(static_cast<uint8_t>(kFirstSpecialCoordinate + index)); }
+  SeedWriter& Special(int index) {
+    return Byte(static_cast<uint8_t>(kFirstSpecialCoordinate + index));
+  }
 
   // Documents: slot count, then per slot its kind and, unless empty, the object.
   SeedWriter& Slots(int count) { return Byte(static_cast<uint8_t>(count - 1)); }
@@ -61,7 +63,9 @@ class SeedWriter {
 
   // Views: kind, width, height, scale (table indices), then what the kind needs.
   SeedWriter& FrontView(int width_index, int scale_index, float cx, float cy) {
-    Byte(kSceneNamed).Byte(static_cast<uint8_t>(width_index)).Byte(static_cast<uint8_t>(width_index));
+    Byte(kSceneNamed)
+        .Byte(static_cast<uint8_t>(width_index))
+        .Byte(static_cast<uint8_t>(width_index));
     return Byte(static_cast<uint8_t>(scale_index)).Byte(0 /* front */).Point(cx, cy, 0.0f);
   }
   SeedWriter& PerspectiveView(float ex, float ey, float ez, float tx, float ty, float tz) {
@@ -75,14 +79,18 @@ class SeedWriter {
 
   // Positions.
   SeedWriter& AtVertex(int object, int vertex, int dx4 = 0, int dy4 = 0) {
-    return Byte(kAtVertex).Byte(static_cast<uint8_t>(object)).Byte(static_cast<uint8_t>(vertex))
+    return Byte(kAtVertex)
+        .Byte(static_cast<uint8_t>(object))
+        .Byte(static_cast<uint8_t>(vertex))
         .Byte(static_cast<uint8_t>(static_cast<int8_t>(dx4)))
         .Byte(static_cast<uint8_t>(static_cast<int8_t>(dy4)));
   }
   SeedWriter& InView(int x, int y) {
     Byte(kInView);
-    return Byte(static_cast<uint8_t>((x + 64) & 0xFF)).Byte(static_cast<uint8_t>((x + 64) >> 8))
-        .Byte(static_cast<uint8_t>((y + 64) & 0xFF)).Byte(static_cast<uint8_t>((y + 64) >> 8));
+    return Byte(static_cast<uint8_t>((x + 64) & 0xFF))
+        .Byte(static_cast<uint8_t>((x + 64) >> 8))
+        .Byte(static_cast<uint8_t>((y + 64) & 0xFF))
+        .Byte(static_cast<uint8_t>((y + 64) >> 8));
   }
 
   // Steps. A route of 2 is the main document and view.
@@ -96,7 +104,10 @@ class SeedWriter {
   SeedWriter& Drag(uint8_t buttons = 0x01) { return Op(kOpDrag).Byte(2).Byte(buttons); }
   SeedWriter& Release() { return Op(kOpRelease).Byte(2).Byte(0); }
   SeedWriter& Edit(HostEdit edit, int object, int item, int value_index = 0) {
-    Op(kOpHostEdit).Byte(static_cast<uint8_t>(edit)).Byte(1 /* main */).Byte(static_cast<uint8_t>(object));
+    Op(kOpHostEdit)
+        .Byte(static_cast<uint8_t>(edit))
+        .Byte(1 /* main */)
+        .Byte(static_cast<uint8_t>(object));
     return Byte(static_cast<uint8_t>(item)).Byte(static_cast<uint8_t>(value_index));
   }
   SeedWriter& Ignore(uint8_t mask) { return Op(kOpIgnoreRequests).Byte(mask); }
@@ -115,7 +126,8 @@ class SeedWriter {
 std::vector<std::vector<float>> StripVertices() {
   std::vector<std::vector<float>> vertices;
   for (int row = 0; row < 2; ++row) {
-    for (int i = 0; i <= 3; ++i) vertices.push_back({20.0f + 40.0f * i, row == 0 ? 80.0f : 120.0f, 0.0f});
+    for (int i = 0; i <= 3; ++i)
+      vertices.push_back({20.0f + 40.0f * i, row == 0 ? 80.0f : 120.0f, 0.0f});
   }
   return vertices;
 }
@@ -130,7 +142,9 @@ SeedWriter StripDocument(uint8_t kind = kSlotPlain) {
 }
 
 // View tables: kViewSizes[0] is 200, kViewScales[1] is 1 pixel per unit, [0] is 10.
-SeedWriter& PixelViews(SeedWriter& w) { return w.FrontView(0, 1, 100, 100).FrontView(0, 1, 100, 100); }
+SeedWriter& PixelViews(SeedWriter& w) {
+  return w.FrontView(0, 1, 100, 100).FrontView(0, 1, 100, 100);
+}
 
 struct Seed {
   const char* name;
@@ -169,9 +183,10 @@ std::vector<Seed> Seeds() {
   {  // Faces the knife leaves alone: a hexagon, repeated corners, missing vertices, zero area.
     SeedWriter w;
     w.Slots(1)
-        .Object(kSlotPlain,
-                {{-6, 0, 0}, {-3, 5, 0}, {3, 5, 0}, {6, 0, 0}, {3, -5, 0}, {-3, -5, 0}, {0, 0, 0}},
-                {{5, 4, 3, 2, 1, 0}, {0, 0, 6}, {1, 6, 8}, {6, 6, 6, 6}, {4, 3, 3, 2}, {6, 3, 2}, {}})
+        .Object(
+            kSlotPlain,
+            {{-6, 0, 0}, {-3, 5, 0}, {3, 5, 0}, {6, 0, 0}, {3, -5, 0}, {-3, -5, 0}, {0, 0, 0}},
+            {{5, 4, 3, 2, 1, 0}, {0, 0, 6}, {1, 6, 8}, {6, 6, 6, 6}, {4, 3, 3, 2}, {6, 3, 2}, {}})
         .DocumentEnd(0, false)
         .EmptyDocument();
     w.FrontView(0, 0, 0, 0).FrontView(0, 0, 0, 0);
@@ -181,7 +196,8 @@ std::vector<Seed> Seeds() {
   {  // Hidden, barred and empty slots beside a plain strip, with cur_obj_only set.
     SeedWriter w;
     w.Slots(4).Object(kSlotHidden, StripVertices(), kStripFaces).EmptySlot();
-    w.Object(kSlotBarred, StripVertices(), kStripFaces).Object(kSlotPlain, StripVertices(), kStripFaces);
+    w.Object(kSlotBarred, StripVertices(), kStripFaces)
+        .Object(kSlotPlain, StripVertices(), kStripFaces);
     w.DocumentEnd(3, true).EmptyDocument();
     PixelViews(w).Open().Press().AtVertex(3, 0).Drag().InView(150, 70).Release().InView(150, 70);
     seeds.push_back({"hidden-barred-empty", w});
@@ -232,7 +248,14 @@ std::vector<Seed> Seeds() {
     w.Open().Press().AtVertex(0, 0).Op(kOpDocumentOpened).Byte(0 /* the other document */);
     w.Drag().InView(150, 70).Release().InView(150, 70).Draw();
     w.RawEvent(0xE0, 2, 0).RawEvent(0xE3, 1, 0).RawEvent(9 /* 122 */, 2, 3);
-    w.Byte(4 /* button_state */).Byte(0xFF).Word(0xFFFFFFFFu).Byte(0).Byte(21).Byte(6).Byte(0).Byte(1);
+    w.Byte(4 /* button_state */)
+        .Byte(0xFF)
+        .Word(0xFFFFFFFFu)
+        .Byte(0)
+        .Byte(21)
+        .Byte(6)
+        .Byte(0)
+        .Byte(1);
     seeds.push_back({"any-order", w});
   }
   return seeds;
@@ -245,7 +268,8 @@ std::vector<Seed> Regressions() {
      // two vertices the snap named, so the quad names vertices that are gone. The diagonal split
      // must leave it, not delete it for two triangles the host refuses.
     SeedWriter w;
-    w.Slots(1).Object(kSlotPlain, {{40, 20, 0}, {80, 20, 0}, {80, 60, 0}, {40, 60, 0}}, {{0, 1, 2, 3}});
+    w.Slots(1).Object(kSlotPlain, {{40, 20, 0}, {80, 20, 0}, {80, 60, 0}, {40, 60, 0}},
+                      {{0, 1, 2, 3}});
     w.DocumentEnd(0, false).EmptyDocument();
     PixelViews(w).Open().Press().AtVertex(0, 0).Drag(0x03).AtVertex(0, 2);
     w.Edit(HostEdit::kTruncateVertices, 0, 2).Release().AtVertex(0, 2);
@@ -268,7 +292,8 @@ bool WriteAll(const std::vector<Seed>& seeds, const std::string& folder) {
     const std::string path = folder + "/" + seed.name;
     FILE* file = fopen(path.c_str(), "wb");
     const std::vector<uint8_t>& bytes = seed.writer.bytes();
-    const bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written =
+        file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file != nullptr) fclose(file);
     if (!written) {
       fprintf(stderr, "cannot write %s\n", path.c_str());

@@ -41,8 +41,8 @@ struct Framing {
 };
 
 constexpr Framing kFramings[] = {
-    {{0, 0, 0}, 1024, 1200, 1200},     {{-0.0f, 0.0f, -0.0f}, 10, 201, 100},
-    {{1, 2, 3}, 0.25f, 641, 481},      {{0.5f, -2, 1e-3f}, 37.5f, 0, 0},
+    {{0, 0, 0}, 1024, 1200, 1200},   {{-0.0f, 0.0f, -0.0f}, 10, 201, 100},
+    {{1, 2, 3}, 0.25f, 641, 481},    {{0.5f, -2, 1e-3f}, 37.5f, 0, 0},
     {{-3, 0.1f, 7}, 0.0f, 100, 100},
 };
 
@@ -53,7 +53,7 @@ uint32_t BitsOf(float value) {
 }
 
 std::vector<float> Coordinates(bool finite) {
-  std::vector<float> values = {0.0f,  -0.0f, 1.0f,   -1.0f, 0.5f,   -2.75f, 0.1f,
+  std::vector<float> values = {0.0f,   -0.0f,   1.0f,  -1.0f,  0.5f,    -2.75f,  0.1f,
                                1e-30f, -1e-41f, 3e38f, -3e38f, 1024.0f, 123.456f};
   if (!finite) values.insert(values.end(), {INFINITY, -INFINITY, NAN});
   return values;
@@ -89,12 +89,12 @@ TEST(NamedViews, ProjectAndUnprojectAsTheGeneralFormulaToTheBit) {
     const std::vector<Point3> points = Points(finite);
     for (const NamedCase& view : kNamedViews) {
       for (const Framing& framing : kFramings) {
-        SCOPED_TRACE(testing::Message() << view.name << ", scale " << framing.scale
-                                        << (finite ? "" : ", not finite"));
+        SCOPED_TRACE(testing::Message()
+                     << view.name << ", scale " << framing.scale << (finite ? "" : ", not finite"));
         Scene named = Scene::Orthographic(view.direction, framing.center, framing.scale,
                                           framing.width, framing.height);
-        Scene general = Scene::OrthographicAlong(view.look, view.up, framing.center,
-                                                 framing.scale, framing.width, framing.height);
+        Scene general = Scene::OrthographicAlong(view.look, view.up, framing.center, framing.scale,
+                                                 framing.width, framing.height);
         ExpectSameAnswers(named, general, kSceneProject, points);
         ExpectSameAnswers(named, general, kSceneUnproject, points);
       }

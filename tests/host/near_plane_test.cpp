@@ -16,10 +16,14 @@ TEST(NearPlane, FacesBehindOrAcrossItAreNotVisible) {
   Scene eye = Scene::Perspective({0, 0, 0}, {0, 0, -10}, {0, 1, 0}, 100, 100, 100);
   Object mesh;
   const Point3 corners[] = {
-      {-1, -1, -5}, {1, -1, -5}, {1, 1, -5}, {-1, 1, -5},  // ahead, facing the eye
-      {-1, -1, 5},  {-1, 1, 5},  {1, 1, 5},  {1, -1, 5},   // behind, wound to face the eye if mirrored
-      {-1, -1, -5}, {1, -1, 5},  {1, 1, -5},               // crossing the eye plane
-      {-1, -1, -0.005f}, {1, -1, -0.005f}, {0, 1, -0.005f},  // ahead of the eye, short of the near plane
+      {-1, -1, -5},      {1, -1, -5},
+      {1, 1, -5},        {-1, 1, -5},  // ahead, facing the eye
+      {-1, -1, 5},       {-1, 1, 5},
+      {1, 1, 5},         {1, -1, 5},  // behind, wound to face the eye if mirrored
+      {-1, -1, -5},      {1, -1, 5},
+      {1, 1, -5},  // crossing the eye plane
+      {-1, -1, -0.005f}, {1, -1, -0.005f},
+      {0, 1, -0.005f},  // ahead of the eye, short of the near plane
   };
   for (Point3 p : corners) mesh.AddVertex(p);
   mesh.AddFace({0, 1, 2, 3});

@@ -164,7 +164,7 @@ TEST(EmptyAnswers, HandlesAndIndicesThatNameNothing) {
     int32_t index;  // a vertex, a face and a corner, all at once
   };
   const Case cases[] = {
-      {"null object", nullptr, 0},       {"index -1", mesh.handle(), -1},
+      {"null object", nullptr, 0},           {"index -1", mesh.handle(), -1},
       {"empty face slot", mesh.handle(), 1}, {"past the end", mesh.handle(), 2},
       {"INT_MAX", mesh.handle(), INT_MAX},   {"INT_MIN", mesh.handle(), INT_MIN},
   };

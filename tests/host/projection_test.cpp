@@ -96,15 +96,14 @@ TEST(Projection, UnprojectUndoesProject) {
       {"perspective", Scene::Perspective({3, 4, 12}, {0.5f, -1, 0}, {0, 1, 0}, 800, 1280, 720),
        false, 1 / 800.0f},
       {"perspective from below",
-       Scene::Perspective({-2, -9, 1}, {0, 0, 0}, {0, 0, 1}, 333.3f, 1024, 768), false,
-       1 / 333.3f},
+       Scene::Perspective({-2, -9, 1}, {0, 0, 0}, {0, 0, 1}, 333.3f, 1024, 768), false, 1 / 333.3f},
   };
   struct Sample {
     Point3 world;
     bool short_binary;  // few enough bits that an exact view keeps them all on screen
   };
-  const Sample samples[] = {{{0, 0, 0}, true},          {{1, 2, 3}, true},
-                            {{-1.5f, 0.25f, 2}, true},  {{4, -3, 0.5f}, true},
+  const Sample samples[] = {{{0, 0, 0}, true},           {{1, 2, 3}, true},
+                            {{-1.5f, 0.25f, 2}, true},   {{4, -3, 0.5f}, true},
                             {{0.1f, 0.2f, 0.3f}, false}, {{-2.75f, -1.125f, -0.5f}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,9 +118,8 @@ TEST(Projection, UnprojectUndoesProject) {
         continue;
       }
       const float pixel = scene.perspective() ? fabsf(screen.z) * c.pixel_size : c.pixel_size;
-      const float tolerance =
-          FLT_EPSILON *
-          (std::max(1.0f, Magnitude(p)) + std::max(fabsf(screen.x), fabsf(screen.y)) * pixel);
+      const float tolerance = FLT_EPSILON * (std::max(1.0f, Magnitude(p)) +
+                                             std::max(fabsf(screen.x), fabsf(screen.y)) * pixel);
       EXPECT_NEAR(back.x, p.x, tolerance);
       EXPECT_NEAR(back.y, p.y, tolerance);
       EXPECT_NEAR(back.z, p.z, tolerance);
@@ -148,8 +146,7 @@ TEST(Projection, OnlyTheAnswerIsWrittenAndOnlyForKnownCodes) {
     SCOPED_TRACE(code);
     float untouched[6] = {1, 2, 3, 7, 7, 7};
     MQScene_FloatValue(scene.handle(), code, untouched);
-    EXPECT_EQ(std::vector<float>(untouched, untouched + 6),
-              (std::vector<float>{1, 2, 3, 7, 7, 7}));
+    EXPECT_EQ(std::vector<float>(untouched, untouched + 6), (std::vector<float>{1, 2, 3, 7, 7, 7}));
   }
   float without_scene[6] = {1, 2, 3, 7, 7, 7};
   MQScene_FloatValue(nullptr, kSceneProject, without_scene);

@@ -45,7 +45,8 @@ TEST_F(Requests, GuideObjectIsWrittenIntoTheResultPairAndLastsUntilTheNextDraw) 
   EXPECT_EQ(request.id, kPluginId);
   EXPECT_EQ(request.reserved, 0u);
   EXPECT_FALSE(request.list_was_null);
-  EXPECT_EQ(request.keys, (std::vector<std::string>{"document", "visibility", "instant", "result"}));
+  EXPECT_EQ(request.keys,
+            (std::vector<std::string>{"document", "visibility", "instant", "result"}));
   EXPECT_EQ(request.values,
             (std::vector<void*>{document.handle(), &visibility, &instant, nullptr}));
   EXPECT_EQ(request.ints, (std::vector<int32_t>{0, 2, 1, 0}));
@@ -152,7 +153,7 @@ TEST_F(Requests, AnIgnoredRequestIsRecordedAndAnsweredWithNothing) {
     host().ignored_requests.insert(code);
     int32_t value = 3;
     int cursor_token = 0;
-    KeyValue list[] = {{"visibility", &value}, {"index", &value}, {"cur_obj_only", &value},
+    KeyValue list[] = {{"visibility", &value},    {"index", &value},   {"cur_obj_only", &value},
                        {"cursor", &cursor_token}, {"result", nullptr}, {nullptr, nullptr}};
     Send(code, list);
     EXPECT_EQ(host().CountRequests(code), 1);
@@ -164,10 +165,10 @@ TEST_F(Requests, AnIgnoredRequestIsRecordedAndAnsweredWithNothing) {
 
     host().ignored_requests.clear();
     Send(code, list);
-    const bool answered = list[4].value != nullptr || value != 3 || !host().guides.empty() ||
-                          !host().applied_cursors.empty() ||
-                          host().edit_done_count + host().scene_repaint_count +
-                                  host().full_repaint_count > 0;
+    const bool answered =
+        list[4].value != nullptr || value != 3 || !host().guides.empty() ||
+        !host().applied_cursors.empty() ||
+        host().edit_done_count + host().scene_repaint_count + host().full_repaint_count > 0;
     EXPECT_TRUE(answered) << "answered once no longer ignored";
   }
 }

@@ -1,6 +1,8 @@
 // Session: loading a plug-in as the host does, and the exact argument lists of its events. The
 // probe plug-in copies out what each event carried.
 
+#include "host/session.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "host/document.h"
 #include "host/host_functions.h"
 #include "host/module.h"
-#include "host/session.h"
 #include "host_test.h"
 #include "tests/fixtures/probe_plugin.h"
 
@@ -71,8 +72,8 @@ TEST_F(Sessions, EventsCarryTheHostsArgumentLists) {
   Scene scene = Scene::Orthographic(standin::ViewDirection::kFront, {0, 0, 0}, 1, 320, 240);
   void* const scene_handle = scene.handle();
 
-  const std::vector<std::string> mouse_keys = {"scene", "mouse_pos_x", "mouse_pos_y",
-                                               "mouse_wheel", "button_state"};
+  const std::vector<std::string> mouse_keys = {"scene", "mouse_pos_x", "mouse_pos_y", "mouse_wheel",
+                                               "button_state"};
   struct Case {
     const char* name;
     int32_t (*send)(Session&, Document&, Scene&);
@@ -83,24 +84,64 @@ TEST_F(Sessions, EventsCarryTheHostsArgumentLists) {
     int32_t option_int;
   };
   const Case cases[] = {
-      {"document opened", [](Session& s, Document& d, Scene&) { return s.OpenDocument(d); }, 200,
-       true, {"filename", "xml_elem"}, {0, 0}, 0},
-      {"activate", [](Session& s, Document& d, Scene&) { return s.Activate(d, 1); }, 100, true,
-       {}, {}, 1},
-      {"deactivate", [](Session& s, Document& d, Scene&) { return s.Activate(d, 0); }, 100, true,
-       {}, {}, 0},
-      {"draw", [](Session& s, Document& d, Scene& v) { return s.Draw(d, v); }, 110, true,
-       {"scene", "width", "height"}, {0, 320, 240}, 0},
-      {"press", [](Session& s, Document& d, Scene& v) { return s.Press(d, v, 10, 20); }, 120,
-       true, mouse_keys, {0, 10, 20, 0, standin::kLeftButton}, 0},
-      {"drag", [](Session& s, Document& d, Scene& v) {
+      {"document opened",
+       [](Session& s, Document& d, Scene&) { return s.OpenDocument(d); },
+       200,
+       true,
+       {"filename", "xml_elem"},
+       {0, 0},
+       0},
+      {"activate",
+       [](Session& s, Document& d, Scene&) { return s.Activate(d, 1); },
+       100,
+       true,
+       {},
+       {},
+       1},
+      {"deactivate",
+       [](Session& s, Document& d, Scene&) { return s.Activate(d, 0); },
+       100,
+       true,
+       {},
+       {},
+       0},
+      {"draw",
+       [](Session& s, Document& d, Scene& v) { return s.Draw(d, v); },
+       110,
+       true,
+       {"scene", "width", "height"},
+       {0, 320, 240},
+       0},
+      {"press",
+       [](Session& s, Document& d, Scene& v) { return s.Press(d, v, 10, 20); },
+       120,
+       true,
+       mouse_keys,
+       {0, 10, 20, 0, standin::kLeftButton},
+       0},
+      {"drag",
+       [](Session& s, Document& d, Scene& v) {
          return s.Drag(d, v, 11, 21, standin::kLeftButton | standin::kShiftKey);
-       }, 121, true, mouse_keys, {0, 11, 21, 0, standin::kLeftButton | standin::kShiftKey}, 0},
-      {"release", [](Session& s, Document& d, Scene& v) { return s.Release(d, v, 12, 22); }, 122,
-       true, mouse_keys, {0, 12, 22, 0, 0}, 0},
-      {"move", [](Session& s, Document& d, Scene& v) {
-         return s.Move(d, v, -3, 400, standin::kAltKey);
-       }, 129, true, mouse_keys, {0, -3, 400, 0, standin::kAltKey}, 0},
+       },
+       121,
+       true,
+       mouse_keys,
+       {0, 11, 21, 0, standin::kLeftButton | standin::kShiftKey},
+       0},
+      {"release",
+       [](Session& s, Document& d, Scene& v) { return s.Release(d, v, 12, 22); },
+       122,
+       true,
+       mouse_keys,
+       {0, 12, 22, 0, 0},
+       0},
+      {"move",
+       [](Session& s, Document& d, Scene& v) { return s.Move(d, v, -3, 400, standin::kAltKey); },
+       129,
+       true,
+       mouse_keys,
+       {0, -3, 400, 0, standin::kAltKey},
+       0},
       {"exit", [](Session& s, Document&, Scene&) { return s.Exit(); }, 2, false, {}, {}, 0},
   };
   for (const Case& c : cases) {

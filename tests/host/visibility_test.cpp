@@ -57,16 +57,21 @@ TEST_F(Visibility, FacesTowardTheCameraLinesAndPointsAlways) {
     std::vector<int32_t> flags;
   };
   const Case cases[] = {
-      {"front", Scene::Orthographic(ViewDirection::kFront, {1, 1, 0}, 10, 100, 100),
+      {"front",
+       Scene::Orthographic(ViewDirection::kFront, {1, 1, 0}, 10, 100, 100),
        {1, 0, 1, 1, 0, 0}},
-      {"back", Scene::Orthographic(ViewDirection::kBack, {1, 1, 0}, 10, 100, 100),
+      {"back",
+       Scene::Orthographic(ViewDirection::kBack, {1, 1, 0}, 10, 100, 100),
        {0, 1, 1, 1, 0, 0}},
       // Edge-on: neither side faces the camera.
-      {"top", Scene::Orthographic(ViewDirection::kTop, {1, 1, 0}, 10, 100, 100),
+      {"top",
+       Scene::Orthographic(ViewDirection::kTop, {1, 1, 0}, 10, 100, 100),
        {0, 0, 1, 1, 0, 0}},
-      {"eye in front", Scene::Perspective({1, 1, 10}, {1, 1, 0}, {0, 1, 0}, 100, 100, 100),
+      {"eye in front",
+       Scene::Perspective({1, 1, 10}, {1, 1, 0}, {0, 1, 0}, 100, 100, 100),
        {1, 0, 1, 1, 0, 0}},
-      {"eye behind", Scene::Perspective({1, 1, -10}, {1, 1, 0}, {0, 1, 0}, 100, 100, 100),
+      {"eye behind",
+       Scene::Perspective({1, 1, -10}, {1, 1, 0}, {0, 1, 0}, 100, 100, 100),
        {0, 1, 1, 1, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,10 @@
 // The release package as a user unpacks it: the fixture unpacks the zip into package_unpacked/
 // beside this program, and everything here reads or loads the files from there, never the
 // build tree's.
-#include <windows.h>
-
 #include <bcrypt.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <set>
@@ -142,19 +141,17 @@ TEST(PackageVersion, DllResourceCarriesTheProjectVersionAndIdentity) {
     std::string text;
     bool exact;  // else: contains
   } cases[] = {
-      {"FileVersion", kVersion, true},
-      {"ProductVersion", kVersion, true},
-      {"ProductName", "Kerfmark", true},
-      {"OriginalFilename", "kerfmark.dll", true},
-      {"FileDescription", "Kerfmark", false},
-      {"LegalCopyright", "The Kerfmark developers", false},
+      {"FileVersion", kVersion, true},        {"ProductVersion", kVersion, true},
+      {"ProductName", "Kerfmark", true},      {"OriginalFilename", "kerfmark.dll", true},
+      {"FileDescription", "Kerfmark", false}, {"LegalCopyright", "The Kerfmark developers", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     char* text = nullptr;
     UINT chars = 0;
     const std::string query = std::string("\\StringFileInfo\\040904B0\\") + c.key;
-    ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars));
+    ASSERT_TRUE(
+        VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars));
     if (c.exact) {
       EXPECT_EQ(std::string(text), c.text);
     } else {
@@ -196,8 +193,7 @@ class PackagedModule : public ::testing::Test {
   template <typename T>
   static const T* Directory(int entry) {
     const IMAGE_DATA_DIRECTORY& d = Headers().OptionalHeader.DataDirectory[entry];
-    return d.VirtualAddress == 0 ? nullptr
-                                 : reinterpret_cast<const T*>(Image() + d.VirtualAddress);
+    return d.VirtualAddress == 0 ? nullptr : reinterpret_cast<const T*>(Image() + d.VirtualAddress);
   }
 
  private:
@@ -245,8 +241,7 @@ TEST_F(PackagedModule, InstallNotesNameTheToolAsItNamesItself) {
   const std::string notes = Words(ReadFile(Unpacked("INSTALL.txt")));
   EXPECT_NE(notes.find("\"" + name.substr(0, tab) + "\""), std::string::npos);
   EXPECT_NE(notes.find("\"" + Words(name.substr(tab + 1)) + "\""), std::string::npos);
-  EXPECT_EQ(std::string(Export<const char* (*)(int32_t)>("MQEnumString")(0)),
-            name.substr(0, tab));
+  EXPECT_EQ(std::string(Export<const char* (*)(int32_t)>("MQEnumString")(0)), name.substr(0, tab));
 }
 
 // Nothing to ship beside it: every DLL it imports is one of the system's own.
@@ -274,11 +269,11 @@ TEST_F(PackagedModule, ExportsExactlyTheEntryPoints) {
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
     names.insert(reinterpret_cast<const char*>(Image() + name_rvas[i]));
   }
-  EXPECT_EQ(names, (std::set<std::string>{
-                       "MQCheckVersion", "MQCreate", "MQEnumFileExt", "MQEnumFileType",
-                       "MQEnumString", "MQExportFile", "MQGetPlugInID", "MQGetPlugInName",
-                       "MQGetPlugInType", "MQImportFile", "MQInit", "MQModifyObject",
-                       "MQModifySelect", "MQOnEvent"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"MQCheckVersion", "MQCreate", "MQEnumFileExt", "MQEnumFileType",
+                                   "MQEnumString", "MQExportFile", "MQGetPlugInID",
+                                   "MQGetPlugInName", "MQGetPlugInType", "MQImportFile", "MQInit",
+                                   "MQModifyObject", "MQModifySelect", "MQOnEvent"}));
   EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames) << "an export without a name";
 }
 

@@ -42,7 +42,9 @@ class Lcg {
  public:
   explicit Lcg(uint32_t seed) : state_(seed) {}
   uint32_t Next() { return state_ = state_ * 1664525u + 1013904223u; }
-  int32_t Below(int32_t n) { return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n)); }
+  int32_t Below(int32_t n) {
+    return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n));
+  }
 
  private:
   uint32_t state_;
@@ -93,9 +95,7 @@ class Soak : public ::testing::Test {
 
   // Screen position of grid vertex (i, j).
   int32_t X(int32_t i) const { return static_cast<int32_t>(kCell * i) + kWidth / 2 - kHalfSpan; }
-  int32_t Y(int32_t j) const {
-    return kHeight / 2 + kHalfHeight - static_cast<int32_t>(kCell * j);
-  }
+  int32_t Y(int32_t j) const { return kHeight / 2 + kHalfHeight - static_cast<int32_t>(kCell * j); }
 
   // Every event goes through here: nothing of the plug-in's may stay allocated after it.
   void Event(int32_t code, int32_t x = 0, int32_t y = 0, int32_t buttons = 0) {
@@ -153,8 +153,8 @@ class Soak : public ::testing::Test {
   static constexpr int32_t kHalfSpan = static_cast<int32_t>(kCell * kColumns / 2);
   static constexpr int32_t kHalfHeight = static_cast<int32_t>(kCell * kRows / 2);
   standin::Scene scene_ = standin::Scene::Orthographic(
-      standin::ViewDirection::kFront, {kCell * kColumns / 2, kCell * kRows / 2, 0.0f}, 1.0f,
-      kWidth, kHeight);
+      standin::ViewDirection::kFront, {kCell * kColumns / 2, kCell* kRows / 2, 0.0f}, 1.0f, kWidth,
+      kHeight);
   int64_t events_ = 0;
 };
 

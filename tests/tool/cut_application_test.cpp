@@ -126,7 +126,8 @@ TEST_F(CutApplication, SharedQuadOfAnObjectThatLeftTheGameChangesNothing) {
   } cases[] = {
       {"hidden", [](standin::Document&, standin::Object* o) { o->visible = 0; }},
       {"barred", [](standin::Document&, standin::Object* o) { o->barred = 1; }},
-      {"not current", [](standin::Document& d, standin::Object*) {
+      {"not current",
+       [](standin::Document& d, standin::Object*) {
          d.options.cur_obj_only = 1;
          d.current_object = 1;
        }},

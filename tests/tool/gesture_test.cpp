@@ -86,9 +86,9 @@ TEST_F(Gesture, ShiftKeepsTheSegmentHorizontalOrVertical) {
 }
 
 TEST_F(Gesture, RightButtonOrAltSnapsToAVertexAndBeatsShift) {
-  for (int32_t buttons : {int32_t{standin::kRightButton}, int32_t{standin::kAltKey},
-                          standin::kRightButton | standin::kShiftKey,
-                          standin::kAltKey | standin::kShiftKey}) {
+  for (int32_t buttons :
+       {int32_t{standin::kRightButton}, int32_t{standin::kAltKey},
+        standin::kRightButton | standin::kShiftKey, standin::kAltKey | standin::kShiftKey}) {
     SCOPED_TRACE(buttons);
     session().Press(document, scene, 20, 120);
     session().Drag(document, scene, 143, 83, standin::kLeftButton | buttons);

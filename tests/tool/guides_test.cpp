@@ -119,7 +119,7 @@ TEST_F(Guides, AHostWithoutDrawingObjectsSkipsEachGuide) {
     names.push_back(standin::HostCallName(call.call));
   }
   const std::vector<std::string> expected = {
-      "MQDoc_GetObject", "MQObj_GetVertex", "MQ_SendMessage",  // the point: vertex, request
+      "MQDoc_GetObject",    "MQObj_GetVertex",    "MQ_SendMessage",  // the point: vertex, request
       "MQScene_FloatValue", "MQScene_FloatValue", "MQ_SendMessage",  // the segment's ends
   };
   EXPECT_EQ(names, expected);

@@ -111,11 +111,10 @@ TEST_F(Lifecycle, EveryRequestBlockIsWellFormed) {
       EXPECT_EQ(request.values[0], scene.handle());
     }
     if (request.code == 500) {
-      EXPECT_EQ(request.keys,
-                (std::vector<std::string>{"edit_vertex", "edit_line", "edit_face", "select_rect",
-                                          "select_rope", "symmetry", "symmetry_distance",
-                                          "cur_obj_only", "snap_x", "snap_y", "snap_z",
-                                          "coordinate_type", "snap_grid"}));
+      EXPECT_EQ(request.keys, (std::vector<std::string>{
+                                  "edit_vertex", "edit_line", "edit_face", "select_rect",
+                                  "select_rope", "symmetry", "symmetry_distance", "cur_obj_only",
+                                  "snap_x", "snap_y", "snap_z", "coordinate_type", "snap_grid"}));
     }
     if (request.code == 200) {
       EXPECT_EQ(request.keys,

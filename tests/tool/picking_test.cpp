@@ -68,13 +68,12 @@ TEST_F(Picking, RadiusAndTheExactHundredRule) {
     bool current;
     bool picked;
   } cases[] = {
-      {{6, 8, 0}, true, true},     {{6, 8, 0}, false, false}, {{-10, 0, 0}, true, true},
-      {{0, 10, 0}, false, false},  {{9, 4, 0}, false, true},  {{0, 10.5f, 0}, true, false},
+      {{6, 8, 0}, true, true},        {{6, 8, 0}, false, false}, {{-10, 0, 0}, true, true},
+      {{0, 10, 0}, false, false},     {{9, 4, 0}, false, true},  {{0, 10.5f, 0}, true, false},
       {{7.1f, 7.1f, 0}, true, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.offset.x << "," << c.offset.y << " current "
-                                    << c.current);
+    SCOPED_TRACE(testing::Message() << c.offset.x << "," << c.offset.y << " current " << c.current);
     standin::Document fresh;
     fresh.AddObject("other");
     AddPointsTo(fresh, "points", {{100 + c.offset.x, 100 + c.offset.y, 0}});

@@ -15,8 +15,8 @@
 namespace tooltest {
 
 inline standin::Scene PixelScene() {
-  return standin::Scene::Orthographic(standin::ViewDirection::kFront, {100.0f, 100.0f, 0.0f},
-                                      1.0f, 200, 200);
+  return standin::Scene::Orthographic(standin::ViewDirection::kFront, {100.0f, 100.0f, 0.0f}, 1.0f,
+                                      200, 200);
 }
 
 // A strip of `cells` quads between screen y 80 and 120, from screen x `left`, 40 px per cell.
@@ -25,8 +25,8 @@ inline standin::Scene PixelScene() {
 //   n+1 -- n+2 -- ...        (screen y 80)
 //    |  0  |  1  |
 //    0 --- 1 --- 2 ...       (screen y 120)
-inline standin::Object* AddStrip(standin::Document& document, const std::string& name,
-                                 int cells, float left = 20.0f) {
+inline standin::Object* AddStrip(standin::Document& document, const std::string& name, int cells,
+                                 float left = 20.0f) {
   standin::Object* strip = document.AddObject(name);
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i <= cells; ++i) {

@@ -25,8 +25,10 @@ TEST(ViewCamera, ClipMatrixPutsEveryPointOnTheHostsPixel) {
     bool perspective;
   };
   const Case cases[] = {
-      {"front", "front", 0, 0, false},  {"top", "top", 0, 0, false},
-      {"orbited", "front", 37, -21, false}, {"perspective front", "front", 0, 0, true},
+      {"front", "front", 0, 0, false},
+      {"top", "top", 0, 0, false},
+      {"orbited", "front", 37, -21, false},
+      {"perspective front", "front", 0, 0, true},
       {"perspective orbited", "right", -55, 40, true},
   };
   standin::Document document;
@@ -47,9 +49,10 @@ TEST(ViewCamera, ClipMatrixPutsEveryPointOnTheHostsPixel) {
     }
     const std::array<double, 16> m = ClipMatrix(scene, low - 0.1f, high + 0.1f);
     for (const Point3& p : document.GetObject(0)->positions) {
-      const double clip[4] = {
-          m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+      const double clip[4] = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                              m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                              m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14],
+                              m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
       const double window_x = (clip[0] / clip[3] + 1.0) * 0.5 * scene.width();
       const double window_y = (1.0 - clip[1] / clip[3]) * 0.5 * scene.height();
       const Point3 host = scene.Project(p);
@@ -72,7 +75,8 @@ TEST(ViewCamera, FramingIsKeptAcrossOrbitPanAndZoom) {
   Zoom(camera, 1.0f);
   EXPECT_GT(camera.scale, scale);
   Pan(camera, framed, 10.0f, 0.0f);
-  EXPECT_LT(camera.center.x, center.x);  // the model follows the pointer right: the centre moves left
+  EXPECT_LT(camera.center.x,
+            center.x);  // the model follows the pointer right: the centre moves left
   Orbit(camera, 30.0f, 0.0f);
   EXPECT_EQ(camera.named, "");
   const Point3 kept = camera.center;

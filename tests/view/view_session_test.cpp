@@ -1,7 +1,6 @@
 #include "view/view_session.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/stat.h>
 
