@@ -1,4 +1,4 @@
-# make check: installs what is missing, then builds and tests the native, sanitize and win32
+# make check: installs what is missing, checks the C++ formatting, then builds and tests the native, sanitize and win32
 # presets, runs the view page's browser tests and each fuzz target for a minute, then makes the
 # release package and checks that it is reproducible. make demo: cuts the bundled sample with the
 # command-line knife; make view: the sample in the web page. Each preset's configure, build and
@@ -9,13 +9,17 @@ JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: check demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check check-format demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
-check: deps $(addprefix test-,$(PRESETS)) test-browser test-fuzz
+check: deps check-format $(addprefix test-,$(PRESETS)) test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
 
 deps:
 	@bash cmake/install-deps.sh
+
+# Every C++ file in the house style (.clang-format); fails on the first file that is not.
+check-format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 build: $(addprefix build-,$(PRESETS))
 
