@@ -659,13 +659,13 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
 
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
-                  std::ostream* progress) {
+                  std::ostream* progress, const ObjReadOptions& /*options*/) {
   return ParseAndBuild(
       name, data, size, [] {}, document, materials, error, progress);
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error, std::ostream* progress) {
+             std::string& error, std::ostream* progress, const ObjReadOptions& /*options*/) {
   // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
