@@ -108,7 +108,11 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   standin::Document document;
   ObjMaterials materials;
   std::string error;
-  if (!ReadObj(options.input_path, document, materials, error, progress)) return Fail(err, error);
+  ObjReadOptions read_options;
+  read_options.threads = options.threads;
+  if (!ReadObj(options.input_path, document, materials, error, progress, read_options)) {
+    return Fail(err, error);
+  }
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
                                   ? static_cast<uint64_t>(input_info.st_size)
@@ -163,12 +167,15 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
     ProgressLine line(progress, "writing " + options.output_path, 0);
     bool appended = true;
-    WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
-      appended = obj_file.Append(data, size, error);
-      written_bytes += size;
-      line.Update(written_bytes);
-      return appended;
-    });
+    WriteObjTo(
+        document, materials, write_report,
+        [&](const char* data, size_t size) {
+          appended = obj_file.Append(data, size, error);
+          written_bytes += size;
+          line.Update(written_bytes);
+          return appended;
+        },
+        options.threads);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t kMaxViewSide = 16384;
+constexpr int32_t kMaxThreads = 1024;
 
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
   const size_t x = text.find_first_of("xX");
@@ -124,11 +125,13 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
                name == "--view" || name == "--size" || name == "--from" || name == "--to" ||
                name == "--via" || name == "--from-vertex" || name == "--to-vertex" ||
                name == "--current" || name == "--scale" || name == "--center" ||
-               name == "--from-point" || name == "--to-point" || name == "--via-point") {
+               name == "--from-point" || name == "--to-point" || name == "--via-point" ||
+               name == "--threads") {
       std::string text;
       if (!take_value(text)) return usage("option '" + name + "' needs a value");
       if (name == "-o" || name == "--output" || name == "--svg" || name == "--size" ||
-          name == "--scale" || name == "--center" || name == "--plugin" || name == "--current") {
+          name == "--scale" || name == "--center" || name == "--plugin" || name == "--current" ||
+          name == "--threads") {
         const std::string key = name == "--output" ? "-o" : name;
         for (const std::string& given : single_given) {
           if (given == key) return usage(name + " given twice");
@@ -143,6 +146,13 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         options.svg_path = text;
       } else if (name == "--plugin") {
         options.plugin_path = text;
+      } else if (name == "--threads") {
+        int32_t threads = 0;
+        if (!ParseWholeInt(text.data(), text.data() + text.size(), threads) || threads < 1 ||
+            threads > kMaxThreads) {
+          return usage("bad --threads '" + text + "' (1 to " + std::to_string(kMaxThreads) + ")");
+        }
+        options.threads = threads;
       } else if (name == "--view") {
         if (has_view) return usage("--view given twice");
         if (!ParseViewName(text, options.view)) {
@@ -266,6 +276,8 @@ Files:
   --plugin PATH             the plug-in module (default: kerfmark.so beside this program)
   --timings                 each stage's time (and read and write rates) and the peak memory,
                             on standard error, for benchmarks
+  --threads N               threads for reading and writing the mesh (default: one per core
+                            this program may run on)
   -q, --quiet               no progress lines (they appear only on a terminal, for files that
                             take more than about a second)
 
