@@ -94,6 +94,9 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   // The picture may replace neither the input nor the mesh, however their paths are spelled.
   if (!options.svg_path.empty()) {
+    if (IsStandardOutput(options.svg_path) && IsStandardOutput(options.output_path)) {
+      return Usage(err, "the picture and the mesh are both standard output");
+    }
     if (SameFile(options.svg_path, options.output_path)) {
       return Usage(err, "the picture and the mesh are both '" + options.output_path + "'");
     }
@@ -190,8 +193,9 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   }
   // Both outputs are whole before either replaces anything.
   clock.Stage("commit");
-  if (!obj_file.Commit(error)) return Fail(err, error);
-  if (!options.svg_path.empty() && !svg_file.Commit(error)) return Fail(err, error);
+  const bool committed = options.svg_path.empty() ? obj_file.Commit(error)
+                                                  : CommitTogether({&obj_file, &svg_file}, error);
+  if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
   if (!outcome.press_picked_vertex) {
@@ -205,7 +209,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   }
   err << CutReportText(report, options.weld);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
-  out << summary_line << "\n";
+  // Standard output may carry an output file; the summary must not run into it.
+  const bool output_on_stdout =
+      IsStandardOutput(options.output_path) || IsStandardOutput(options.svg_path);
+  (output_on_stdout ? err : out) << summary_line << "\n";
   return summary.objects_cut > 0 ? kExitCut : kExitNothingCut;
 }
 

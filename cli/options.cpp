@@ -259,11 +259,14 @@ View:
                             centre of the visible objects' bounding box)
 
 Files:
-  -o, --output OUT.obj      the cut mesh (written to a temporary file beside it, then renamed)
+  -o, --output OUT.obj      the cut mesh (written to a temporary file beside it, then renamed;
+                            - or /dev/stdout: standard output, the summary then on standard
+                            error)
   --svg PICTURE.svg         the view before and after the cut, side by side: faces in their
                             colours, new edges and vertices highlighted, and the plug-in's
                             guides (yellow point, cyan segment) as it drew them
-  --plugin PATH             the plug-in module (default: kerfmark.so beside this program)
+  --plugin PATH             the plug-in module (default: kerfmark.so beside this program; a
+                            name without a slash is a file in the current folder)
   --timings                 each stage's time (and read and write rates) and the peak memory,
                             on standard error, for benchmarks
   -q, --quiet               no progress lines (they appear only on a terminal, for files that
