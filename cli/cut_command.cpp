@@ -15,15 +15,13 @@
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
-#include "cli/obj_reader.h"
+#include "cli/mesh_with_plugin.h"
 #include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
-#include "cli/plugin_module.h"
 #include "cli/progress.h"
 #include "cli/svg_picture.h"
 #include "cli/view_framing.h"
-#include "host/host_state.h"
 #include "host/session.h"
 
 namespace {
@@ -107,11 +105,12 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
   StageClock clock;
   clock.Stage("read");
-  standin::TheHost().Reset();
   standin::Document document;
   ObjMaterials materials;
   std::string error;
-  if (!ReadObj(options.input_path, document, materials, error, progress)) return Fail(err, error);
+  standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
+                                                 materials, error, progress);
+  if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
                                   ? static_cast<uint64_t>(input_info.st_size)
@@ -134,10 +133,6 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     return Fail(err, options.input_path + ": " + error);
   }
 
-  const std::string plugin_path =
-      options.plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : options.plugin_path;
-  standin::Session* session = LoadedPlugin(plugin_path, error);
-  if (session == nullptr) return Fail(err, "cannot load the plug-in: " + error);
   const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
     return step.action == MouseAction::kPress;
   });
