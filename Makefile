@@ -34,8 +34,9 @@ $(addprefix test-,$(PRESETS)): test-%:
 # Each native test program once more as one process, its tests in a random order (the seed is
 # printed), so that a test that leans on what another left behind fails.
 test-shuffle: test-native
-	@set -e; cd build/native; for program in *_tests; do \
-	  echo "+ $$program --gtest_shuffle"; ./$$program --gtest_shuffle --gtest_brief=1; \
+	@set -e; cd build/native; seed=$$(( $$(date +%s) % 99999 + 1 )); for program in *_tests; do \
+	  echo "+ $$program --gtest_shuffle --gtest_random_seed=$$seed"; \
+	  ./$$program --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1; \
 	done
 
 # The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
