@@ -78,7 +78,8 @@ if [ -z "$(git status --porcelain)" ]; then
   done
   for preset in "${presets[@]}"; do
     if ! cmp "build/$preset/kerfmark.dll" "$first/build/$preset/kerfmark.dll"; then
-      echo "check-dist: build/$preset/kerfmark.dll, which the tests ran, differs from a clean build" >&2
+      echo "check-dist: build/$preset/kerfmark.dll, which the tests ran, differs from a clean" \
+        "build" >&2
       status=1
     fi
   done
