@@ -1,5 +1,6 @@
 #include "cli/obj_reader.h"
 
+#include <fast_float/fast_float.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,9 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -87,60 +86,23 @@ struct Span {
 };
 
 // The number grammar of the files read: [+-] digits [. digits] [e [+-] digits], or a leading
-// dot; at most four exponent digits, and finite in float. Read to the nearest float, so a float
-// written as its shortest decimal comes back bit for bit.
-bool ReadNumber(Span token, float& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* i = token.begin;
-  const char* end = token.end;
-  const bool negative = i < end && *i == '-';
-  if (i < end && (*i == '+' || *i == '-')) ++i;
-  size_t digits = 0, fraction_digits = 0;
-  uint64_t mantissa = 0;
-  while (i < end && IsDigit(*i)) {
-    mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
-    ++digits;
+// dot; finite in float. Read to the nearest float, ties to even, so a float written as its
+// shortest decimal comes back bit for bit. The number starts at begin and ends at the next white
+// space or at end, where token_end is left whether it reads or not.
+bool ReadNumber(const char* begin, const char* end, float& value, const char*& token_end) {
+  const char* at = begin;
+  if (at < end && (*at == '+' || *at == '-')) ++at;
+  // fast_float would also take inf and nan; it takes no '+'.
+  bool ok = at < end && (IsDigit(*at) || *at == '.');
+  if (ok) {
+    const char* start = *begin == '+' ? begin + 1 : begin;
+    const fast_float::from_chars_result read = fast_float::from_chars(start, end, value);
+    ok = read.ec == std::errc() && (read.ptr == end || IsSpace(*read.ptr)) && std::isfinite(value);
+    at = std::max(at, read.ptr);
   }
-  if (i < end && *i == '.') {
-    ++i;
-    while (i < end && IsDigit(*i)) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
-      ++digits;
-      ++fraction_digits;
-    }
-  }
-  if (digits == 0) return false;
-  if (i == end && digits <= 15) {
-    // Up to 15 digits are exact in a double and so is the power of ten: one division rounds
-    // to the nearest double, and that double rounds to the nearest float unless it lies exactly
-    // halfway between two floats (then the true value may not) or among the subnormals.
-    const double exact = static_cast<double>(mantissa) / kPowers[fraction_digits];
-    uint64_t bits;
-    std::memcpy(&bits, &exact, 8);
-    const bool halfway = (bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28);
-    if (!halfway && (exact == 0.0 || exact >= 0x1p-126)) {
-      const float magnitude = static_cast<float>(exact);
-      value = negative ? -magnitude : magnitude;
-      return true;
-    }
-  }
-  if (i < end && (*i == 'e' || *i == 'E')) {
-    ++i;
-    if (i < end && (*i == '+' || *i == '-')) ++i;
-    size_t exponent_digits = 0;
-    while (i < end && IsDigit(*i)) ++i, ++exponent_digits;
-    if (exponent_digits == 0 || exponent_digits > 4) return false;
-  }
-  if (i != end) return false;
-  const char* start = *token.begin == '+' ? token.begin + 1 : token.begin;
-  const std::from_chars_result read = std::from_chars(start, end, value);
-  if (read.ec == std::errc() && read.ptr == end) return std::isfinite(value);
-  if (read.ec != std::errc::result_out_of_range) return false;
-  // Underflow, or overflow that may still round to the largest float: strtof decides.
-  const std::string copy(start, end);
-  value = std::strtof(copy.c_str(), nullptr);
-  return std::isfinite(value);
+  while (!ok && at < end && !IsSpace(*at)) ++at;
+  token_end = at;
+  return ok;
 }
 
 // A nonzero int32 written as [+-]digits: what ParseWholeInt takes, without its generality.
@@ -285,11 +247,10 @@ class Parser {
     count = 0;
     for (const char* at = rest.begin; at < rest.end;) {
       while (at < rest.end && IsSpace(*at)) ++at;
+      if (at == rest.end) break;
       const char* start = at;
-      while (at < rest.end && !IsSpace(*at)) ++at;
-      if (at == start) break;
       float value = 0.0f;
-      if (!ReadNumber({start, at}, value)) {
+      if (!ReadNumber(start, rest.end, value, at)) {
         return Fail("unreadable number '" + std::string(start, at) + "' in " + what);
       }
       if (count < most) values[count] = value;
@@ -656,13 +617,13 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
 
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
-                  std::ostream* progress) {
+                  std::ostream* progress, const ObjReadOptions& /*options*/) {
   return ParseAndBuild(
       name, data, size, [] {}, document, materials, error, progress);
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error, std::ostream* progress) {
+             std::string& error, std::ostream* progress, const ObjReadOptions& /*options*/) {
   // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

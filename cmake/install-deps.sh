@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make git python3 googletest libbenchmark-dev libtinyobjloader-dev clang-14
           libclang-rt-14-dev g++-mingw-w64-i686 wine wine32:i386
-          libcpp-httplib-dev nlohmann-json3-dev pkg-config chromium clang-format)
+          libcpp-httplib-dev nlohmann-json3-dev pkg-config chromium clang-format libfast-float-dev)
 
 missing=()
 for package in "${packages[@]}"; do
