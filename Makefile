@@ -102,11 +102,15 @@ bench: deps build-native
 
 # The command-line knife on generated grids of 316, 1000 and 2000 quads a side (files in
 # build/native/bench-cli), stage by stage, beside Blender's import + bisect + export when
-# `blender` is on PATH. BENCH_CLI_ARGS passes more, e.g. "--reps 5 --sizes 1000".
+# `blender` is on PATH; then the read stage alone beside the peer parsers of ../shared/peers (when
+# their sources are there) on every core, two and one. BENCH_CLI_ARGS passes more, e.g.
+# "--reps 5 --sizes 1000".
 bench-cli: deps
 	cmake --preset native >/dev/null
-	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin
+	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin \
+	  kerfmark_read_peer
 	build/native/kerfmark_cli_bench --kerfmark build/native/kerfmark \
+	  --reader build/native/kerfmark_read_peer \
 	  --scratch build/native/bench-cli --blender-script bench/cli/blender_cut.py $(BENCH_CLI_ARGS)
 
 clean:
