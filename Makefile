@@ -1,10 +1,11 @@
-# make check: installs what is missing, checks the C++ formatting, then builds and tests the native, sanitize and win32
-# presets, runs the view page's browser tests and each fuzz target for a minute, then makes the
-# release package and checks that it is reproducible. make demo: cuts the bundled sample with the
-# command-line knife; make view: the sample in the web page. Each preset's configure, build and
-# test steps are CMake workflow presets (CMakePresets.json); the rules here only name them. With
-# CI=true in the environment, as on the CI runner, the presets make every compiler warning an error.
-PRESETS := native sanitize win32
+# make check: installs what is missing, checks the C++ formatting, then builds and tests the
+# native, sanitize, win32 and win64 presets, runs the view page's browser tests and each fuzz
+# target for a minute, then makes the release package and checks that it is reproducible.
+# make demo: cuts the bundled sample with the command-line knife; make view: the sample in the web
+# page. Each preset's configure, build and test steps are CMake workflow presets
+# (CMakePresets.json); the rules here only name them. With CI=true in the environment, as on the
+# CI runner, the presets make every compiler warning an error.
+PRESETS := native sanitize win32 win64
 JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
@@ -54,12 +55,12 @@ test-fuzz: build-fuzz
 	      -artifact_prefix=build/fuzz/artifacts/$$program- $$corpus; \
 	done
 
-# The release: dist/kerfmark-VERSION-win32.zip and its .sha256, from the win32 build (its DLL,
-# stripped). check-dist builds it twice more, from two fresh clones of HEAD in scratch folders
-# (the DLL and the package only, not the tests), and compares the bytes.
+# The release: dist/kerfmark-VERSION-win32.zip and -win64.zip, each with its .sha256, and
+# SHA256SUMS of both, from the win32 and win64 builds (each its DLL, stripped; cmake/dist.sh).
+# check-dist builds them twice more, from two fresh clones of HEAD in scratch folders (the DLLs
+# and the packages only, not the tests), and compares the bytes.
 dist: deps
-	cmake --preset win32 >/dev/null
-	cmake --build --preset win32 --target kerfmark_dist
+	bash cmake/dist.sh
 
 check-dist: dist
 	JOBS=$(JOBS) bash cmake/check-dist.sh
@@ -101,11 +102,15 @@ bench: deps build-native
 
 # The command-line knife on generated grids of 316, 1000 and 2000 quads a side (files in
 # build/native/bench-cli), stage by stage, beside Blender's import + bisect + export when
-# `blender` is on PATH. BENCH_CLI_ARGS passes more, e.g. "--reps 5 --sizes 1000".
+# `blender` is on PATH; then the read stage alone beside the peer parsers of ../shared/peers (when
+# their sources are there) on every core, two and one. BENCH_CLI_ARGS passes more, e.g.
+# "--reps 5 --sizes 1000".
 bench-cli: deps
 	cmake --preset native >/dev/null
-	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin
+	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin \
+	  kerfmark_read_peer
 	build/native/kerfmark_cli_bench --kerfmark build/native/kerfmark \
+	  --reader build/native/kerfmark_read_peer \
 	  --scratch build/native/bench-cli --blender-script bench/cli/blender_cut.py $(BENCH_CLI_ARGS)
 
 clean:

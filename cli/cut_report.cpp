@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cli/edge_geometry.h"
 #include "cli/face_crossing.h"
+#include "host/object_builder.h"
 
 namespace {
 
@@ -233,9 +235,9 @@ bool FacesAsTheyWere(const ObjectState& state, const standin::Object& object) {
   return live == deleted.size();
 }
 
-// The object as it was when state was taken: the old slots' corners are still in place.
+// The object's faces as they were when state was taken (its old slots' corners are still in
+// place); its vertices are the caller's to put back.
 void PutBack(const ObjectState& state, standin::Object& object) {
-  object.positions.resize(state.vertex_count);
   object.faces.resize(state.point_counts.size());
   for (size_t f = 0; f < state.point_counts.size(); ++f) {
     object.faces[f].point_count = state.point_counts[f];
@@ -315,29 +317,26 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
         ++report.removed_vertices;
       }
     }
+    std::vector<Point3> positions;
     if (FacesAsTheyWere(state, *object)) {
       PutBack(state, *object);
-      object->ref_counts = CountReferences(*object);
+      positions.assign(object->positions.begin(), object->positions.begin() + old_count);
       ++report.restored_objects;
-      continue;
-    }
-    if (next == count) {
-      object->ref_counts = used_after;
-      continue;
-    }
-    for (standin::Object::FaceSlot& slot : object->faces) {
-      for (int32_t c = 0; c < slot.point_count; ++c) {
-        int32_t& v = object->corner_vertices[slot.first_corner + c];
-        if (static_cast<uint32_t>(v) < moved.size()) v = moved[v];
+    } else {
+      for (standin::Object::FaceSlot& slot : object->faces) {
+        for (int32_t c = 0; c < slot.point_count; ++c) {
+          int32_t& v = object->corner_vertices[slot.first_corner + c];
+          if (static_cast<uint32_t>(v) < moved.size()) v = moved[v];
+        }
+      }
+      positions.reserve(next);
+      for (int32_t v = 0; v < count; ++v) {
+        if (moved[v] >= 0) positions.push_back(object->positions[v]);
       }
     }
-    std::vector<Point3> positions;
-    positions.reserve(next);
-    for (int32_t v = 0; v < count; ++v) {
-      if (moved[v] >= 0) positions.push_back(object->positions[v]);
-    }
-    object->positions.swap(positions);
-    object->ref_counts = CountReferences(*object);
+    standin::ObjectBuilder builder(*object);
+    builder.ReplaceVertices(std::move(positions));
+    builder.Finish();
   }
 }
 
