@@ -10,9 +10,9 @@ JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: check check-format demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check check-format test-shuffle demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
-check: deps check-format $(addprefix test-,$(PRESETS)) test-browser test-fuzz
+check: deps check-format $(addprefix test-,$(PRESETS)) test-shuffle test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
 
 deps:
@@ -31,6 +31,14 @@ $(addprefix build-,$(PRESETS)): build-%:
 # Under Wine a test fixture starts one persistent wineserver before the tests and stops it after.
 $(addprefix test-,$(PRESETS)): test-%:
 	cmake --workflow --preset $*
+
+# Each native test program once more as one process, its tests in a random order (the seed is
+# printed), so that a test that leans on what another left behind fails.
+test-shuffle: test-native
+	@set -e; cd build/native; seed=$$(( $$(date +%s) % 99999 + 1 )); for program in *_tests; do \
+	  echo "+ $$program --gtest_shuffle --gtest_random_seed=$$seed"; \
+	  ./$$program --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1; \
+	done
 
 # The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
 # its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,

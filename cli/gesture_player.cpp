@@ -33,8 +33,8 @@ const Point3* KnifeOf(const std::vector<GuideShape>& guides) {
   return knife;
 }
 
-VertexRef DrawFindingHover(standin::Session& session, standin::Document& document,
-                           standin::Scene& scene) {
+DocumentVertex DrawFindingHover(standin::Session& session, standin::Document& document,
+                                standin::Scene& scene) {
   standin::HostState& host = standin::TheHost();
   const bool was_logging = host.log_calls;
   const size_t mark = host.calls.size();
@@ -42,7 +42,7 @@ VertexRef DrawFindingHover(standin::Session& session, standin::Document& documen
   session.Draw(document, scene);
   host.log_calls = was_logging;
   // The point guide comes first: the object asked for, then its vertex.
-  VertexRef hover = kNoVertex;
+  DocumentVertex hover = kNoDocumentVertex;
   for (size_t i = mark; i < host.calls.size() && !hover.IsSet(); ++i) {
     const standin::LoggedCall& call = host.calls[i];
     if (call.call == standin::HostCall::kGetObject && call.handle == document.handle() &&
@@ -54,7 +54,7 @@ VertexRef DrawFindingHover(standin::Session& session, standin::Document& documen
     }
   }
   if (!was_logging) host.calls.resize(mark);
-  return hover.IsSet() ? hover : kNoVertex;
+  return hover.IsSet() ? hover : kNoDocumentVertex;
 }
 
 GestureOutcome PlayGesture(standin::Session& session, standin::Document& document,
@@ -71,7 +71,7 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
         session.Press(document, scene, step.x, step.y, step.buttons);
         outcome.press_picked_vertex = host.scene_repaint_count != repaints;
         // The pointer's move to the press made the same pick: the yellow point is on it.
-        const VertexRef hover = DrawFindingHover(session, document, scene);
+        const DocumentVertex hover = DrawFindingHover(session, document, scene);
         if (outcome.press_picked_vertex) outcome.press_vertex = hover;
         outcome.guides = GuidesDrawn();
         break;

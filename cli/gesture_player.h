@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "cli/document_vertex.h"
 #include "cli/gesture.h"
 #include "frame/host_interface.h"
-#include "frame/vertex_ref.h"
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/session.h"
@@ -31,13 +31,13 @@ const Point3* KnifeOf(const std::vector<GuideShape>& guides);
 struct GestureOutcome {
   std::vector<GuideShape> guides;    // from the last redraw before the release
   bool press_picked_vertex = false;  // the press asked for a redraw: it found a vertex
-  VertexRef press_vertex;            // the vertex the press picked, when it picked one
+  DocumentVertex press_vertex;       // the vertex the press picked, when it picked one
 };
 
 // Draws the view and answers the vertex the plug-in put its yellow point on (the pick under
-// the pointer), read from the host calls that drawing made; kNoVertex when it drew none.
-VertexRef DrawFindingHover(standin::Session& session, standin::Document& document,
-                           standin::Scene& scene);
+// the pointer), read from the host calls that drawing made; kNoDocumentVertex when it drew none.
+DocumentVertex DrawFindingHover(standin::Session& session, standin::Document& document,
+                                standin::Scene& scene);
 
 // Opens document in the plug-in, activates the tool, plays steps (redrawing the view after the
 // press and after every drag), then deactivates it and ends

@@ -30,7 +30,7 @@ bool LineCrossed(Point3 p, Point3 q, Point3 a, Point3 b) {
 
 // A face of start's object holding start and a vertex on which the knife ends.
 bool StartAndEndShareAFace(const standin::Document& document, const standin::Scene& scene,
-                           VertexRef start, Point3 end) {
+                           DocumentVertex start, Point3 end) {
   const standin::Object* object = document.GetObject(start.object);
   if (object == nullptr) return false;
   for (const standin::Object::FaceSlot& slot : object->faces) {
@@ -49,7 +49,7 @@ bool StartAndEndShareAFace(const standin::Document& document, const standin::Sce
 }  // namespace
 
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
-                           const Point3* knife, VertexRef start, bool snapped) {
+                           const Point3* knife, DocumentVertex start, bool snapped) {
   const std::string lead = "kerfmark: note: nothing was cut: ";
   if (knife == nullptr) return lead + "the knife was never drawn\n";
   const Point3 p = scene.Project(knife[0]), q = scene.Project(knife[1]);

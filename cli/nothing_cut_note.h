@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "cli/document_vertex.h"
 #include "frame/host_interface.h"
-#include "frame/vertex_ref.h"
 #include "host/document.h"
 #include "host/scene.h"
 
@@ -14,4 +14,4 @@
 // length, faces it may cut crossed only where their edges meet its ends, only faces of more
 // than four corners, only faces that face away or are hidden, nothing at all.
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
-                           const Point3* knife, VertexRef start, bool snapped);
+                           const Point3* knife, DocumentVertex start, bool snapped);

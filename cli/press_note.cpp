@@ -16,13 +16,13 @@ bool SamePixel(Point3 a, Point3 b) {
 }
 
 // The vertex nearest the camera among those in the same pixel as picked and in front of it.
-VertexRef InFrontOf(const standin::Document& document, const standin::Scene& scene,
-                    bool far_is_larger, VertexRef picked, const MeshSnapshot* before) {
+DocumentVertex InFrontOf(const standin::Document& document, const standin::Scene& scene,
+                         bool far_is_larger, DocumentVertex picked, const MeshSnapshot* before) {
   const standin::Object* object = document.GetObject(picked.object);
-  if (object == nullptr) return kNoVertex;
+  if (object == nullptr) return kNoDocumentVertex;
   const Point3 at = scene.Project(object->Vertex(picked.vertex));
   auto nearer = [far_is_larger](float a, float b) { return far_is_larger ? a < b : a > b; };
-  VertexRef front = kNoVertex;
+  DocumentVertex front = kNoDocumentVertex;
   float front_depth = at.z;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     if (!Pickable(document, i)) continue;
@@ -44,7 +44,7 @@ VertexRef InFrontOf(const standin::Document& document, const standin::Scene& sce
 
 }  // namespace
 
-std::string VertexName(const standin::Document& document, VertexRef vertex) {
+std::string VertexName(const standin::Document& document, DocumentVertex vertex) {
   const standin::Object* object = document.GetObject(vertex.object);
   bool unique = object != nullptr && !object->name.empty();
   for (int32_t i = 0; unique && i < document.ObjectCount(); ++i) {
@@ -56,11 +56,11 @@ std::string VertexName(const standin::Document& document, VertexRef vertex) {
 }
 
 std::string PressNote(const standin::Document& document, const standin::Scene& scene,
-                      bool far_is_larger, VertexRef picked, VertexRef named,
+                      bool far_is_larger, DocumentVertex picked, DocumentVertex named,
                       const std::string& subject, const MeshSnapshot* before) {
   if (!picked.IsSet()) return std::string();
   const std::string picked_name = VertexName(document, picked);
-  const VertexRef front = InFrontOf(document, scene, far_is_larger, picked, before);
+  const DocumentVertex front = InFrontOf(document, scene, far_is_larger, picked, before);
   if (front.IsSet()) {
     return subject + " " + picked_name + ", behind " + VertexName(document, front) +
            " at the same pixel: the knife picks whatever the depth";
