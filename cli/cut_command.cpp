@@ -118,8 +118,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   standin::Document document;
   ObjMaterials materials;
   std::string error;
+  ObjReadOptions read_options;
+  read_options.threads = options.threads;
   standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 materials, error, progress);
+                                                 materials, error, progress, read_options);
   if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
@@ -173,12 +175,15 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
     ProgressLine line(progress, "writing " + options.output_path, 0);
     bool appended = true;
-    WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
-      appended = obj_file.Append(data, size, error);
-      written_bytes += size;
-      line.Update(written_bytes);
-      return appended;
-    });
+    WriteObjTo(
+        document, materials, write_report,
+        [&](const char* data, size_t size) {
+          appended = obj_file.Append(data, size, error);
+          written_bytes += size;
+          line.Update(written_bytes);
+          return appended;
+        },
+        options.threads);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");
