@@ -17,9 +17,12 @@ namespace view_test {
 
 class RawClient {
  public:
-  // Connects to 127.0.0.1:port, from source address `from` (any 127.x.y.z is this machine).
-  explicit RawClient(int port, const char* from = "127.0.0.1") {
+  // Connects to 127.0.0.1:port, from source address `from` (any 127.x.y.z is this machine),
+  // with a receive buffer of that many bytes when not 0.
+  explicit RawClient(int port, const char* from = "127.0.0.1", int receive_bytes = 0) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (receive_bytes > 0)
+      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_bytes, sizeof receive_bytes);
     sockaddr_in source{};
     source.sin_family = AF_INET;
     inet_pton(AF_INET, from, &source.sin_addr);

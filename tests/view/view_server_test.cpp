@@ -172,14 +172,21 @@ TEST(ViewServerLimits, EachTimeoutClosesTheConnectionThatCrossesIt) {
 
 TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
   ServedSample served(ShortLimits());
-  RawClient client(served.port());
-  std::string many;
-  for (int i = 0; i < 1000; ++i) many += PageRequest(served.port(), "GET", "/api/obj");
-  ASSERT_LT(many.size(), kMaxBufferedBytes);
-  client.Send(many);
-  // Nothing read: the answers fill the socket's buffers and the server's write waits.
-  std::this_thread::sleep_for(milliseconds(1500));
-  EXPECT_TRUE(client.ClosedWithin(milliseconds(100)) || client.ClosedWithin(milliseconds(3000)));
+  RawClient client(served.port(), "127.0.0.1", 4096);
+  // Far more answers than the sockets' buffers hold, asked for without reading any: the
+  // server's write waits, until it gives up on the client and closes, long before the last.
+  constexpr int kAsked = 20000;
+  const std::string get = PageRequest(served.port(), "GET", "/api/obj");
+  std::thread asker([&] {
+    for (int i = 0; i < kAsked && client.Send(get); ++i) {
+    }
+  });
+  std::this_thread::sleep_for(milliseconds(2000));
+  int answers = 0;
+  while (client.ReadAnswer(nullptr, milliseconds(1000)) == 200) ++answers;
+  asker.join();
+  EXPECT_LT(answers, kAsked);
+  EXPECT_TRUE(client.ClosedWithin(milliseconds(100)));
 }
 
 // At the bound of one client's connections, a new one closes that client's connection that has
