@@ -14,9 +14,8 @@
 #include "cli/file_identity.h"
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
+#include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
-#include "cli/obj_reader.h"
-#include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/plugin_module.h"
@@ -106,9 +105,11 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   clock.Stage("read");
   standin::TheHost().Reset();
   standin::Document document;
-  ObjMaterials materials;
+  MeshFile mesh_file;
   std::string error;
-  if (!ReadObj(options.input_path, document, materials, error, progress)) return Fail(err, error);
+  if (!ReadMeshFile(options.input_path, document, mesh_file, error, progress)) {
+    return Fail(err, error);
+  }
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
                                   ? static_cast<uint64_t>(input_info.st_size)
@@ -156,19 +157,24 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
-  ObjWriteReport write_report;
+  MeshWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
   {
     if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
     ProgressLine line(progress, "writing " + options.output_path, 0);
     bool appended = true;
-    WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
-      appended = obj_file.Append(data, size, error);
-      written_bytes += size;
-      line.Update(written_bytes);
-      return appended;
-    });
+    std::string refused;
+    WriteMeshFile(
+        document, mesh_file, OutputFormatOf(options.output_path), write_report,
+        [&](const char* data, size_t size) {
+          appended = obj_file.Append(data, size, error);
+          written_bytes += size;
+          line.Update(written_bytes);
+          return appended;
+        },
+        refused);
+    if (!refused.empty()) return Fail(err, options.output_path + ": " + refused);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");
@@ -198,8 +204,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";
   }
-  if (write_report.mixed_color_vertices > 0) {
-    err << "kerfmark: note: " << write_report.mixed_color_vertices
+  const std::string not_held = NotHeldNote(write_report, OutputFormatOf(options.output_path));
+  if (!not_held.empty()) err << "kerfmark: " << not_held << "\n";
+  if (write_report.obj.mixed_color_vertices > 0) {
+    err << "kerfmark: note: " << write_report.obj.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
