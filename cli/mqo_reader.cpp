@@ -470,10 +470,10 @@ class Reader {
       if (!has_v) return Fail(line.number, "a face without V()");
       record.faces_have_uv |= has_uv;
       record.faces_have_colors |= has_col;
-      if (uid >= 0 && record.face_ids.empty()) {
-        record.face_ids.assign(record.face_lines.size(), -1);
+      if (uid >= 0 || !record.face_ids.empty()) {
+        record.face_ids.resize(record.face_lines.size(), -1);
+        record.face_ids.push_back(uid);
       }
-      if (!record.face_ids.empty()) record.face_ids.push_back(uid);
       record.face_lines.push_back(line.begin);
       object.AddFace(k, vertices, material, has_uv ? uvs : nullptr, has_col ? colors : nullptr);
     }
