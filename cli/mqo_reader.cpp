@@ -376,6 +376,7 @@ class Reader {
   }
 
   bool ReadFaces(const MqoLine& open, standin::Object& object, MqoObjectRecord& record) {
+    if (!record.vertices.present) return Fail(open.number, "faces before the vertex chunk");
     if (!BeginChunk(open, record.faces, "face")) return false;
     int64_t count = 0;
     if (!ReadCount(open, record.faces.count, count)) return false;

@@ -309,6 +309,9 @@ TEST(MqoRead, BadDocumentsGiveOneLineWithTheFileAndLine) {
       {"ids disagree with vertices",
        object({"\tvertexattr {", "\t\tuid {", "\t\t\t1", "\t\t}", "\t}", "}", "Eof"}),
        "in.mqo:8: vertexattr holds 1 ids for 2 vertices"},
+      {"faces before the vertices",
+       with({"Object \"a\" {", "\tface 0 {", "\t}", "\tvertex 0 {", "\t}", "}", "Eof"}),
+       "in.mqo:4: faces before the vertex chunk"},
       {"two vertex chunks", object({"\tvertex 0 {", "\t}", "}", "Eof"}),
        "in.mqo:8: a second vertex chunk"},
   };

@@ -33,10 +33,11 @@ std::string Difference(const standin::Document& a, const standin::Document& b) {
     const standin::Object& y = *b.GetObject(i);
     const std::string at = "object " + std::to_string(i) + ": ";
     if (x.name != y.name || x.visible != y.visible || x.barred != y.barred) return at + "state";
-    if (x.positions.size() != y.positions.size() ||
-        (!x.positions.empty() && std::memcmp(x.positions.data(), y.positions.data(),
-                                             x.positions.size() * sizeof(Point3)) != 0)) {
-      return at + "positions";
+    // By value: a new vertex at -0 is written as 0.
+    if (x.positions.size() != y.positions.size()) return at + "vertex counts";
+    for (size_t v = 0; v < x.positions.size(); ++v) {
+      const Point3 p = x.positions[v], q = y.positions[v];
+      if (p.x != q.x || p.y != q.y || p.z != q.z) return at + "vertex " + std::to_string(v);
     }
     if (x.FaceCount() != y.FaceCount()) return at + "face counts";
     for (int32_t f = 0; f < x.FaceCount(); ++f) {
@@ -61,8 +62,8 @@ std::string CheckMqoInput(const uint8_t* data, size_t size) {
   ObjMaterials materials;
   MqoDocument kept;
   std::string error;
-  if (!ReadMqoBytes("in.mqo", reinterpret_cast<const char*>(data), size, document, materials,
-                    kept, error)) {
+  if (!ReadMqoBytes("in.mqo", reinterpret_cast<const char*>(data), size, document, materials, kept,
+                    error)) {
     if (error.empty()) return "a failed read without an error line";
     if (document.ObjectCount() != 0) return "a failed read left objects: " + error;
     return "";
@@ -85,8 +86,8 @@ std::string CheckMqoInput(const uint8_t* data, size_t size) {
       continue;
     }
     const int32_t added = object.AddVertex(object.Vertex(0));
-    std::vector<int32_t> corners = object.FaceCount() > 0 ? object.FacePoints(0)
-                                                          : std::vector<int32_t>{added, added};
+    std::vector<int32_t> corners =
+        object.FaceCount() > 0 ? object.FacePoints(0) : std::vector<int32_t>{added, added};
     object.AddFace(static_cast<int32_t>(corners.size()), corners.data(),
                    object.FaceCount() > 0 ? object.FaceMaterial(0) : -1);
   }
@@ -94,8 +95,8 @@ std::string CheckMqoInput(const uint8_t* data, size_t size) {
   standin::Document again;
   ObjMaterials again_materials;
   MqoDocument again_kept;
-  if (!ReadMqoBytes("grown.mqo", written.data(), written.size(), again, again_materials,
-                    again_kept, error)) {
+  if (!ReadMqoBytes("grown.mqo", written.data(), written.size(), again, again_materials, again_kept,
+                    error)) {
     return "a grown document does not read back: " + error;
   }
   return Difference(document, again);
