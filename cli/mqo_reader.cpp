@@ -17,10 +17,52 @@
 #include "cli/color_byte.h"
 #include "cli/mqo_text.h"
 #include "cli/regular_file.h"
+#include "host/object_builder.h"
 
 namespace {
 
 constexpr int32_t kMaxCorners = 255;  // as for OBJ files
+
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// A face chunk's faces, in the host's corner order, until they go to the object at once.
+struct FaceStage {
+  std::vector<int32_t> point_counts, materials, corner_vertices;
+  std::vector<Coord2> corner_uvs;
+  std::vector<uint32_t> corner_colors;
+
+  void Reserve(size_t faces) {
+    point_counts.reserve(faces);
+    materials.reserve(faces);
+    corner_vertices.reserve(3 * faces);
+    corner_uvs.reserve(3 * faces);
+    corner_colors.reserve(3 * faces);
+  }
+  // uvs and colors may be null: (0, 0) and opaque white.
+  void Add(int32_t k, int32_t material, const int32_t* vertices, const Coord2* uvs,
+           const uint32_t* colors) {
+    point_counts.push_back(k);
+    materials.push_back(material);
+    corner_vertices.insert(corner_vertices.end(), vertices, vertices + k);
+    for (int32_t c = 0; c < k; ++c) {
+      corner_uvs.push_back(uvs != nullptr ? uvs[c] : Coord2{0.0f, 0.0f});
+      corner_colors.push_back(colors != nullptr ? colors[c] : kOpaqueWhite);
+    }
+  }
+  bool WriteInto(standin::Object& object) const {
+    standin::ObjectBuilder builder(object);
+    if (!builder.OpenFaces(point_counts.size(), corner_vertices.size())) return false;
+    size_t corner = 0;
+    for (size_t f = 0; f < point_counts.size(); ++f) {
+      builder.AppendFace(point_counts[f], materials[f]);
+      for (int32_t c = 0; c < point_counts[f]; ++c, ++corner) {
+        builder.AppendCorner(corner_vertices[corner], corner_uvs[corner], corner_colors[corner]);
+      }
+    }
+    builder.Finish();
+    return true;
+  }
+};
 
 class Reader {
  public:
@@ -256,7 +298,8 @@ class Reader {
     int64_t count = 0;
     if (!ReadCount(open, record.vertices.count, count)) return false;
     const size_t room = static_cast<size_t>(std::min<uint64_t>(count, lines_.Left() / 6 + 1));
-    object.positions.reserve(room);
+    std::vector<Point3> positions;
+    positions.reserve(room);
     record.vertex_lines.reserve(room);
     MqoLine line, first;
     bool seen_first = false;
@@ -279,9 +322,12 @@ class Reader {
       }
       if (tokens.Next(extra)) return Fail(line.number, "a vertex is three finite numbers");
       record.vertex_lines.push_back(line.begin);
-      object.AddVertex(Point3{xyz[0], xyz[1], xyz[2]});
+      positions.push_back(Point3{xyz[0], xyz[1], xyz[2]});
     }
     if (seen != count) return CountsDisagree(open, count, seen, "vertices");
+    standin::ObjectBuilder builder(object);
+    builder.TakeVertices(std::move(positions));
+    builder.Finish();
     EndChunk(record.vertices, line, seen_first, first);
     return true;
   }
@@ -318,15 +364,18 @@ class Reader {
         if (!SkipRaw(line)) return false;
         chunk.raw = {lines_.at() - static_cast<size_t>(size), lines_.at()};
         const char* raw = lines_.bytes().data() + chunk.raw.begin;
-        object.positions.reserve(static_cast<size_t>(count));
+        std::vector<Point3> positions(static_cast<size_t>(count));
         for (int64_t i = 0; i < count; ++i) {
           float xyz[3];
           std::memcpy(xyz, raw + i * 12, 12);  // little-endian, as the host
           if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
             return Fail(line.number, "vector " + Text(i) + " is not three finite numbers");
           }
-          object.AddVertex(Point3{xyz[0], xyz[1], xyz[2]});
+          positions[static_cast<size_t>(i)] = Point3{xyz[0], xyz[1], xyz[2]};
         }
+        standin::ObjectBuilder builder(object);
+        builder.TakeVertices(std::move(positions));
+        builder.Finish();
       } else {
         if (record.unextendable.empty()) record.unextendable = "BVertex " + word;
         Beyond(record.unextendable);
@@ -381,7 +430,9 @@ class Reader {
     int64_t count = 0;
     if (!ReadCount(open, record.faces.count, count)) return false;
     const size_t room = static_cast<size_t>(std::min<uint64_t>(count, lines_.Left() / 8 + 1));
-    object.faces.reserve(room);
+    // Staged, then written through the host's builder once the count of corners is known.
+    FaceStage stage;
+    stage.Reserve(room);
     record.face_lines.reserve(room + 1);
     MqoLine line, first;
     bool seen_first = false;
@@ -476,9 +527,10 @@ class Reader {
         record.face_ids.push_back(uid);
       }
       record.face_lines.push_back(line.begin);
-      object.AddFace(k, vertices, material, has_uv ? uvs : nullptr, has_col ? colors : nullptr);
+      stage.Add(k, material, vertices, has_uv ? uvs : nullptr, has_col ? colors : nullptr);
     }
     if (seen != count) return CountsDisagree(open, count, seen, "faces");
+    if (!stage.WriteInto(object)) return Fail(open.number, "more faces than the host holds");
     EndChunk(record.faces, line, seen_first, first);
     record.face_lines.push_back(line.begin);
     return true;

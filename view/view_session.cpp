@@ -11,8 +11,8 @@
 #include "cli/color_byte.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
+#include "cli/mesh_with_plugin.h"
 #include "cli/mqo_writer.h"
-#include "cli/plugin_module.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
 
@@ -150,19 +150,12 @@ void ViewSession::Close() {
 
 bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
-  standin::TheHost().Reset();
-  if (!ReadMeshFile(files.input_path, document_, mesh_file_, error)) return false;
+  plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, mesh_file_, error);
+  if (plugin_ == nullptr) return false;
   if (mesh_file_.format == MeshFormat::kObj) {
     mesh_file_.material_colors = MaterialColors(files.input_path, mesh_file_.materials);
   }
   material_colors_ = mesh_file_.material_colors;
-  const std::string plugin_path =
-      files.plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : files.plugin_path;
-  plugin_ = LoadedPlugin(plugin_path, error);
-  if (plugin_ == nullptr) {
-    error = "cannot load the plug-in: " + error;
-    return false;
-  }
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }

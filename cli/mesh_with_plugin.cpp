@@ -1,0 +1,15 @@
+#include "cli/mesh_with_plugin.h"
+
+#include "cli/plugin_module.h"
+#include "host/host_state.h"
+
+standin::Session* LoadMeshWithPlugin(const std::string& input_path, const std::string& plugin_path,
+                                     standin::Document& document, MeshFile& file,
+                                     std::string& error, std::ostream* progress) {
+  standin::TheHost().Reset();
+  if (!ReadMeshFile(input_path, document, file, error, progress)) return nullptr;
+  standin::Session* session = LoadedPlugin(
+      plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : plugin_path, error);
+  if (session == nullptr) error = "cannot load the plug-in: " + error;
+  return session;
+}
