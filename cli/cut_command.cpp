@@ -108,8 +108,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   standin::Document document;
   MeshFile mesh_file;
   std::string error;
+  ObjReadOptions read_options;
+  read_options.threads = options.threads;
   standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 mesh_file, error, progress);
+                                                 mesh_file, error, progress, read_options);
   if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
@@ -170,7 +172,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
           line.Update(written_bytes);
           return appended;
         },
-        refused);
+        refused, options.threads);
     if (!refused.empty()) return Fail(err, options.output_path + ": " + refused);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }

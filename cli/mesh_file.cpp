@@ -44,10 +44,10 @@ MeshFormat OutputFormatOf(const std::string& path) {
 }
 
 bool ReadMeshFile(const std::string& path, standin::Document& document, MeshFile& file,
-                  std::string& error, std::ostream* progress) {
+                  std::string& error, std::ostream* progress, const ObjReadOptions& options) {
   file.format = InputFormatOf(path);
   if (file.format == MeshFormat::kObj) {
-    return ReadObj(path, document, file.materials, error, progress);
+    return ReadObj(path, document, file.materials, error, progress, options);
   }
   if (!ReadMqo(path, document, file.materials, file.kept, error)) return false;
   file.material_colors = file.kept.material_colors;
@@ -55,11 +55,12 @@ bool ReadMeshFile(const std::string& path, standin::Document& document, MeshFile
 }
 
 bool WriteMeshFile(const standin::Document& document, const MeshFile& source, MeshFormat format,
-                   MeshWriteReport& report, const ObjTextSink& sink, std::string& error) {
+                   MeshWriteReport& report, const ObjTextSink& sink, std::string& error,
+                   int threads) {
   error.clear();
   if (format == MeshFormat::kObj) {
     if (source.format == MeshFormat::kMqo) report.not_held = source.kept.beyond_obj;
-    return WriteObjTo(document, source.materials, report.obj, sink);
+    return WriteObjTo(document, source.materials, report.obj, sink, threads);
   }
   std::string text;
   if (source.format == MeshFormat::kMqo) {

@@ -11,6 +11,7 @@
 
 #include "cli/mqo_document.h"
 #include "cli/obj_materials.h"
+#include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
 #include "host/document.h"
 
@@ -27,9 +28,11 @@ struct MeshFile {
   MqoDocument kept;                       // a document's bytes and layout
 };
 
-// Reads path into document by its format. Errors as ReadObj's and ReadMqo's.
+// Reads path into document by its format. Errors as ReadObj's and ReadMqo's; progress and
+// options serve OBJ files.
 bool ReadMeshFile(const std::string& path, standin::Document& document, MeshFile& file,
-                  std::string& error, std::ostream* progress = nullptr);
+                  std::string& error, std::ostream* progress = nullptr,
+                  const ObjReadOptions& options = ObjReadOptions());
 
 struct MeshWriteReport {
   ObjWriteReport obj;
@@ -39,9 +42,10 @@ struct MeshWriteReport {
 
 // Writes document, read from source, in format to sink: a document read as .mqo and written as
 // one keeps everything the cut did not change. False with error set when it cannot be written
-// (error empty when the sink refused).
+// (error empty when the sink refused). threads serves OBJ output.
 bool WriteMeshFile(const standin::Document& document, const MeshFile& source, MeshFormat format,
-                   MeshWriteReport& report, const ObjTextSink& sink, std::string& error);
+                   MeshWriteReport& report, const ObjTextSink& sink, std::string& error,
+                   int threads = 0);
 
 // The note for report.not_held ("" when empty), naming the output.
 std::string NotHeldNote(const MeshWriteReport& report, MeshFormat format);
