@@ -153,4 +153,42 @@ TEST(ViewSessionLoad, MaterialLibrariesThatAreNoPlainFileAreSkipped) {
   std::filesystem::remove_all(dir);
 }
 
+// A box fragment seen from the front: vertex 5 lies behind vertex 0 and outranks it, so a press
+// on 0 would pick 5. The page says so while the pointer is over it, as the command line does
+// after the press.
+TEST(ViewSessionHover, SaysWhenThePressWouldPickAHiddenVertex) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  std::ofstream(dir + "/in.obj") << "o Box\nv 0 1 1\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 1 1 0\n"
+                                    "v 0 1 0\nf 1 2 3 4\nf 1 4 5 6\n";
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/in.obj";
+  std::string error;
+  ASSERT_TRUE(session.Load(files, error)) << error;
+  struct Case {
+    int32_t vertex;
+    std::string hover;
+  } cases[] = {
+      {0,
+       "a press here picks Box:5, behind Box:0 at the same pixel: the knife picks whatever "
+       "the depth"},
+      {2, ""},  // nothing behind it
+  };
+  int64_t sequence = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertex);
+    Point3 at{};
+    ASSERT_TRUE(session.ProjectVertex(0, c.vertex, at));
+    const PageAnswer answer =
+        session.Pointer(PagePointer{"move", static_cast<int32_t>(std::lround(at.x)),
+                                    static_cast<int32_t>(std::lround(at.y)), 0, "a", ++sequence});
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body["status"]["hover"], c.hover);
+  }
+  session.Close();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
