@@ -657,7 +657,8 @@ class FileBytes {
   // false with error set when the file cannot be read or changes while it is read.
   bool Read(int fd, const std::string& path, const struct stat& before, std::string& error) {
     const size_t size = static_cast<size_t>(before.st_size);
-    while (size_ < size) {
+    bool stopped_at_nul = false;
+    while (size_ < size && !stopped_at_nul) {
       if (size_ == capacity_ && !Grow(std::min(size, std::max(kReadBlock, 2 * capacity_)))) {
         error = OutOfMemory(path, size);
         return false;
@@ -669,13 +670,13 @@ class FileBytes {
         return false;
       }
       if (got == 0) break;
-      const bool has_nul = std::memchr(bytes_ + size_, '\0', static_cast<size_t>(got)) != nullptr;
+      stopped_at_nul = std::memchr(bytes_ + size_, '\0', static_cast<size_t>(got)) != nullptr;
       size_ += static_cast<size_t>(got);
-      if (has_nul) return true;
     }
+    // A file cut short while it is read may also read as zeros where its pages went.
     struct stat after;
-    if (size_ != size || fstat(fd, &after) != 0 || after.st_size != before.st_size ||
-        after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+    if ((size_ != size && !stopped_at_nul) || fstat(fd, &after) != 0 ||
+        after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
         after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
       error = path + ": cannot read: the file changed while it was read";
       return false;
