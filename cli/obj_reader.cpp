@@ -648,6 +648,16 @@ std::string OutOfMemory(const std::string& name, size_t size) {
   return name + ": not enough memory to read it (" + std::to_string(size >> 20) + " MB)";
 }
 
+constexpr const char* kChangedWhileRead = "the file changed while it was read";
+
+// Whether the file open at fd has another size or time than before says.
+bool FileChanged(int fd, const struct stat& before) {
+  struct stat now;
+  return fstat(fd, &now) != 0 || now.st_size != before.st_size ||
+         now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+         now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
 // The bytes of a file, read (not mapped: a mapped file that shrinks faults the reader) into a
 // buffer that grows with them. Reading stops after the first block that holds a NUL: the parser
 // then refuses the line it is on, and the rest of a large binary file is never read.
@@ -673,12 +683,8 @@ class FileBytes {
       stopped_at_nul = std::memchr(bytes_ + size_, '\0', static_cast<size_t>(got)) != nullptr;
       size_ += static_cast<size_t>(got);
     }
-    // A file cut short while it is read may also read as zeros where its pages went.
-    struct stat after;
-    if ((size_ != size && !stopped_at_nul) || fstat(fd, &after) != 0 ||
-        after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
-      error = path + ": cannot read: the file changed while it was read";
+    if ((size_ != size && !stopped_at_nul) || FileChanged(fd, before)) {
+      error = path + ": cannot read: " + kChangedWhileRead;
       return false;
     }
     return true;
@@ -741,15 +747,18 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     return false;
   }
   FileBytes bytes;
-  const bool read = bytes.Read(fd, path, info, error);
-  close(fd);
-  if (!read) return false;
+  bool ok = bytes.Read(fd, path, info, error);
   try {
-    return ParseAndBuild(
-        path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document, materials, error,
-        progress);
+    ok = ok && ParseAndBuild(
+                   path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document,
+                   materials, error, progress);
   } catch (const std::bad_alloc&) {
     error = OutOfMemory(path, static_cast<size_t>(info.st_size));
-    return false;
+    ok = false;
   }
+  // Bytes read while the file was being cut short may be NUL where its pages went, before its
+  // size says so: whatever the error, a file that has changed since is named as that.
+  if (!ok && FileChanged(fd, info)) error = path + ": cannot read: " + kChangedWhileRead;
+  close(fd);
+  return ok;
 }

@@ -282,7 +282,7 @@ TEST(CliObjProperty, InputsThatAreNotTextFilesAreRefused) {
 }
 
 // A file cut short while it is read: truncated at a range of moments, the read either ends
-// before or says the file changed; it never dies of a signal (a mapped file would).
+// first or fails with one line naming the file; it never dies of a signal (a mapped file would).
 TEST(CliObjProperty, AFileThatShrinksWhileItIsReadIsAnErrorNotASignal) {
   ScratchDir dir;
   const std::string path = dir.Path("shrinking.obj");
@@ -314,8 +314,11 @@ TEST(CliObjProperty, AFileThatShrinksWhileItIsReadIsAnErrorNotASignal) {
     reading = true;
     const bool read = ReadObj(path, document, materials, error);
     shrink.join();
+    // Mostly "the file changed while it was read"; cut short before it was opened, the file
+    // is read as it then was.
     if (!read) {
-      EXPECT_EQ(error, path + ": cannot read: the file changed while it was read");
+      EXPECT_EQ(error.rfind(path + ":", 0), 0u) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
   }
 }
