@@ -14,10 +14,10 @@
 #include "cli/file_identity.h"
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
+#include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/nothing_cut_note.h"
-#include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/press_note.h"
@@ -116,12 +116,12 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   StageClock clock;
   clock.Stage("read");
   standin::Document document;
-  ObjMaterials materials;
+  MeshFile mesh_file;
   std::string error;
   ObjReadOptions read_options;
   read_options.threads = options.threads;
   standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 materials, error, progress, read_options);
+                                                 mesh_file, error, progress, read_options);
   if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
@@ -168,22 +168,24 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
-  ObjWriteReport write_report;
+  MeshWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
   {
     if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
     ProgressLine line(progress, "writing " + options.output_path, 0);
     bool appended = true;
-    WriteObjTo(
-        document, materials, write_report,
+    std::string refused;
+    WriteMeshFile(
+        document, mesh_file, OutputFormatOf(options.output_path), write_report,
         [&](const char* data, size_t size) {
           appended = obj_file.Append(data, size, error);
           written_bytes += size;
           line.Update(written_bytes);
           return appended;
         },
-        options.threads);
+        refused, options.threads);
+    if (!refused.empty()) return Fail(err, options.output_path + ": " + refused);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");
@@ -218,8 +220,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);
   if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
-  if (write_report.mixed_color_vertices > 0) {
-    err << "kerfmark: note: " << write_report.mixed_color_vertices
+  const std::string not_held = NotHeldNote(write_report, OutputFormatOf(options.output_path));
+  if (!not_held.empty()) err << "kerfmark: " << not_held << "\n";
+  if (write_report.obj.mixed_color_vertices > 0) {
+    err << "kerfmark: note: " << write_report.obj.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
