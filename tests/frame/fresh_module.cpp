@@ -1,21 +1,35 @@
 #include "fresh_module.h"
 
-#include <filesystem>
+#include <unistd.h>
 
-#include "gtest/gtest.h"
+#include <filesystem>
+#include <vector>
+
 #include "host/session.h"
 
+namespace {
+
+// Copies are removed when the process ends; a mapped module outlives its name.
+struct CopiesMade {
+  std::vector<std::string> paths;
+  ~CopiesMade() {
+    std::error_code ignored;
+    for (const std::string& path : paths) std::filesystem::remove(path, ignored);
+  }
+};
+
+}  // namespace
+
 std::string FreshModuleCopy() {
-  // Named after the test: CTest runs tests of this program in processes of their own at once,
-  // and a copy written over while another process has it loaded kills that process (SIGBUS).
-  static int copies = 0;
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string owner =
-      test != nullptr ? std::string(test->test_suite_name()) + "_" + test->name() : "none";
-  const std::string copy =
-      standin::ModuleBesideExecutable("kerfmark_fresh_" + owner + "_" + std::to_string(++copies));
+  static CopiesMade made;
+  // The process id keeps test programs that run side by side off each other's copies: one that
+  // overwrote a copy another has mapped would kill it with SIGBUS.
+  const std::string copy = standin::ModuleBesideExecutable(
+      "kerfmark_fresh_" + std::to_string(getpid()) + "_" + std::to_string(made.paths.size()));
   std::error_code failure;
   std::filesystem::copy_file(standin::ModuleBesideExecutable("kerfmark"), copy,
                              std::filesystem::copy_options::overwrite_existing, failure);
-  return failure ? std::string() : copy;
+  if (failure) return std::string();
+  made.paths.push_back(copy);
+  return copy;
 }
