@@ -89,19 +89,106 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
   return text + part;
 }
 
-int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
-  // The picture may replace neither the input nor the mesh, however their paths are spelled.
-  if (!options.svg_path.empty()) {
-    if (IsStandardOutput(options.svg_path) && IsStandardOutput(options.output_path)) {
-      return Usage(err, "the picture and the mesh are both standard output");
-    }
-    if (SameFile(options.svg_path, options.output_path)) {
-      return Usage(err, "the picture and the mesh are both '" + options.output_path + "'");
-    }
-    if (SameFile(options.svg_path, options.input_path)) {
-      return Usage(err, "the picture would replace the input '" + options.input_path + "'");
-    }
+// The usage error when the picture would replace the input or the mesh, however their paths are
+// spelled; empty when the outputs are apart.
+std::string OutputClash(const CutOptions& options) {
+  if (options.svg_path.empty()) return std::string();
+  if (IsStandardOutput(options.svg_path) && IsStandardOutput(options.output_path)) {
+    return "the picture and the mesh are both standard output";
   }
+  if (SameFile(options.svg_path, options.output_path)) {
+    return "the picture and the mesh are both '" + options.output_path + "'";
+  }
+  if (SameFile(options.svg_path, options.input_path)) {
+    return "the picture would replace the input '" + options.input_path + "'";
+  }
+  return std::string();
+}
+
+// The current object, the view and the gesture's mouse events, as the options ask.
+bool PlanGesture(const CutOptions& options, standin::Document& document, FramedView& view,
+                 std::vector<MouseStep>& steps, std::string& error) {
+  if (!options.current.empty()) {
+    int32_t current = FindObject(document, options.current);
+    if (current < 0) {
+      error = "--current: " + options.input_path + " has no object '" + options.current + "'";
+      return false;
+    }
+    document.current_object = current;
+  }
+  document.options.cur_obj_only = options.current_only ? 1 : 0;
+  view = FrameView(options.view, document);
+  if (!BuildGesture(options.gesture, document, view.scene, steps, error)) {
+    error = options.input_path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+// What the cut did that may surprise, after the weld when one is asked for.
+CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
+                         standin::Document& document, const FramedView& view,
+                         const GestureOutcome& outcome) {
+  const Point3* knife = KnifeOf(outcome.guides);
+  CutReport report = InspectCut(before, document, &view.scene, knife);
+  if (options.weld) {
+    CutReport welded;
+    WeldCut(before, document, welded);
+    report = InspectCut(before, document, &view.scene, knife);
+    report.welded_vertices = welded.welded_vertices;
+    report.dropped_faces = welded.dropped_faces;
+  }
+  return report;
+}
+
+// The mesh into file, finished but not committed; written_bytes counts what went in.
+bool WriteMesh(const std::string& path, const standin::Document& document,
+               const ObjMaterials& materials, std::ostream* progress, PendingFile& file,
+               ObjWriteReport& write_report, uint64_t& written_bytes, std::string& error) {
+  if (!file.Begin(path, error)) return false;
+  ProgressLine line(progress, "writing " + path, 0);
+  bool appended = true;
+  WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
+    appended = file.Append(data, size, error);
+    written_bytes += size;
+    line.Update(written_bytes);
+    return appended;
+  });
+  return appended && file.Finish(error);
+}
+
+std::string CutPicture(const MeshSnapshot& before, const standin::Document& document,
+                       const FramedView& view, const GestureOutcome& outcome,
+                       const CutSummary& summary, const MouseStep& press) {
+  std::string before_caption = "before: " + std::to_string(before.VertexCount()) + " vertices, " +
+                               std::to_string(before.FaceCount()) + " faces";
+  std::string hidden;
+  for (const ObjectState& object : before.objects) {
+    if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
+  }
+  if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
+  const std::string after_caption = "after: " + SummaryLine(summary);
+  const ScreenPixel press_pixel{press.x, press.y};
+  return DrawCutPicture(before, document, view, outcome.guides, before_caption, after_caption,
+                        &press_pixel);
+}
+
+void PrintNotes(std::ostream& err, const GestureOutcome& outcome, const MouseStep& press,
+                const ObjWriteReport& write_report) {
+  if (!outcome.press_picked_vertex) {
+    err << "kerfmark: note: the press at " << press.x << "," << press.y
+        << " is not within 10 px of a vertex of a visible object\n";
+  }
+  if (write_report.mixed_color_vertices > 0) {
+    err << "kerfmark: note: " << write_report.mixed_color_vertices
+        << " vertices have corners of different colours; each was written with the colour of "
+           "its first corner\n";
+  }
+}
+
+int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string clash = OutputClash(options);
+  if (!clash.empty()) return Usage(err, clash);
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
   StageClock clock;
   clock.Stage("read");
@@ -117,22 +204,9 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                                   : 0;
 
   clock.Stage("view and gesture");
-  if (!options.current.empty()) {
-    int32_t current = FindObject(document, options.current);
-    if (current < 0) {
-      return Fail(err,
-                  "--current: " + options.input_path + " has no object '" + options.current + "'");
-    }
-    document.current_object = current;
-  }
-  document.options.cur_obj_only = options.current_only ? 1 : 0;
-
-  FramedView view = FrameView(options.view, document);
+  FramedView view;
   std::vector<MouseStep> steps;
-  if (!BuildGesture(options.gesture, document, view.scene, steps, error)) {
-    return Fail(err, options.input_path + ": " + error);
-  }
-
+  if (!PlanGesture(options, document, view, steps, error)) return Fail(err, error);
   const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
     return step.action == MouseAction::kPress;
   });
@@ -142,49 +216,22 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   clock.Stage("cut");
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
   clock.Stage("snapshots");
-  const Point3* knife = KnifeOf(outcome.guides);
-  CutReport report = InspectCut(before, document, &view.scene, knife);
-  if (options.weld) {
-    CutReport welded;
-    WeldCut(before, document, welded);
-    report = InspectCut(before, document, &view.scene, knife);
-    report.welded_vertices = welded.welded_vertices;
-    report.dropped_faces = welded.dropped_faces;
-  }
-  CutSummary summary = SummarizeCut(before, document);
+  const CutReport report = InspectAndWeld(options, before, document, view, outcome);
+  const CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
   ObjWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
-  {
-    if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
-    ProgressLine line(progress, "writing " + options.output_path, 0);
-    bool appended = true;
-    WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
-      appended = obj_file.Append(data, size, error);
-      written_bytes += size;
-      line.Update(written_bytes);
-      return appended;
-    });
-    if (!appended || !obj_file.Finish(error)) return Fail(err, error);
+  if (!WriteMesh(options.output_path, document, materials, progress, obj_file, write_report,
+                 written_bytes, error)) {
+    return Fail(err, error);
   }
   clock.Stage("picture");
-  std::string summary_line = SummaryLine(summary);
-  if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
-  if (!options.svg_path.empty()) {
-    std::string before_caption = "before: " + std::to_string(before.VertexCount()) + " vertices, " +
-                                 std::to_string(before.FaceCount()) + " faces";
-    std::string hidden;
-    for (const ObjectState& object : before.objects) {
-      if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
-    }
-    if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
-    std::string after_caption = "after: " + SummaryLine(summary);
-    const ScreenPixel press_pixel{press.x, press.y};
-    std::string picture = DrawCutPicture(before, document, view, outcome.guides, before_caption,
-                                         after_caption, &press_pixel);
-    if (!svg_file.Write(options.svg_path, picture, error)) return Fail(err, error);
+  if (!options.svg_path.empty() &&
+      !svg_file.Write(options.svg_path, CutPicture(before, document, view, outcome, summary, press),
+                      error)) {
+    return Fail(err, error);
   }
   // Both outputs are whole before either replaces anything.
   clock.Stage("commit");
@@ -193,17 +240,11 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
-  if (!outcome.press_picked_vertex) {
-    err << "kerfmark: note: the press at " << press.x << "," << press.y
-        << " is not within 10 px of a vertex of a visible object\n";
-  }
-  if (write_report.mixed_color_vertices > 0) {
-    err << "kerfmark: note: " << write_report.mixed_color_vertices
-        << " vertices have corners of different colours; each was written with the colour of "
-           "its first corner\n";
-  }
+  PrintNotes(err, outcome, press, write_report);
   err << CutReportText(report, options.weld);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
+  std::string summary_line = SummaryLine(summary);
+  if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
   // Standard output may carry an output file; the summary must not run into it.
   const bool output_on_stdout =
       IsStandardOutput(options.output_path) || IsStandardOutput(options.svg_path);
