@@ -143,17 +143,21 @@ CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
 
 // The mesh into file, finished but not committed; written_bytes counts what went in.
 bool WriteMesh(const std::string& path, const standin::Document& document,
-               const ObjMaterials& materials, std::ostream* progress, PendingFile& file,
-               ObjWriteReport& write_report, uint64_t& written_bytes, std::string& error) {
+               const ObjMaterials& materials, int threads, std::ostream* progress,
+               PendingFile& file, ObjWriteReport& write_report, uint64_t& written_bytes,
+               std::string& error) {
   if (!file.Begin(path, error)) return false;
   ProgressLine line(progress, "writing " + path, 0);
   bool appended = true;
-  WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
-    appended = file.Append(data, size, error);
-    written_bytes += size;
-    line.Update(written_bytes);
-    return appended;
-  });
+  WriteObjTo(
+      document, materials, write_report,
+      [&](const char* data, size_t size) {
+        appended = file.Append(data, size, error);
+        written_bytes += size;
+        line.Update(written_bytes);
+        return appended;
+      },
+      threads);
   return appended && file.Finish(error);
 }
 
@@ -195,8 +199,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   standin::Document document;
   ObjMaterials materials;
   std::string error;
+  ObjReadOptions read_options;
+  read_options.threads = options.threads;
   standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 materials, error, progress);
+                                                 materials, error, progress, read_options);
   if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
@@ -223,8 +229,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   ObjWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
-  if (!WriteMesh(options.output_path, document, materials, progress, obj_file, write_report,
-                 written_bytes, error)) {
+  if (!WriteMesh(options.output_path, document, materials, options.threads, progress, obj_file,
+                 write_report, written_bytes, error)) {
     return Fail(err, error);
   }
   clock.Stage("picture");

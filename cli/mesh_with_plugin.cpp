@@ -6,9 +6,10 @@
 
 standin::Session* LoadMeshWithPlugin(const std::string& input_path, const std::string& plugin_path,
                                      standin::Document& document, ObjMaterials& materials,
-                                     std::string& error, std::ostream* progress) {
+                                     std::string& error, std::ostream* progress,
+                                     const ObjReadOptions& read_options) {
   standin::TheHost().Reset();
-  if (!ReadObj(input_path, document, materials, error, progress)) return nullptr;
+  if (!ReadObj(input_path, document, materials, error, progress, read_options)) return nullptr;
   standin::Session* session = LoadedPlugin(
       plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : plugin_path, error);
   if (session == nullptr) error = "cannot load the plug-in: " + error;

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int32_t kMaxViewSide = 16384;
+constexpr int32_t kMaxThreads = 1024;
 
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
   const size_t x = text.find_first_of("xX");
@@ -219,6 +220,18 @@ const OptionSpec<CutLine> kCutOptions[] = {
     {nullptr, nullptr, "--plugin", "PATH", OptionRepeat::kOnce, kPluginHelp,
      [](CutLine& line, const std::string& text) {
        return ReadPluginPath(line.options.plugin_path, text);
+     }},
+    {nullptr, nullptr, "--threads", "N", OptionRepeat::kOnce,
+     "threads for reading and writing the mesh (default: one per core\n"
+     "this program may run on); the output is the same for any N",
+     [](CutLine& line, const std::string& text) -> std::string {
+       int32_t threads = 0;
+       if (!ParseWholeInt(text.data(), text.data() + text.size(), threads) || threads < 1 ||
+           threads > kMaxThreads) {
+         return "bad --threads '" + text + "' (1 to " + std::to_string(kMaxThreads) + ")";
+       }
+       line.options.threads = threads;
+       return std::string();
      }},
     {nullptr, nullptr, "--timings", nullptr, OptionRepeat::kRepeatable,
      "each stage's time (and read and write rates) and the peak memory,\n"

@@ -29,6 +29,7 @@ struct CutOptions {
   bool quiet = false;    // no progress lines
   bool weld = false;     // merge the new vertices that coincide with old ones, after the cut
   bool timings = false;  // each stage's time, rate and the peak memory on standard error
+  int threads = 0;       // for reading and writing; 0: one per core
 };
 
 enum class CommandKind { kCut, kHelp, kVersion, kUsageError };

@@ -130,6 +130,12 @@ TEST(CliOptions, MistakesAreUsageErrorsThatSayWhat) {
       {{"--from", "1,1", "--to", "2,2", "--plugin", ""}, true, "empty plug-in path"},
       {{"--from", "1,1", "--to", "2,2", "--plugin="}, true, "empty plug-in path"},
       {{"--from", "1,1", "--to", "2,2", "-o"}, true, "option '-o' needs a value"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "0"}, true, "bad --threads '0'"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "1025"}, true, "bad --threads '1025'"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "two"}, true, "bad --threads 'two'"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "2", "--threads", "2"},
+       true,
+       "--threads given twice"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.with_base ? base : std::vector<std::string>();

@@ -127,17 +127,19 @@ TEST(ObjectBuilder, ReplacedVerticesAreCountedFromTheFaces) {
   EXPECT_EQ(RefCounts(object), (std::vector<int32_t>{1, 1, 0, 1}));
 }
 
+// One past each limit, counting what the object holds; every count fits a 32-bit size_t too.
 TEST(ObjectBuilder, RoomPastTheHostsLimitsIsRefused) {
   Object object;
-  object.AddVertex({0, 0, 0});
+  for (float x : {0.0f, 1.0f, 2.0f}) object.AddVertex({x, 0, 0});
+  object.AddFace({0, 1, 2});
   ObjectBuilder builder(object);
-  const size_t too_many_faces = size_t{1} << 31;
-  const size_t too_many_corners = size_t{1} << 32;
+  const size_t too_many_faces = size_t{INT32_MAX};         // with the one there: 2^31
+  const size_t too_many_corners = size_t{UINT32_MAX} - 2;  // with the three there: 2^32
   EXPECT_FALSE(builder.OpenFaces(too_many_faces, 1));
   EXPECT_FALSE(builder.OpenFaces(1, too_many_corners));
   builder.Finish();
-  EXPECT_EQ(object.FaceCount(), 0);
-  EXPECT_EQ(object.corner_vertices.size(), 0u);
+  EXPECT_EQ(object.FaceCount(), 1);
+  EXPECT_EQ(object.corner_vertices.size(), 3u);
 }
 
 }  // namespace
