@@ -1,6 +1,6 @@
 #include "fresh_module.h"
 
-#include <filesystem>
+#include <fstream>
 
 #include "host/session.h"
 
@@ -8,8 +8,10 @@ std::string FreshModuleCopy() {
   static int copies = 0;
   const std::string copy =
       standin::ModuleBesideExecutable("kerfmark_fresh_" + std::to_string(++copies));
-  std::error_code failure;
-  std::filesystem::copy_file(standin::ModuleBesideExecutable("kerfmark"), copy,
-                             std::filesystem::copy_options::overwrite_existing, failure);
-  return failure ? std::string() : copy;
+  // Streams rather than std::filesystem::copy_file, which reports failure under Wine.
+  std::ifstream in(standin::ModuleBesideExecutable("kerfmark"), std::ios::binary);
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  out.close();
+  return in && out ? copy : std::string();
 }
