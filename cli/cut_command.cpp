@@ -16,9 +16,11 @@
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
+#include "cli/nothing_cut_note.h"
 #include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
+#include "cli/press_note.h"
 #include "cli/progress.h"
 #include "cli/svg_picture.h"
 #include "cli/view_framing.h"
@@ -89,6 +91,14 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
   return text + part;
 }
 
+// The vertex --from-vertex names, once the gesture is built (so it exists); else kNoDocumentVertex.
+DocumentVertex NamedPressVertex(const GesturePlan& plan, const standin::Document& document) {
+  if (!plan.from.is_vertex) return kNoDocumentVertex;
+  const int32_t object =
+      plan.from.object.empty() ? document.current_object : FindObject(document, plan.from.object);
+  return object >= 0 ? DocumentVertex{object, plan.from.vertex} : kNoDocumentVertex;
+}
+
 // The usage error when the picture would replace the input or the mesh, however their paths are
 // spelled; empty when the outputs are apart.
 std::string OutputClash(const CutOptions& options) {
@@ -137,6 +147,8 @@ CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
     report = InspectCut(before, document, &view.scene, knife);
     report.welded_vertices = welded.welded_vertices;
     report.dropped_faces = welded.dropped_faces;
+    report.removed_vertices = welded.removed_vertices;
+    report.restored_objects = welded.restored_objects;
   }
   return report;
 }
@@ -177,16 +189,36 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
                         &press_pixel);
 }
 
-void PrintNotes(std::ostream& err, const GestureOutcome& outcome, const MouseStep& press,
-                const ObjWriteReport& write_report) {
+// The notes and the cut report on standard error: what the press picked, what the cut did that
+// may surprise, and why nothing was cut.
+void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
+                   const FramedView& view, const MeshSnapshot& before,
+                   const GestureOutcome& outcome, const MouseStep& press, const CutReport& report,
+                   const CutSummary& summary, const ObjWriteReport& write_report) {
   if (!outcome.press_picked_vertex) {
     err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";
   }
+  const std::string press_note =
+      PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
+                NamedPressVertex(options.gesture, document), "the press picked", &before);
+  if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
   if (write_report.mixed_color_vertices > 0) {
     err << "kerfmark: note: " << write_report.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
+  }
+  // A gesture that changed nothing left nothing to count but what the weld undid.
+  if (summary.objects_cut > 0 || options.weld) err << CutReportText(report, options.weld);
+  if (summary.objects_cut == 0 && outcome.press_picked_vertex) {
+    err << (report.restored_objects > 0
+                ? std::string("kerfmark: note: nothing was cut: the weld left the mesh as it was\n")
+                : NothingCutNote(document, view.scene, KnifeOf(outcome.guides),
+                                 outcome.press_vertex, options.gesture.snap));
+  } else if (report.restored_objects > 0) {
+    err << "kerfmark: weld: " << report.restored_objects
+        << (report.restored_objects == 1 ? " object is" : " objects are")
+        << " left as they were before the cut\n";
   }
 }
 
@@ -246,8 +278,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
-  PrintNotes(err, outcome, press, write_report);
-  err << CutReportText(report, options.weld);
+  PrintCutNotes(err, options, document, view, before, outcome, press, report, summary,
+                write_report);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
   std::string summary_line = SummaryLine(summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);

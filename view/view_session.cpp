@@ -13,6 +13,7 @@
 #include "cli/cut_summary.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/obj_writer.h"
+#include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
 
@@ -164,7 +165,9 @@ bool ViewSession::Load(const ViewFiles& files, std::string& error) {
 }
 
 void ViewSession::Reframe() {
-  scene_ = SceneFor(camera_, document_).scene;
+  const FramedView framed = SceneFor(camera_, document_);
+  scene_ = framed.scene;
+  far_has_larger_depth_ = framed.far_has_larger_depth;
   // The depth range of what is drawn, for the page's depth buffer.
   float low = INFINITY, high = -INFINITY;
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
@@ -185,9 +188,12 @@ void ViewSession::Reframe() {
 }
 
 void ViewSession::Redraw() {
-  plugin_->Draw(document_, scene_);
+  const DocumentVertex hover = DrawFindingHover(*plugin_, document_, scene_);
   drawn_ = GuidesDrawn();
   guides_ = GuidesJson(drawn_);
+  // What `kerfmark cut` says after such a press, said before it.
+  hover_note_ = PressNote(document_, scene_, far_has_larger_depth_, hover, kNoDocumentVertex,
+                          "a press here picks");
 }
 
 void ViewSession::ResetTool() {
@@ -444,6 +450,7 @@ json ViewSession::Status() const {
           {"faces", LiveFaces(document_)},
           {"summary", summary_},
           {"report", report_},
+          {"hover", hover_note_},
           {"saved", saved_note_},
           {"undo", history_.UndoCount()},
           {"redo", history_.RedoCount()},

@@ -91,6 +91,7 @@ class ViewSession {
   ViewCamera camera_;
   standin::Scene scene_;
   float depth_near_ = 0.0f, depth_far_ = 1.0f;
+  bool far_has_larger_depth_ = true;  // how scene_ orders depth
 
   std::vector<GuideShape> drawn_;  // the plug-in's guides as last drawn
   nlohmann::json guides_ = nlohmann::json::array();
@@ -107,4 +108,5 @@ class ViewSession {
   std::string summary_;          // the last gesture's, as `kerfmark cut` prints it
   std::string report_;  // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
+  std::string hover_note_;  // the press note for the vertex under the pointer, if any
 };

@@ -495,6 +495,8 @@ function showStatus(status, error) {
     (error ? ` · ${error}` : '');
   // The cut report, line for line as `kerfmark cut` prints it on standard error.
   document.getElementById('report').textContent = s.report || '';
+  // What a press on the vertex under the pointer would pick, when it is not the one in view.
+  document.getElementById('hover').textContent = s.hover || '';
 }
 
 function viewSize() {
