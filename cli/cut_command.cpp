@@ -14,10 +14,10 @@
 #include "cli/file_identity.h"
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
+#include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/nothing_cut_note.h"
-#include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/press_note.h"
@@ -153,23 +153,28 @@ CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
   return report;
 }
 
-// The mesh into file, finished but not committed; written_bytes counts what went in.
+// The mesh into file in the format its name asks for, finished but not committed; written_bytes
+// counts what went in.
 bool WriteMesh(const std::string& path, const standin::Document& document,
-               const ObjMaterials& materials, int threads, std::ostream* progress,
-               PendingFile& file, ObjWriteReport& write_report, uint64_t& written_bytes,
-               std::string& error) {
+               const MeshFile& mesh_file, int threads, std::ostream* progress, PendingFile& file,
+               MeshWriteReport& write_report, uint64_t& written_bytes, std::string& error) {
   if (!file.Begin(path, error)) return false;
   ProgressLine line(progress, "writing " + path, 0);
   bool appended = true;
-  WriteObjTo(
-      document, materials, write_report,
+  std::string refused;
+  WriteMeshFile(
+      document, mesh_file, OutputFormatOf(path), write_report,
       [&](const char* data, size_t size) {
         appended = file.Append(data, size, error);
         written_bytes += size;
         line.Update(written_bytes);
         return appended;
       },
-      threads);
+      refused, threads);
+  if (!refused.empty()) {
+    error = path + ": " + refused;
+    return false;
+  }
   return appended && file.Finish(error);
 }
 
@@ -194,7 +199,7 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
 void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
                    const FramedView& view, const MeshSnapshot& before,
                    const GestureOutcome& outcome, const MouseStep& press, const CutReport& report,
-                   const CutSummary& summary, const ObjWriteReport& write_report) {
+                   const CutSummary& summary, const MeshWriteReport& write_report) {
   if (!outcome.press_picked_vertex) {
     err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";
@@ -203,8 +208,10 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);
   if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
-  if (write_report.mixed_color_vertices > 0) {
-    err << "kerfmark: note: " << write_report.mixed_color_vertices
+  const std::string not_held = NotHeldNote(write_report, OutputFormatOf(options.output_path));
+  if (!not_held.empty()) err << "kerfmark: " << not_held << "\n";
+  if (write_report.obj.mixed_color_vertices > 0) {
+    err << "kerfmark: note: " << write_report.obj.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
@@ -229,12 +236,12 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   StageClock clock;
   clock.Stage("read");
   standin::Document document;
-  ObjMaterials materials;
+  MeshFile mesh_file;
   std::string error;
   ObjReadOptions read_options;
   read_options.threads = options.threads;
   standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 materials, error, progress, read_options);
+                                                 mesh_file, error, progress, read_options);
   if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
@@ -258,10 +265,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   const CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
-  ObjWriteReport write_report;
+  MeshWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
-  if (!WriteMesh(options.output_path, document, materials, options.threads, progress, obj_file,
+  if (!WriteMesh(options.output_path, document, mesh_file, options.threads, progress, obj_file,
                  write_report, written_bytes, error)) {
     return Fail(err, error);
   }
