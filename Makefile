@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: check check-format demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check check-format demo view view-picture test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
 check: deps check-format $(addprefix test-,$(PRESETS)) test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
@@ -95,6 +95,11 @@ test-browser: build-native
 	cd view/browser_tests && npm ci --no-audit --no-fund
 	cd view/browser_tests && VIEW_TEST_OUTPUT=$(CURDIR)/build/view-tests \
 	  KERFMARK_PROGRAM=$(CURDIR)/build/native/kerfmark npm test
+
+# The README's picture of the view page (view/doc/view-page.png), taken in the same Chromium.
+view-picture: build-native
+	cd view/browser_tests && npm ci --no-audit --no-fund
+	cd view/browser_tests && KERFMARK_PROGRAM=$(CURDIR)/build/native/kerfmark node view_picture.mjs
 
 bench: deps build-native
 	cmake --build --preset native --target bench

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/number_text.h"
+#include "view/page_requests.h"
 #include "view/request_checks.h"
 #include "view/web_assets.h"
 
@@ -160,9 +161,10 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
              [&](const httplib::Request& request, httplib::Response& response) {
                serve_asset(request.path.c_str(), response);
              });
-  server.Get("/api/state", [&](const httplib::Request&, httplib::Response& response) {
+  server.Get("/api/state", [&](const httplib::Request& request, httplib::Response& response) {
     json state;
-    host.Run([&] { state = session.State(); });
+    const std::string client = request.get_param_value("client");
+    host.Run([&] { state = session.State(client); });
     response.set_content(state.dump(), kJsonType);
   });
   server.Get("/api/mesh", [&](const httplib::Request& request, httplib::Response& response) {
@@ -193,7 +195,8 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     }
     Point3 screen{};
     bool found = false;
-    host.Run([&] { found = session.ProjectVertex(object, vertex, screen); });
+    const std::string client = request.get_param_value("client");
+    host.Run([&] { found = session.ProjectVertex(client, object, vertex, screen); });
     if (!found) {
       SendJson(response, PageAnswer{404, {{"error", "no such vertex"}}});
       return;
@@ -232,21 +235,47 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
   server.Post("/api/camera", [&](const httplib::Request& request, httplib::Response& response) {
     json body;
     if (!ReadBody(request, response, body)) return;
+    CameraRequest camera;
+    std::string why;
+    if (!ReadCameraRequest(body, camera, why)) {
+      SendJson(response, PageAnswer{400, {{"error", why}}});
+      return;
+    }
     PageAnswer answer;
-    host.Run([&] { answer = session.Camera(body); });
+    host.Run([&] { answer = session.Camera(camera); });
     SendJson(response, answer);
   });
-  auto command = [&](const char* path, PageAnswer (ViewSession::*operation)()) {
+  server.Post("/api/objects", [&](const httplib::Request& request, httplib::Response& response) {
+    json body;
+    if (!ReadBody(request, response, body)) return;
+    ObjectRequest objects;
+    std::string why;
+    if (!ReadObjectRequest(body, objects, why)) {
+      SendJson(response, PageAnswer{400, {{"error", why}}});
+      return;
+    }
+    PageAnswer answer;
+    host.Run([&] { answer = session.Objects(objects); });
+    SendJson(response, answer);
+  });
+  auto command = [&](const char* path,
+                     PageAnswer (ViewSession::*operation)(const std::string& client)) {
     server.Post(path, [&, operation](const httplib::Request& request, httplib::Response& response) {
       json body;
       if (!ReadBody(request, response, body)) return;
+      std::string client;
+      if (!ReadClient(body, client)) {
+        SendJson(response, PageAnswer{400, {{"error", "client is a string"}}});
+        return;
+      }
       PageAnswer answer;
-      host.Run([&] { answer = (session.*operation)(); });
+      host.Run([&] { answer = (session.*operation)(client); });
       SendJson(response, answer);
     });
   };
   command("/api/undo", &ViewSession::Undo);
   command("/api/redo", &ViewSession::Redo);
+  command("/api/weld", &ViewSession::Weld);
   command("/api/save", &ViewSession::Save);
 
   std::atomic<bool> stopping{false};
