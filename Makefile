@@ -1,17 +1,18 @@
-# make check: installs what is missing, checks the C++ formatting, then builds and tests the native, sanitize and win32
-# presets, runs the view page's browser tests and each fuzz target for a minute, then makes the
-# release package and checks that it is reproducible. make demo: cuts the bundled sample with the
-# command-line knife; make view: the sample in the web page. Each preset's configure, build and
-# test steps are CMake workflow presets (CMakePresets.json); the rules here only name them. With
-# CI=true in the environment, as on the CI runner, the presets make every compiler warning an error.
-PRESETS := native sanitize win32
+# make check: installs what is missing, checks the C++ formatting, then builds and tests the
+# native, sanitize, win32 and win64 presets, runs the view page's browser tests and each fuzz
+# target for a minute, then makes the release package and checks that it is reproducible.
+# make demo: cuts the bundled sample with the command-line knife; make view: the sample in the web
+# page. Each preset's configure, build and test steps are CMake workflow presets
+# (CMakePresets.json); the rules here only name them. With CI=true in the environment, as on the
+# CI runner, the presets make every compiler warning an error.
+PRESETS := native sanitize win32 win64
 JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: check check-format demo view view-picture test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check check-format test-shuffle demo view view-picture test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
-check: deps check-format $(addprefix test-,$(PRESETS)) test-browser test-fuzz
+check: deps check-format $(addprefix test-,$(PRESETS)) test-shuffle test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
 
 deps:
@@ -30,6 +31,14 @@ $(addprefix build-,$(PRESETS)): build-%:
 # Under Wine a test fixture starts one persistent wineserver before the tests and stops it after.
 $(addprefix test-,$(PRESETS)): test-%:
 	cmake --workflow --preset $*
+
+# Each native test program once more as one process, its tests in a random order (the seed is
+# printed), so that a test that leans on what another left behind fails.
+test-shuffle: test-native
+	@set -e; cd build/native; seed=$$(( $$(date +%s) % 99999 + 1 )); for program in *_tests; do \
+	  echo "+ $$program --gtest_shuffle --gtest_random_seed=$$seed"; \
+	  ./$$program --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1; \
+	done
 
 # The fuzz preset builds only the fuzz targets. Each runs for FUZZ_SECONDS from a scratch copy of
 # its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,
@@ -54,12 +63,12 @@ test-fuzz: build-fuzz
 	      -artifact_prefix=build/fuzz/artifacts/$$program- $$corpus; \
 	done
 
-# The release: dist/kerfmark-VERSION-win32.zip and its .sha256, from the win32 build (its DLL,
-# stripped). check-dist builds it twice more, from two fresh clones of HEAD in scratch folders
-# (the DLL and the package only, not the tests), and compares the bytes.
+# The release: dist/kerfmark-VERSION-win32.zip and -win64.zip, each with its .sha256, and
+# SHA256SUMS of both, from the win32 and win64 builds (each its DLL, stripped; cmake/dist.sh).
+# check-dist builds them twice more, from two fresh clones of HEAD in scratch folders (the DLLs
+# and the packages only, not the tests), and compares the bytes.
 dist: deps
-	cmake --preset win32 >/dev/null
-	cmake --build --preset win32 --target kerfmark_dist
+	bash cmake/dist.sh
 
 check-dist: dist
 	JOBS=$(JOBS) bash cmake/check-dist.sh
@@ -106,11 +115,15 @@ bench: deps build-native
 
 # The command-line knife on generated grids of 316, 1000 and 2000 quads a side (files in
 # build/native/bench-cli), stage by stage, beside Blender's import + bisect + export when
-# `blender` is on PATH. BENCH_CLI_ARGS passes more, e.g. "--reps 5 --sizes 1000".
+# `blender` is on PATH; then the read stage alone beside the peer parsers of ../shared/peers (when
+# their sources are there) on every core, two and one. BENCH_CLI_ARGS passes more, e.g.
+# "--reps 5 --sizes 1000".
 bench-cli: deps
 	cmake --preset native >/dev/null
-	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin
+	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin \
+	  kerfmark_read_peer
 	build/native/kerfmark_cli_bench --kerfmark build/native/kerfmark \
+	  --reader build/native/kerfmark_read_peer \
 	  --scratch build/native/bench-cli --blender-script bench/cli/blender_cut.py $(BENCH_CLI_ARGS)
 
 clean:

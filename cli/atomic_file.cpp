@@ -6,32 +6,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "cli/file_identity.h"
+#include "cli/file_writer.h"
 
 namespace {
 
-constexpr int kLinkHops = 40;
-constexpr size_t kWriteBlock = size_t{8} << 20;
-// Files that start with a piece this large are written with O_DIRECT where the file system
-// takes it: filling fresh page-cache pages costs more here than the disk write they precede.
-constexpr size_t kUnbufferedFrom = size_t{1} << 20;
-constexpr size_t kStage = size_t{4} << 20;  // a multiple of any block size O_DIRECT asks for
-constexpr size_t kAlign = 4096;
-
-// Temporary files alive now, for the signal handler: fixed storage, as it may not allocate.
-constexpr int kSlots = 16;
-char g_temporary[kSlots][PATH_MAX];
-volatile sig_atomic_t g_in_use[kSlots];
+// Temporary files alive now, for the signal handler: chunks of fixed storage that are added as
+// more files are pending at once and never freed, since the handler may neither allocate nor
+// lock, and may run on any thread while another takes or frees a slot.
+constexpr int kChunkSlots = 16;
+enum SlotState : int { kFree = 0, kFilling = 1, kLive = 2 };
+struct SlotChunk {
+  char path[kChunkSlots][PATH_MAX];
+  std::atomic<int> state[kChunkSlots];
+  std::atomic<SlotChunk*> next{nullptr};
+};
+SlotChunk g_first_chunk;
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 
+// A temporary name "." + name + ".tmp-XXXXXX" must itself be a name the folder takes.
+constexpr size_t kTemporaryAffix = 1 + 11;
+
 extern "C" void RemoveTemporariesThenDie(int signal_number) {
-  for (int i = 0; i < kSlots; ++i) {
-    if (g_in_use[i]) unlink(g_temporary[i]);
+  for (SlotChunk* chunk = &g_first_chunk; chunk != nullptr; chunk = chunk->next.load()) {
+    for (int i = 0; i < kChunkSlots; ++i) {
+      if (chunk->state[i].load() == kLive) unlink(chunk->path[i]);
+    }
   }
   // The handler was reset to the default on entry and the signal is not blocked: this ends the
   // process with the signal's status.
@@ -71,15 +76,36 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// Enters path in the table; the slot's number counts across chunks. A path the kernel takes is
+// shorter than PATH_MAX, so every temporary file created gets a slot.
 int TakeSlot(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (g_in_use[i]) continue;
-    std::memcpy(g_temporary[i], path.c_str(), path.size() + 1);
-    g_in_use[i] = 1;
-    return i;
+  int number = 0;
+  for (SlotChunk* chunk = &g_first_chunk;; number += kChunkSlots) {
+    for (int i = 0; i < kChunkSlots; ++i) {
+      int expected = kFree;
+      if (!chunk->state[i].compare_exchange_strong(expected, kFilling)) continue;
+      std::memcpy(chunk->path[i], path.c_str(), path.size() + 1);
+      chunk->state[i].store(kLive);
+      return number + i;
+    }
+    SlotChunk* next = chunk->next.load();
+    if (next == nullptr) {
+      SlotChunk* fresh = new SlotChunk();
+      if (chunk->next.compare_exchange_strong(next, fresh)) {
+        next = fresh;
+      } else {
+        delete fresh;  // another thread added one first: next holds it
+      }
+    }
+    chunk = next;
   }
-  return -1;
+}
+
+void FreeSlot(int number) {
+  SlotChunk* chunk = &g_first_chunk;
+  for (; number >= kChunkSlots; number -= kChunkSlots) chunk = chunk->next.load();
+  chunk->state[number].store(kFree);
 }
 
 std::string Describe(const std::string& path, const char* what) {
@@ -92,95 +118,44 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// path past its symbolic links, to the file they lead to (which need not exist yet).
-bool FollowLinks(const std::string& path, std::string& resolved) {
-  resolved = path;
-  for (int hop = 0; hop < kLinkHops; ++hop) {
-    struct stat info;
-    if (lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-    std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
-    const ssize_t length = readlink(resolved.c_str(), link.data(), link.size());
-    if (length < 0 || static_cast<size_t>(length) >= link.size()) return false;
-    std::string next(link.data(), static_cast<size_t>(length));
-    if (next.empty() || next[0] != '/') {
-      const size_t slash = resolved.rfind('/');
-      if (slash != std::string::npos) next = resolved.substr(0, slash + 1) + next;
-    }
-    resolved = next;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size < kWriteBlock ? size : kWriteBlock);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+// The temporary file's name beside base, cut so that it stays within the folder's name limit.
+std::string TemporaryPattern(const std::string& directory, const std::string& base) {
+  long limit = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  const size_t room = static_cast<size_t>(limit) > kTemporaryAffix
+                          ? static_cast<size_t>(limit) - kTemporaryAffix
+                          : 1;
+  return directory + "." + base.substr(0, room) + ".tmp-XXXXXX";
 }
 
 }  // namespace
 
+bool IsStandardOutput(const std::string& path) { return path == "-" || path == "/dev/stdout"; }
+
+PendingFile::PendingFile() = default;
+
 PendingFile::~PendingFile() { Discard(); }
 
 void PendingFile::Discard() {
+  writer_.reset();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
-  if (slot_ >= 0) g_in_use[slot_] = 0;
+  if (slot_ >= 0) FreeSlot(slot_);
   slot_ = -1;
-  direct_contents_.clear();
-  std::free(stage_);
-  stage_ = nullptr;
-  staged_ = 0;
-  appended_ = false;
-}
-
-// Writes the stage: its whole blocks unbuffered, and on the last call the rest through the page
-// cache. A file system that refuses the unbuffered write gets everything buffered.
-bool PendingFile::FlushStage(bool last) {
-  const size_t aligned = last ? staged_ / kAlign * kAlign : staged_;
-  size_t whole = 0;  // written unbuffered
-  while (whole < aligned) {
-    const ssize_t written = ::write(fd_, stage_ + whole, aligned - whole);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EINVAL) break;
-    if (written <= 0) return false;
-    whole += static_cast<size_t>(written);
-  }
-  if (whole < staged_ || last) {
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0) return false;
-    if (!WriteAll(fd_, stage_ + whole, staged_ - whole)) return false;
-    std::free(stage_);
-    stage_ = nullptr;  // buffered from here on
-  }
-  staged_ = 0;
-  return true;
-}
-
-bool PendingFile::Unbuffered(const char* data, size_t size) {
-  while (size > 0) {
-    const size_t part = std::min(size, kStage - staged_);
-    std::memcpy(stage_ + staged_, data, part);
-    staged_ += part;
-    data += part;
-    size -= part;
-    if (staged_ == kStage && !FlushStage(false)) return false;
-  }
-  return true;
+  held_contents_.clear();
 }
 
 bool PendingFile::Begin(const std::string& target, std::string& error) {
   Discard();
-  direct_ = false;
+  kind_ = Kind::kReplace;
   finished_ = false;
   target_ = target;
+  if (IsStandardOutput(target)) {
+    kind_ = Kind::kStandardOutput;
+    return true;
+  }
   const size_t given_slash = target.rfind('/');
   if ((given_slash == std::string::npos ? target : target.substr(given_slash + 1)).empty()) {
     error = "cannot write " + target + ": not a file name";
@@ -197,14 +172,14 @@ bool PendingFile::Begin(const std::string& target, std::string& error) {
     return false;
   }
   if (exists && !S_ISREG(existing.st_mode)) {
-    direct_ = true;  // never renamed over: written in place by Commit
+    kind_ = Kind::kInPlace;  // never renamed over: written into by the commit
     return true;
   }
   const size_t slash = resolved_.rfind('/');
   const std::string directory =
       slash == std::string::npos ? std::string() : resolved_.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? resolved_ : resolved_.substr(slash + 1);
-  std::string pattern = directory + "." + base + ".tmp-XXXXXX";
+  std::string pattern = TemporaryPattern(directory, base);
   InstallCleanupOnce();
   {
     SignalsHeld held;
@@ -216,31 +191,22 @@ bool PendingFile::Begin(const std::string& target, std::string& error) {
     temporary_ = pattern;
     slot_ = TakeSlot(temporary_);
   }
+  writer_ = std::make_unique<FileWriter>(fd_);
   // An existing file keeps its permissions.
   mode_ = exists ? (existing.st_mode & 07777) : NewFileMode();
   return true;
 }
 
 bool PendingFile::Append(const char* data, size_t size, std::string& error) {
-  if (direct_) {
-    direct_contents_.append(data, size);
+  if (kind_ != Kind::kReplace) {
+    held_contents_.append(data, size);
     return true;
   }
   if (fd_ < 0) {
     error = "cannot write " + target_ + ": not started";
     return false;
   }
-  if (!appended_) {
-    appended_ = true;
-    const int flags = fcntl(fd_, F_GETFL);
-    if (size >= kUnbufferedFrom && flags >= 0 &&
-        (stage_ = static_cast<char*>(std::aligned_alloc(kAlign, kStage))) != nullptr &&
-        fcntl(fd_, F_SETFL, flags | O_DIRECT) != 0) {
-      std::free(stage_);
-      stage_ = nullptr;
-    }
-  }
-  if (stage_ != nullptr ? !Unbuffered(data, size) : !WriteAll(fd_, data, size)) {
+  if (!writer_->Append(data, size)) {
     error = Describe(target_, "write");
     Discard();
     return false;
@@ -249,7 +215,7 @@ bool PendingFile::Append(const char* data, size_t size, std::string& error) {
 }
 
 bool PendingFile::Finish(std::string& error) {
-  if (direct_) {
+  if (kind_ != Kind::kReplace) {
     finished_ = true;
     return true;
   }
@@ -257,11 +223,12 @@ bool PendingFile::Finish(std::string& error) {
     error = "cannot write " + target_ + ": not started";
     return false;
   }
-  if (stage_ != nullptr && !FlushStage(true)) {
+  if (!writer_->Flush()) {
     error = Describe(target_, "write");
     Discard();
     return false;
   }
+  writer_.reset();
   bool ok = fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && fsync(fd_) == 0;
   if (!ok) error = Describe(target_, "write");
   const int fd = fd_;
@@ -280,29 +247,71 @@ bool PendingFile::Write(const std::string& target, const std::string& contents,
   return Begin(target, error) && Append(contents.data(), contents.size(), error) && Finish(error);
 }
 
-bool PendingFile::Commit(std::string& error) {
-  if (!finished_) {
-    error = "cannot write " + target_ + ": nothing pending";
+bool PendingFile::Commit(std::string& error) { return CommitTogether({this}, error); }
+
+// A FIFO opened without O_NONBLOCK waits for a reader, maybe forever; opened with it, the open
+// fails at once when nothing reads. The writes then wait for the reader as usual.
+bool PendingFile::OpenInPlace(std::string& error) {
+  fd_ = open(resolved_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0 && errno == ENXIO) {
+    error = "cannot write " + target_ + ": it is a FIFO that nothing reads";
     return false;
   }
-  finished_ = false;
-  if (direct_) {
-    const int fd = open(resolved_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    bool ok = fd >= 0 && WriteAll(fd, direct_contents_.data(), direct_contents_.size());
-    if (!ok) error = Describe(target_, "write");
-    if (fd >= 0 && close(fd) != 0 && ok) {
+  const int flags = fd_ >= 0 ? fcntl(fd_, F_GETFL) : -1;
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = Describe(target_, "write");
+    return false;
+  }
+  return true;
+}
+
+bool PendingFile::WriteInPlace(std::string& error) {
+  const int fd = kind_ == Kind::kStandardOutput ? STDOUT_FILENO : fd_;
+  bool ok = WriteAll(fd, held_contents_.data(), held_contents_.size());
+  if (!ok) error = Describe(target_, "write");
+  if (kind_ == Kind::kInPlace) {
+    fd_ = -1;
+    if (close(fd) != 0 && ok) {
       error = Describe(target_, "write");
       ok = false;
     }
-    direct_contents_.clear();
-    return ok;
   }
+  held_contents_.clear();
+  return ok;
+}
+
+bool PendingFile::Rename(std::string& error) {
   if (std::rename(temporary_.c_str(), resolved_.c_str()) != 0) {
     error = Describe(target_, "write");
     return false;
   }
   temporary_.clear();
-  if (slot_ >= 0) g_in_use[slot_] = 0;
+  if (slot_ >= 0) FreeSlot(slot_);
   slot_ = -1;
   return true;
+}
+
+bool CommitTogether(std::initializer_list<PendingFile*> files, std::string& error) {
+  using Kind = PendingFile::Kind;
+  for (PendingFile* file : files) {
+    if (!file->finished_) {
+      error = "cannot write " + file->target_ + ": nothing pending";
+      return false;
+    }
+  }
+  bool ok = true;
+  for (PendingFile* file : files) {
+    if (ok && file->kind_ == Kind::kInPlace) ok = file->OpenInPlace(error);
+  }
+  for (PendingFile* file : files) {
+    if (ok && file->kind_ != Kind::kReplace) ok = file->WriteInPlace(error);
+  }
+  for (PendingFile* file : files) {
+    if (ok && file->kind_ == Kind::kReplace) ok = file->Rename(error);
+  }
+  for (PendingFile* file : files) {
+    file->finished_ = false;
+    if (!ok) file->Discard();
+  }
+  return ok;
 }

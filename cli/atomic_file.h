@@ -1,17 +1,25 @@
 // An output file that appears whole or not at all: written to a temporary file beside its
 // target, then renamed over it. A symbolic link is followed: the file it leads to is replaced,
 // the link stays. An existing target that is not a regular file (a device such as /dev/null, a
-// FIFO) is never replaced: Commit writes to it directly. If the process is stopped by a signal
-// (SIGINT, SIGTERM, SIGHUP, SIGPIPE) its temporary files are removed first.
+// FIFO) is never replaced: its contents are held until the commit writes them into it. "-" and
+// /dev/stdout name standard output, written directly at the commit. If the process is stopped
+// by SIGINT, SIGTERM, SIGHUP, SIGPIPE or SIGQUIT, its temporary files are removed first.
 #pragma once
 
 #include <stddef.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
+
+class FileWriter;
+
+// Whether path names standard output rather than a file.
+bool IsStandardOutput(const std::string& path);
 
 class PendingFile {
  public:
-  PendingFile() = default;
+  PendingFile();
   ~PendingFile();  // removes the temporary file unless committed
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
@@ -25,25 +33,37 @@ class PendingFile {
   bool Finish(std::string& error);
   // Begin, Append and Finish at once.
   bool Write(const std::string& target, const std::string& contents, std::string& error);
-  // Renames the temporary file over the target, or writes a device or FIFO target.
+  // CommitTogether of this file alone.
   bool Commit(std::string& error);
 
+  // Puts finished files in place, all or none as far as the system allows: first every device,
+  // FIFO and standard output is opened without waiting (a FIFO that nothing reads is refused,
+  // never waited for), then each is written, and only then are temporary files renamed over
+  // their targets. So a failure leaves every regular target as it was; only a write that fails
+  // after an earlier device or FIFO was written can leave that one written.
+  friend bool CommitTogether(std::initializer_list<PendingFile*> files, std::string& error);
+
  private:
+  enum class Kind {
+    kReplace,         // a temporary file renamed over the target
+    kInPlace,         // an existing device or FIFO, written into
+    kStandardOutput,  // written to standard output
+  };
   void Discard();
-  bool Unbuffered(const char* data, size_t size);
-  bool FlushStage(bool last);
+  bool OpenInPlace(std::string& error);
+  bool WriteInPlace(std::string& error);
+  bool Rename(std::string& error);
 
   std::string target_;     // as given, for messages
   std::string resolved_;   // past any symbolic links
-  std::string temporary_;  // empty for a direct target
-  int fd_ = -1;
-  int slot_ = -1;        // in the table the signal handler cleans up
-  bool direct_ = false;  // an existing device or FIFO: written by Commit
+  std::string temporary_;  // empty unless kReplace
+  Kind kind_ = Kind::kReplace;
+  int fd_ = -1;    // the temporary file; for kInPlace, the target once opened
+  int slot_ = -1;  // in the table the signal handler cleans up
   bool finished_ = false;
   unsigned mode_ = 0;
-  std::string direct_contents_;
-  // A large temporary file goes to the disk past the page cache, from a page-aligned stage.
-  char* stage_ = nullptr;
-  size_t staged_ = 0;
-  bool appended_ = false;
+  std::string held_contents_;  // kInPlace and kStandardOutput: written by the commit
+  std::unique_ptr<FileWriter> writer_;
 };
+
+bool CommitTogether(std::initializer_list<PendingFile*> files, std::string& error);

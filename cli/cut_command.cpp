@@ -15,15 +15,13 @@
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
-#include "cli/obj_reader.h"
+#include "cli/mesh_with_plugin.h"
 #include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
-#include "cli/plugin_module.h"
 #include "cli/progress.h"
 #include "cli/svg_picture.h"
 #include "cli/view_framing.h"
-#include "host/host_state.h"
 #include "host/session.h"
 
 namespace {
@@ -94,6 +92,9 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   // The picture may replace neither the input nor the mesh, however their paths are spelled.
   if (!options.svg_path.empty()) {
+    if (IsStandardOutput(options.svg_path) && IsStandardOutput(options.output_path)) {
+      return Usage(err, "the picture and the mesh are both standard output");
+    }
     if (SameFile(options.svg_path, options.output_path)) {
       return Usage(err, "the picture and the mesh are both '" + options.output_path + "'");
     }
@@ -104,11 +105,14 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
   StageClock clock;
   clock.Stage("read");
-  standin::TheHost().Reset();
   standin::Document document;
   ObjMaterials materials;
   std::string error;
-  if (!ReadObj(options.input_path, document, materials, error, progress)) return Fail(err, error);
+  ObjReadOptions read_options;
+  read_options.threads = options.threads;
+  standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
+                                                 materials, error, progress, read_options);
+  if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
                                   ? static_cast<uint64_t>(input_info.st_size)
@@ -131,10 +135,6 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     return Fail(err, options.input_path + ": " + error);
   }
 
-  const std::string plugin_path =
-      options.plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : options.plugin_path;
-  standin::Session* session = LoadedPlugin(plugin_path, error);
-  if (session == nullptr) return Fail(err, "cannot load the plug-in: " + error);
   const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
     return step.action == MouseAction::kPress;
   });
@@ -163,12 +163,15 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
     ProgressLine line(progress, "writing " + options.output_path, 0);
     bool appended = true;
-    WriteObjTo(document, materials, write_report, [&](const char* data, size_t size) {
-      appended = obj_file.Append(data, size, error);
-      written_bytes += size;
-      line.Update(written_bytes);
-      return appended;
-    });
+    WriteObjTo(
+        document, materials, write_report,
+        [&](const char* data, size_t size) {
+          appended = obj_file.Append(data, size, error);
+          written_bytes += size;
+          line.Update(written_bytes);
+          return appended;
+        },
+        options.threads);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");
@@ -190,8 +193,9 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   }
   // Both outputs are whole before either replaces anything.
   clock.Stage("commit");
-  if (!obj_file.Commit(error)) return Fail(err, error);
-  if (!options.svg_path.empty() && !svg_file.Commit(error)) return Fail(err, error);
+  const bool committed = options.svg_path.empty() ? obj_file.Commit(error)
+                                                  : CommitTogether({&obj_file, &svg_file}, error);
+  if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
   if (!outcome.press_picked_vertex) {
@@ -205,7 +209,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   }
   err << CutReportText(report, options.weld);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
-  out << summary_line << "\n";
+  // Standard output may carry an output file; the summary must not run into it.
+  const bool output_on_stdout =
+      IsStandardOutput(options.output_path) || IsStandardOutput(options.svg_path);
+  (output_on_stdout ? err : out) << summary_line << "\n";
   return summary.objects_cut > 0 ? kExitCut : kExitNothingCut;
 }
 

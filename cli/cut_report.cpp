@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cli/edge_geometry.h"
+#include "host/object_builder.h"
 
 namespace {
 
@@ -230,14 +232,9 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
     for (size_t k = 0; k < moved.size(); ++k) {
       if (found.coincides_with[k] < 0) positions.push_back(object->positions[old_count + k]);
     }
-    object->positions.swap(positions);
-    object->ref_counts.assign(object->positions.size(), 0);
-    for (const standin::Object::FaceSlot& slot : object->faces) {
-      for (int32_t c = 0; c < slot.point_count; ++c) {
-        const int32_t v = object->corner_vertices[slot.first_corner + c];
-        if (static_cast<uint32_t>(v) < object->ref_counts.size()) ++object->ref_counts[v];
-      }
-    }
+    standin::ObjectBuilder builder(*object);
+    builder.ReplaceVertices(std::move(positions));
+    builder.Finish();
   }
 }
 

@@ -1,8 +1,12 @@
-// Whether two paths name one file, however they are spelled.
+// Whether two paths name one file, however they are spelled, and where a path's links lead.
 #pragma once
 
 #include <string>
 
-// The same device and inode when both exist (symbolic links followed); else the same folder,
-// by its resolved path, and the same name in it.
+// path past its symbolic links, to the file they lead to, which need not exist: a dangling link
+// leads to where writing through it would create the file. False, with errno set, on a loop.
+bool FollowLinks(const std::string& path, std::string& resolved);
+
+// Both paths past their links (dangling ones too); then the same device and inode when both
+// exist, else the same folder, by its resolved path, and the same name in it.
 bool SameFile(const std::string& a, const std::string& b);

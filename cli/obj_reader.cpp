@@ -1,5 +1,6 @@
 #include "cli/obj_reader.h"
 
+#include <fast_float/fast_float.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,9 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "cli/color_byte.h"
 #include "cli/number_text.h"
 #include "cli/progress.h"
+#include "host/object_builder.h"
 
 namespace {
 
@@ -86,60 +86,23 @@ struct Span {
 };
 
 // The number grammar of the files read: [+-] digits [. digits] [e [+-] digits], or a leading
-// dot; at most four exponent digits, and finite in float. Read to the nearest float, so a float
-// written as its shortest decimal comes back bit for bit.
-bool ReadNumber(Span token, float& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* i = token.begin;
-  const char* end = token.end;
-  const bool negative = i < end && *i == '-';
-  if (i < end && (*i == '+' || *i == '-')) ++i;
-  size_t digits = 0, fraction_digits = 0;
-  uint64_t mantissa = 0;
-  while (i < end && IsDigit(*i)) {
-    mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
-    ++digits;
+// dot; finite in float. Read to the nearest float, ties to even, so a float written as its
+// shortest decimal comes back bit for bit. The number starts at begin and ends at the next white
+// space or at end, where token_end is left whether it reads or not.
+bool ReadNumber(const char* begin, const char* end, float& value, const char*& token_end) {
+  const char* at = begin;
+  if (at < end && (*at == '+' || *at == '-')) ++at;
+  // fast_float would also take inf and nan; it takes no '+'.
+  bool ok = at < end && (IsDigit(*at) || *at == '.');
+  if (ok) {
+    const char* start = *begin == '+' ? begin + 1 : begin;
+    const fast_float::from_chars_result read = fast_float::from_chars(start, end, value);
+    ok = read.ec == std::errc() && (read.ptr == end || IsSpace(*read.ptr)) && std::isfinite(value);
+    at = std::max(at, read.ptr);
   }
-  if (i < end && *i == '.') {
-    ++i;
-    while (i < end && IsDigit(*i)) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(*i++ - '0');
-      ++digits;
-      ++fraction_digits;
-    }
-  }
-  if (digits == 0) return false;
-  if (i == end && digits <= 15) {
-    // Up to 15 digits are exact in a double and so is the power of ten: one division rounds
-    // to the nearest double, and that double rounds to the nearest float unless it lies exactly
-    // halfway between two floats (then the true value may not) or among the subnormals.
-    const double exact = static_cast<double>(mantissa) / kPowers[fraction_digits];
-    uint64_t bits;
-    std::memcpy(&bits, &exact, 8);
-    const bool halfway = (bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28);
-    if (!halfway && (exact == 0.0 || exact >= 0x1p-126)) {
-      const float magnitude = static_cast<float>(exact);
-      value = negative ? -magnitude : magnitude;
-      return true;
-    }
-  }
-  if (i < end && (*i == 'e' || *i == 'E')) {
-    ++i;
-    if (i < end && (*i == '+' || *i == '-')) ++i;
-    size_t exponent_digits = 0;
-    while (i < end && IsDigit(*i)) ++i, ++exponent_digits;
-    if (exponent_digits == 0 || exponent_digits > 4) return false;
-  }
-  if (i != end) return false;
-  const char* start = *token.begin == '+' ? token.begin + 1 : token.begin;
-  const std::from_chars_result read = std::from_chars(start, end, value);
-  if (read.ec == std::errc() && read.ptr == end) return std::isfinite(value);
-  if (read.ec != std::errc::result_out_of_range) return false;
-  // Underflow, or overflow that may still round to the largest float: strtof decides.
-  const std::string copy(start, end);
-  value = std::strtof(copy.c_str(), nullptr);
-  return std::isfinite(value);
+  while (!ok && at < end && !IsSpace(*at)) ++at;
+  token_end = at;
+  return ok;
 }
 
 // A nonzero int32 written as [+-]digits: what ParseWholeInt takes, without its generality.
@@ -284,11 +247,10 @@ class Parser {
     count = 0;
     for (const char* at = rest.begin; at < rest.end;) {
       while (at < rest.end && IsSpace(*at)) ++at;
+      if (at == rest.end) break;
       const char* start = at;
-      while (at < rest.end && !IsSpace(*at)) ++at;
-      if (at == start) break;
       float value = 0.0f;
-      if (!ReadNumber({start, at}, value)) {
+      if (!ReadNumber(start, rest.end, value, at)) {
         return Fail("unreadable number '" + std::string(start, at) + "' in " + what);
       }
       if (count < most) values[count] = value;
@@ -505,137 +467,130 @@ class Parser {
 // Room for what a cut adds, so that the first new face does not double the corner arrays.
 size_t WithRoom(size_t count) { return count + count / 8 + 1024; }
 
+size_t FaceCountOf(const Primitive& primitive) {
+  const size_t n = static_cast<size_t>(primitive.corner_count);
+  return primitive.kind == PrimitiveKind::kFace   ? 1
+         : primitive.kind == PrimitiveKind::kLine ? n - 1
+                                                  : n;
+}
+
+size_t CornerCountOf(const Primitive& primitive) {
+  const size_t n = static_cast<size_t>(primitive.corner_count);
+  return primitive.kind == PrimitiveKind::kLine ? 2 * (n - 1) : n;
+}
+
+// One block's object: which file-wide vertices it holds and where.
+struct BlockVertices {
+  int32_t own_first = 0, own_end = 0;  // the block's own vertices, file-wide
+  std::vector<int32_t> borrowed;       // other blocks' vertices its corners name, in file order
+  int32_t Local(int32_t vertex, const std::vector<int32_t>& borrowed_local) const {
+    return vertex >= own_first && vertex < own_end ? vertex - own_first : borrowed_local[vertex];
+  }
+};
+
+// The faces of one block through the builder: a face as it is, a polyline one line per segment,
+// points one each. corner_vertex is where the file's corner vertices are read from.
+void WriteBlockFaces(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
+                     const std::vector<int32_t>& borrowed_local, const int32_t* corner_vertex,
+                     standin::ObjectBuilder& builder) {
+  auto corner = [&](uint32_t k) {
+    const int32_t vertex = corner_vertex[k];
+    const int32_t uv = file.corner_uv[k];
+    builder.AppendCorner(vertices.Local(vertex, borrowed_local),
+                         uv >= 0 ? file.uvs[uv] : Coord2{0.0f, 0.0f}, file.colors[vertex]);
+  };
+  const Primitive* primitives = file.primitives.data() + block.first_primitive;
+  for (uint32_t p = 0; p < block.primitive_count; ++p) {
+    const Primitive& primitive = primitives[p];
+    const uint32_t first = primitive.first_corner;
+    const int32_t n = primitive.corner_count;
+    if (primitive.kind == PrimitiveKind::kFace) {
+      builder.AppendFace(n, primitive.material);
+      for (int32_t c = 0; c < n; ++c) corner(first + c);
+    } else if (primitive.kind == PrimitiveKind::kLine) {
+      for (int32_t c = 0; c + 1 < n; ++c) {
+        builder.AppendFace(2, primitive.material);
+        corner(first + c);
+        corner(first + c + 1);
+      }
+    } else {
+      for (int32_t c = 0; c < n; ++c) {
+        builder.AppendFace(1, primitive.material);
+        corner(first + c);
+      }
+    }
+  }
+}
+
 // The objects of a parsed file: each block's own vertices, then the ones it borrows from other
-// blocks in file order, then its primitives (a polyline one line per segment, points one each).
-void BuildObjects(ParsedFile& file, standin::Document& document) {
+// blocks in file order, then its primitives.
+bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& error) {
   const int32_t vertex_count = static_cast<int32_t>(file.positions.size());
   std::vector<int32_t> borrowed_local;  // file-wide vertex -> the block's index; -1 when none
-  std::vector<int32_t> borrowed;
+  BlockVertices vertices;
   for (size_t b = 0; b < file.blocks.size(); ++b) {
     const Block& block = file.blocks[b];
     if (b == 0 && block.primitive_count == 0) continue;  // vertices only, shared by later blocks
     standin::Object* object = document.AddObject(block.name);
     object->visible = block.hidden ? 0 : 1;
-    const int32_t own_first = block.first_vertex, own_end = block.first_vertex + block.vertex_count;
+    vertices.own_first = block.first_vertex;
+    vertices.own_end = block.first_vertex + block.vertex_count;
 
     const Primitive* primitives = file.primitives.data() + block.first_primitive;
     size_t corner_total = 0, face_total = 0;
     bool faces_only = true;
-    borrowed.clear();
+    vertices.borrowed.clear();
     for (uint32_t p = 0; p < block.primitive_count; ++p) {
       const Primitive& primitive = primitives[p];
-      const int32_t n = primitive.corner_count;
       faces_only = faces_only && primitive.kind == PrimitiveKind::kFace;
-      corner_total += primitive.kind == PrimitiveKind::kLine ? 2 * static_cast<size_t>(n - 1) : n;
-      face_total += primitive.kind == PrimitiveKind::kFace   ? 1
-                    : primitive.kind == PrimitiveKind::kLine ? n - 1
-                                                             : n;
+      corner_total += CornerCountOf(primitive);
+      face_total += FaceCountOf(primitive);
       const int32_t* corners = file.corner_vertex.data() + primitive.first_corner;
-      for (int32_t c = 0; c < n; ++c) {
+      for (int32_t c = 0; c < primitive.corner_count; ++c) {
         const int32_t vertex = corners[c];
-        if (vertex >= own_first && vertex < own_end) continue;
+        if (vertex >= vertices.own_first && vertex < vertices.own_end) continue;
         if (borrowed_local.empty()) borrowed_local.assign(vertex_count, -1);
         if (borrowed_local[vertex] == -1) {
           borrowed_local[vertex] = 0;
-          borrowed.push_back(vertex);
+          vertices.borrowed.push_back(vertex);
         }
       }
     }
-    std::sort(borrowed.begin(), borrowed.end());
-    const size_t object_vertices = static_cast<size_t>(block.vertex_count) + borrowed.size();
-    const bool in_place =
-        faces_only && corner_total <= UINT32_MAX && face_total < static_cast<size_t>(INT32_MAX);
+    std::sort(vertices.borrowed.begin(), vertices.borrowed.end());
+    const size_t object_vertices =
+        static_cast<size_t>(block.vertex_count) + vertices.borrowed.size();
     // The last block holding every vertex and every corner of a faces-only file (the usual
     // one-object file): its vertex and corner lists are the file's own, so they are taken, not
     // copied, and their pages are not touched a second time.
-    const bool take_whole = in_place && b + 1 == file.blocks.size() && own_first == 0 &&
-                            own_end == vertex_count && block.first_primitive == 0 &&
+    const bool take_whole = faces_only && b + 1 == file.blocks.size() && vertices.own_first == 0 &&
+                            vertices.own_end == vertex_count && block.first_primitive == 0 &&
                             block.primitive_count == file.primitives.size() &&
                             corner_total == file.corner_vertex.size();
+    standin::ObjectBuilder builder(*object);
+    builder.Reserve(WithRoom(object_vertices), WithRoom(face_total), WithRoom(corner_total));
     if (take_whole) {
-      object->positions = std::move(file.positions);
+      builder.TakeVertices(std::move(file.positions));
+      // The corner list is taken as it is: the room for a cut is made while it is still ours.
+      file.corner_vertex.reserve(WithRoom(corner_total));
     } else {
-      object->positions.assign(file.positions.begin() + own_first,
-                               file.positions.begin() + own_end);
+      builder.AppendVertices(file.positions.data() + vertices.own_first, block.vertex_count);
     }
-    object->positions.reserve(WithRoom(object_vertices));
-    object->ref_counts.reserve(WithRoom(object_vertices));
-    object->ref_counts.assign(block.vertex_count, 0);
-    for (size_t i = 0; i < borrowed.size(); ++i) {
-      borrowed_local[borrowed[i]] = object->AddVertex(file.positions[borrowed[i]]);
+    for (int32_t vertex : vertices.borrowed) {
+      borrowed_local[vertex] = builder.AppendVertex(file.positions[vertex]);
     }
-    object->faces.reserve(WithRoom(face_total));
-    if (take_whole) object->corner_vertices = std::move(file.corner_vertex);
-    object->corner_vertices.reserve(WithRoom(corner_total));
-    object->corner_uvs.reserve(WithRoom(corner_total));
-    object->corner_colors.reserve(WithRoom(corner_total));
-
-    if (in_place) {
-      // Faces only: what AddFace would store, written in place (the room is reserved above).
-      object->faces.resize(face_total);
-      object->corner_vertices.resize(corner_total);
-      object->corner_uvs.resize(corner_total);
-      object->corner_colors.resize(corner_total);
-      standin::Object::FaceSlot* slots = object->faces.data();
-      int32_t* corner_vertices = object->corner_vertices.data();
-      Coord2* corner_uvs = object->corner_uvs.data();
-      uint32_t* corner_colors = object->corner_colors.data();
-      int32_t* ref_counts = object->ref_counts.data();
-      uint32_t k = 0;
-      for (uint32_t p = 0; p < block.primitive_count; ++p) {
-        const Primitive& primitive = primitives[p];
-        const int32_t* corner_vertex =
-            (take_whole ? corner_vertices : file.corner_vertex.data()) + primitive.first_corner;
-        const int32_t* corner_uv = file.corner_uv.data() + primitive.first_corner;
-        slots[p] = {k, primitive.corner_count, primitive.material};
-        for (int32_t c = 0; c < primitive.corner_count; ++c, ++k) {
-          const int32_t vertex = corner_vertex[c];
-          const int32_t local =
-              vertex >= own_first && vertex < own_end ? vertex - own_first : borrowed_local[vertex];
-          corner_vertices[k] = local;
-          corner_uvs[k] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
-          corner_colors[k] = file.colors[vertex];
-          ++ref_counts[local];
-        }
-      }
-      for (int32_t vertex : borrowed) borrowed_local[vertex] = -1;
-      continue;
+    // A taken corner list keeps its place: each corner is read before it is written back.
+    const int32_t* corner_vertex = file.corner_vertex.data();
+    const bool opened = take_whole ? builder.OpenFaces(face_total, std::move(file.corner_vertex))
+                                   : builder.OpenFaces(face_total, corner_total);
+    if (!opened) {
+      error = "'" + block.name + "' has more faces or corners than the host can hold";
+      return false;
     }
-
-    int32_t vertices[kMaxCorners];
-    Coord2 uvs[kMaxCorners];
-    uint32_t colors[kMaxCorners];
-    for (uint32_t p = 0; p < block.primitive_count; ++p) {
-      const Primitive& primitive = primitives[p];
-      const int32_t n = primitive.corner_count;
-      const int32_t* corner_vertex = file.corner_vertex.data() + primitive.first_corner;
-      const int32_t* corner_uv = file.corner_uv.data() + primitive.first_corner;
-      // Lines and points may have more corners than a face: they are emitted a piece at a time.
-      auto corner = [&](int32_t c, int32_t slot) {
-        const int32_t vertex = corner_vertex[c];
-        vertices[slot] =
-            vertex >= own_first && vertex < own_end ? vertex - own_first : borrowed_local[vertex];
-        uvs[slot] = corner_uv[c] >= 0 ? file.uvs[corner_uv[c]] : Coord2{0.0f, 0.0f};
-        colors[slot] = file.colors[vertex];
-      };
-      if (primitive.kind == PrimitiveKind::kFace) {
-        for (int32_t c = 0; c < n; ++c) corner(c, c);
-        object->AddFace(n, vertices, primitive.material, uvs, colors);
-      } else if (primitive.kind == PrimitiveKind::kLine) {
-        for (int32_t c = 0; c + 1 < n; ++c) {
-          corner(c, 0);
-          corner(c + 1, 1);
-          object->AddFace(2, vertices, primitive.material, uvs, colors);
-        }
-      } else {
-        for (int32_t c = 0; c < n; ++c) {
-          corner(c, 0);
-          object->AddFace(1, vertices, primitive.material, uvs, colors);
-        }
-      }
-    }
-    for (int32_t vertex : borrowed) borrowed_local[vertex] = -1;
+    WriteBlockFaces(file, block, vertices, borrowed_local, corner_vertex, builder);
+    builder.Finish();
+    for (int32_t vertex : vertices.borrowed) borrowed_local[vertex] = -1;
   }
+  return true;
 }
 
 // release gives the file's bytes back; it runs once they are read, before the objects are built.
@@ -650,7 +605,10 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
     error = parser.error();
     return false;
   }
-  BuildObjects(file, document);
+  if (!BuildObjects(file, document, error)) {
+    error = name + ": " + error;
+    return false;
+  }
   materials = std::move(file.materials);
   return true;
 }
@@ -659,13 +617,13 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
 
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
-                  std::ostream* progress) {
+                  std::ostream* progress, const ObjReadOptions& /*options*/) {
   return ParseAndBuild(
       name, data, size, [] {}, document, materials, error, progress);
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error, std::ostream* progress) {
+             std::string& error, std::ostream* progress, const ObjReadOptions& /*options*/) {
   // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

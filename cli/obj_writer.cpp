@@ -8,50 +8,47 @@
 #include <vector>
 
 #include "cli/float_text.h"
+#include "cli/work_threads.h"
 
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr size_t kPiece = size_t{4} << 20;
 constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
+// Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
+// few enough that handing them over costs nothing.
+constexpr size_t kVerticesPerPiece = 65536;
+constexpr size_t kUvsPerPiece = 65536;
+constexpr size_t kFacesPerPiece = 32768;
+constexpr size_t kGathered = size_t{1} << 20;  // the least the sink is handed but at the end
 
-// Fills a buffer and hands it to the sink whenever it is nearly full.
-class TextOut {
+// One piece of the text, written at the start of a reused buffer that grows as lines need.
+class PieceOut {
  public:
-  explicit TextOut(const ObjTextSink& sink) : sink_(sink), buffer_(kPiece + kLineRoom) {
-    at_ = buffer_.data();
-  }
+  explicit PieceOut(std::vector<char>& buffer) : buffer_(buffer) {}
 
-  // Room for one line of numbers; flushes first when the buffer is nearly full.
+  // Room for one line of numbers.
   char* Line() {
-    if (at_ - buffer_.data() >= static_cast<ptrdiff_t>(kPiece)) Flush();
-    return at_;
+    if (buffer_.size() - used_ < kLineRoom) Grow(kLineRoom);
+    return buffer_.data() + used_;
   }
-  void Done(char* end) { at_ = end; }
+  void Done(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
   void Text(const std::string& text) {
-    if (text.size() >= kLineRoom) {
-      Flush();
-      ok_ = ok_ && sink_(text.data(), text.size());
-      return;
-    }
-    char* at = Line();
-    std::memcpy(at, text.data(), text.size());
-    Done(at + text.size());
+    if (buffer_.size() - used_ < text.size()) Grow(text.size());
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
   }
 
-  bool Flush() {
-    const size_t size = static_cast<size_t>(at_ - buffer_.data());
-    if (size > 0 && ok_) ok_ = sink_(buffer_.data(), size);
-    at_ = buffer_.data();
-    return ok_;
-  }
+  size_t size() const { return used_; }
 
  private:
-  const ObjTextSink& sink_;
-  std::vector<char> buffer_;
-  char* at_;
-  bool ok_ = true;
+  // By half, as a piece's size is about the same each time the buffer is reused.
+  void Grow(size_t room) {
+    buffer_.resize(std::max(buffer_.size() + buffer_.size() / 2, used_ + room));
+  }
+
+  std::vector<char>& buffer_;
+  size_t used_ = 0;
 };
 
 // Four significant digits bring every byte back through round(c * 255).
@@ -77,27 +74,32 @@ char* Integer(char* at, int64_t value) { return std::to_chars(at, at + 24, value
 // per index instead of dividing by ten again for every corner that names it.
 class IndexTexts {
  public:
-  IndexTexts(int64_t base, size_t count) : base_(base) {
+  IndexTexts(int64_t base, size_t count, int threads) : base_(base) {
     if (base < 1 || base + static_cast<int64_t>(count) > 99999999) return;  // eight digits at most
-    texts_.resize(count);
-    lengths_.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      char text[24] = {};
-      lengths_[i] = static_cast<uint8_t>(Integer(text, base + static_cast<int64_t>(i)) - text);
-      std::memcpy(&texts_[i], text, 8);
-    }
+    texts_.reset(new uint64_t[count]);
+    lengths_.reset(new uint8_t[count]);
+    count_ = count;
+    constexpr size_t kStep = 65536;
+    RunInParallel((count + kStep - 1) / kStep, threads, [&](size_t step) {
+      for (size_t i = step * kStep; i < std::min(count, (step + 1) * kStep); ++i) {
+        char text[24] = {};
+        lengths_[i] = static_cast<uint8_t>(Integer(text, base + static_cast<int64_t>(i)) - text);
+        std::memcpy(&texts_[i], text, 8);
+      }
+    });
   }
   // index counts from 0; its text is base + index. Writes eight bytes whatever the length.
   char* Put(char* at, int64_t index) const {
-    if (static_cast<uint64_t>(index) >= texts_.size()) return Integer(at, base_ + index);
+    if (static_cast<uint64_t>(index) >= count_) return Integer(at, base_ + index);
     std::memcpy(at, &texts_[index], 8);
     return at + lengths_[index];
   }
 
  private:
   int64_t base_;
-  std::vector<uint64_t> texts_;
-  std::vector<uint8_t> lengths_;
+  size_t count_ = 0;
+  std::unique_ptr<uint64_t[]> texts_;  // every entry written before it is read
+  std::unique_ptr<uint8_t[]> lengths_;
 };
 
 // FloatTextTo with the last value's text kept: a grid's rows repeat one coordinate.
@@ -172,38 +174,31 @@ uint64_t UvKey(Coord2 uv) {
 class UvNumbers {
  public:
   UvNumbers(const standin::Object& object, int32_t vertex_count)
-      : object_(object), last_key_(vertex_count), last_id_(vertex_count, -1) {
+      : object_(object),
+        corner_id_(new int32_t[object.corner_vertices.size()]),
+        last_key_(vertex_count),
+        last_id_(vertex_count, -1) {
     ForEachCorner(object, [this](uint32_t k) {
       int32_t id;
-      if (Remembered(k, id)) return;
-      id = static_cast<int32_t>(keys_.size());
-      keys_.push_back(UvKey(object_.corner_uvs[k]));
-      Remember(k, id);
+      if (!Remembered(k, id)) {
+        id = static_cast<int32_t>(keys_.size());
+        keys_.push_back(UvKey(object_.corner_uvs[k]));
+        Remember(k, id);
+      }
+      corner_id_[k] = id;
     });
+    std::vector<uint64_t>().swap(last_key_);
+    std::vector<int32_t>().swap(last_id_);
     Number();
-    std::fill(last_id_.begin(), last_id_.end(), -1);  // the faces walk the corners again
   }
 
-  // The ids whose coordinate is used first there, in order: one vt line each.
-  template <typename Visit>
-  void ForEachFirst(Visit visit) const {
-    for (size_t id = 0; id < keys_.size(); ++id) {
-      if (first_[id] == id) visit(keys_[id]);
-    }
-  }
+  // The coordinates in the order of their numbers: one vt line each.
+  const std::vector<uint64_t>& keys_in_order() const { return keys_in_order_; }
 
-  // The number of corner k's coordinate; corners must come in the order the constructor saw.
-  int32_t Next(uint32_t k) {
-    int32_t id;
-    if (!Remembered(k, id)) {
-      id = next_id_;
-      Remember(k, id);
-    }
-    if (id == next_id_) ++next_id_;
-    return number_[id];
-  }
+  // The number of corner k's coordinate, from 0.
+  int32_t Of(uint32_t k) const { return number_[corner_id_[k]]; }
 
-  size_t size() const { return count_; }
+  size_t size() const { return keys_in_order_.size(); }
 
  private:
   bool Remembered(uint32_t k, int32_t& id) const {
@@ -242,64 +237,103 @@ class UvNumbers {
     }
     number_.resize(n);
     for (size_t id = 0; id < n; ++id) {
-      number_[id] = first_[id] == id ? static_cast<int32_t>(count_++) : number_[first_[id]];
+      if (first_[id] == id) {
+        number_[id] = static_cast<int32_t>(keys_in_order_.size());
+        keys_in_order_.push_back(keys_[id]);
+      } else {
+        number_[id] = number_[first_[id]];
+      }
     }
+    std::vector<uint64_t>().swap(keys_);
+    std::vector<uint32_t>().swap(first_);
   }
 
   const standin::Object& object_;
-  std::vector<uint64_t> keys_;      // per id
-  std::vector<uint32_t> first_;     // per id
-  std::vector<int32_t> number_;     // per id
-  std::vector<uint64_t> last_key_;  // per vertex
-  std::vector<int32_t> last_id_;    // per vertex; -1 before its first corner
-  int32_t next_id_ = 0;
-  size_t count_ = 0;
+  std::unique_ptr<int32_t[]> corner_id_;  // per corner of a face; the others are never read
+  std::vector<uint64_t> keys_;            // per id
+  std::vector<uint32_t> first_;           // per id
+  std::vector<int32_t> number_;           // per id
+  std::vector<uint64_t> keys_in_order_;   // per number
+  std::vector<uint64_t> last_key_;        // per vertex, while the corners are walked
+  std::vector<int32_t> last_id_;          // per vertex; -1 before its first corner
 };
 
-}  // namespace
+// What an object's text needs, worked out before any of it is made.
+struct ObjectPlan {
+  const standin::Object* object = nullptr;
+  std::vector<uint32_t> vertex_color;  // when colours are written
+  std::unique_ptr<UvNumbers> uv_numbers;
+  std::unique_ptr<IndexTexts> vertex_texts, uv_texts;
+  int32_t material_before = -1;  // the file's current material where the object begins
+};
 
-bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink) {
-  report = ObjWriteReport();
-  const bool write_colors = AnyColor(document);
-  const bool write_uvs = AnyUv(document);
-  const ChannelTexts& channels = Channels();
-  TextOut out(sink);
-  out.Text("# kerfmark\n");
-  for (const std::string& library : materials.libraries) out.Text("mtllib " + library + "\n");
+enum class Section : uint8_t { kHead, kObject, kVertices, kUvs, kFaces };
 
-  int64_t vertex_base = 1, uv_base = 1;
-  int32_t material = -1;  // the file's current material carries across objects
-  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
-    const standin::Object* object = document.GetObject(i);
-    if (object == nullptr) continue;
-    out.Text("o " + object->name + "\n");
-    if (!object->visible) out.Text(std::string(kHiddenMarker) + "\n");
+// One piece of the text: the file's head, an object's head, or a range of its lines.
+struct PiecePlan {
+  Section section;
+  size_t object;  // into the plans
+  size_t begin, end;
+};
 
-    const int32_t vertex_count = object->VertexCount();
-    std::vector<uint32_t> vertex_color;
-    if (write_colors) {
-      vertex_color.assign(vertex_count, kOpaqueWhite);
-      // 1 seen, 2 seen with another colour too.
-      std::unique_ptr<uint8_t[]> state(new uint8_t[static_cast<size_t>(vertex_count)]());
-      for (const standin::Object::FaceSlot& slot : object->faces) {
-        for (int32_t c = 0; c < slot.point_count; ++c) {
-          const int32_t v = object->corner_vertices[slot.first_corner + c];
-          if (static_cast<uint32_t>(v) >= static_cast<uint32_t>(vertex_count)) continue;
-          const uint32_t color = object->corner_colors[slot.first_corner + c];
-          if (state[v] == 0) {
-            state[v] = 1;
-            vertex_color[v] = color;
-          } else if (state[v] == 1 && vertex_color[v] != color) {
-            state[v] = 2;
-            ++report.mixed_color_vertices;
-          }
-        }
+// The first corner's colour per vertex of object; vertices whose corners disagree are counted.
+std::vector<uint32_t> VertexColors(const standin::Object& object, int32_t& mixed) {
+  const int32_t vertex_count = object.VertexCount();
+  std::vector<uint32_t> vertex_color(vertex_count, kOpaqueWhite);
+  // 1 seen, 2 seen with another colour too.
+  std::unique_ptr<uint8_t[]> state(new uint8_t[static_cast<size_t>(vertex_count)]());
+  for (const standin::Object::FaceSlot& slot : object.faces) {
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      const int32_t v = object.corner_vertices[slot.first_corner + c];
+      if (static_cast<uint32_t>(v) >= static_cast<uint32_t>(vertex_count)) continue;
+      const uint32_t color = object.corner_colors[slot.first_corner + c];
+      if (state[v] == 0) {
+        state[v] = 1;
+        vertex_color[v] = color;
+      } else if (state[v] == 1 && vertex_color[v] != color) {
+        state[v] = 2;
+        ++mixed;
       }
     }
+  }
+  return vertex_color;
+}
+
+// Makes the pieces of one document's text; each piece depends on nothing but the plans, so any
+// number of threads make the same bytes.
+class TextMaker {
+ public:
+  TextMaker(const ObjMaterials& materials, const std::vector<ObjectPlan>& plans, bool write_colors,
+            bool write_uvs)
+      : materials_(materials), plans_(plans), write_colors_(write_colors), write_uvs_(write_uvs) {}
+
+  size_t Make(const PiecePlan& piece, std::vector<char>& buffer) const {
+    PieceOut out(buffer);
+    const ObjectPlan& plan = plans_[piece.object];
+    switch (piece.section) {
+      case Section::kHead:
+        out.Text("# kerfmark\n");
+        for (const std::string& library : materials_.libraries) {
+          out.Text("mtllib " + library + "\n");
+        }
+        break;
+      case Section::kObject:
+        out.Text("o " + plan.object->name + "\n");
+        if (!plan.object->visible) out.Text(std::string(kHiddenMarker) + "\n");
+        break;
+      case Section::kVertices: Vertices(plan, piece.begin, piece.end, out); break;
+      case Section::kUvs: Uvs(plan, piece.begin, piece.end, out); break;
+      case Section::kFaces: Faces(plan, piece.begin, piece.end, out); break;
+    }
+    return out.size();
+  }
+
+ private:
+  void Vertices(const ObjectPlan& plan, size_t begin, size_t end, PieceOut& out) const {
+    const ChannelTexts& channels = Channels();
     FloatTexts x_texts, y_texts, z_texts;
-    for (int32_t v = 0; v < vertex_count; ++v) {
-      const Point3 p = object->positions[v];
+    for (size_t v = begin; v < end; ++v) {
+      const Point3 p = plan.object->positions[v];
       char* at = out.Line();
       *at++ = 'v';
       *at++ = ' ';
@@ -308,9 +342,9 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       at = y_texts.Put(p.y, at);
       *at++ = ' ';
       at = z_texts.Put(p.z, at);
-      if (write_colors) {
+      if (write_colors_) {
         for (int channel = 0; channel < 3; ++channel) {
-          const uint32_t byte = (vertex_color[v] >> (8 * channel)) & 0xFFu;
+          const uint32_t byte = (plan.vertex_color[v] >> (8 * channel)) & 0xFFu;
           *at++ = ' ';
           std::memcpy(at, channels.text[byte], sizeof(channels.text[byte]));
           at += channels.length[byte];
@@ -319,64 +353,145 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       *at++ = '\n';
       out.Done(at);
     }
+  }
 
-    // Corners with equal coordinates share one vt line, numbered in order of first use.
-    std::unique_ptr<UvNumbers> uv_numbers;
+  void Uvs(const ObjectPlan& plan, size_t begin, size_t end, PieceOut& out) const {
+    const std::vector<uint64_t>& keys = plan.uv_numbers->keys_in_order();
     FloatTexts u_texts, v_texts;
-    if (write_uvs) {
-      uv_numbers = std::make_unique<UvNumbers>(*object, vertex_count);
-      uv_numbers->ForEachFirst([&](uint64_t key) {
-        Coord2 uv;
-        const uint32_t bits[2] = {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)};
-        std::memcpy(&uv.u, &bits[0], 4);
-        std::memcpy(&uv.v, &bits[1], 4);
-        char* at = out.Line();
-        *at++ = 'v';
-        *at++ = 't';
-        *at++ = ' ';
-        at = u_texts.Put(uv.u, at);
-        *at++ = ' ';
-        at = v_texts.Put(uv.v, at);
-        *at++ = '\n';
-        out.Done(at);
-      });
+    for (size_t i = begin; i < end; ++i) {
+      Coord2 uv;
+      const uint32_t bits[2] = {static_cast<uint32_t>(keys[i] >> 32),
+                                static_cast<uint32_t>(keys[i])};
+      std::memcpy(&uv.u, &bits[0], 4);
+      std::memcpy(&uv.v, &bits[1], 4);
+      char* at = out.Line();
+      *at++ = 'v';
+      *at++ = 't';
+      *at++ = ' ';
+      at = u_texts.Put(uv.u, at);
+      *at++ = ' ';
+      at = v_texts.Put(uv.v, at);
+      *at++ = '\n';
+      out.Done(at);
     }
+  }
 
-    const IndexTexts vertex_texts(vertex_base, static_cast<size_t>(vertex_count));
-    const IndexTexts uv_texts(uv_base, uv_numbers ? uv_numbers->size() : 0);
-    for (const standin::Object::FaceSlot& slot : object->faces) {
+  // Faces begin .. end - 1, with `usemtl` wherever the material differs from the face before.
+  void Faces(const ObjectPlan& plan, size_t begin, size_t end, PieceOut& out) const {
+    const standin::Object& object = *plan.object;
+    int32_t material = plan.material_before;
+    for (size_t f = begin; f-- > 0;) {
+      if (object.faces[f].point_count == 0) continue;
+      material = object.faces[f].material;
+      break;
+    }
+    for (size_t f = begin; f < end; ++f) {
+      const standin::Object::FaceSlot& slot = object.faces[f];
       if (slot.point_count == 0) continue;
       if (slot.material != material) {
         material = slot.material;
         out.Text(material < 0 ? std::string("usemtl\n")
-                              : "usemtl " + MaterialName(materials, material) + "\n");
+                              : "usemtl " + MaterialName(materials_, material) + "\n");
       }
       char* at = out.Line();
       *at++ = slot.point_count == 1 ? 'p' : slot.point_count == 2 ? 'l' : 'f';
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
         *at++ = ' ';
-        at = vertex_texts.Put(at, object->corner_vertices[k]);
-        if (write_uvs) {
+        at = plan.vertex_texts->Put(at, object.corner_vertices[k]);
+        if (write_uvs_) {
           *at++ = '/';
-          at = uv_texts.Put(at, uv_numbers->Next(k));
+          at = plan.uv_texts->Put(at, plan.uv_numbers->Of(k));
         }
       }
       *at++ = '\n';
       out.Done(at);
     }
-    vertex_base += vertex_count;
-    if (uv_numbers) uv_base += static_cast<int64_t>(uv_numbers->size());
   }
-  return out.Flush();
+
+  const ObjMaterials& materials_;
+  const std::vector<ObjectPlan>& plans_;
+  const bool write_colors_, write_uvs_;
+};
+
+// Ranges of step lines over count, as pieces of one section.
+void AddPieces(std::vector<PiecePlan>& pieces, Section section, size_t object, size_t count,
+               size_t step) {
+  for (size_t begin = 0; begin < count; begin += step) {
+    pieces.push_back({section, object, begin, std::min(count, begin + step)});
+  }
+}
+
+}  // namespace
+
+bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
+                ObjWriteReport& report, const ObjTextSink& sink, int threads) {
+  report = ObjWriteReport();
+  const bool write_colors = AnyColor(document);
+  const bool write_uvs = AnyUv(document);
+
+  std::vector<ObjectPlan> plans;
+  std::vector<PiecePlan> pieces;
+  pieces.push_back({Section::kHead, 0, 0, 0});
+  int64_t vertex_base = 1, uv_base = 1;
+  int32_t material = -1;  // the file's current material carries across objects
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object == nullptr) continue;
+    plans.emplace_back();
+    ObjectPlan& plan = plans.back();
+    const size_t index = plans.size() - 1;
+    plan.object = object;
+    plan.material_before = material;
+    for (size_t f = object->faces.size(); f-- > 0;) {
+      if (object->faces[f].point_count == 0) continue;
+      material = object->faces[f].material;
+      break;
+    }
+    const int32_t vertex_count = object->VertexCount();
+    if (write_colors) plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
+    // Corners with equal coordinates share one vt line, numbered in order of first use.
+    if (write_uvs) plan.uv_numbers = std::make_unique<UvNumbers>(*object, vertex_count);
+    const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
+    plan.vertex_texts =
+        std::make_unique<IndexTexts>(vertex_base, static_cast<size_t>(vertex_count), threads);
+    plan.uv_texts = std::make_unique<IndexTexts>(uv_base, uv_count, threads);
+    vertex_base += vertex_count;
+    uv_base += static_cast<int64_t>(uv_count);
+
+    pieces.push_back({Section::kObject, index, 0, 0});
+    AddPieces(pieces, Section::kVertices, index, static_cast<size_t>(vertex_count),
+              kVerticesPerPiece);
+    AddPieces(pieces, Section::kUvs, index, uv_count, kUvsPerPiece);
+    AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
+  }
+
+  const TextMaker maker(materials, plans, write_colors, write_uvs);
+  // Small pieces (the heads) are gathered, so that the sink gets large writes only.
+  std::vector<char> gathered;
+  const bool made = MakeInOrder(
+      pieces.size(), threads,
+      [&](size_t index, std::vector<char>& buffer) { return maker.Make(pieces[index], buffer); },
+      [&](const char* data, size_t size) {
+        if (gathered.empty() && size >= kGathered) return sink(data, size);
+        gathered.insert(gathered.end(), data, data + size);
+        if (gathered.size() < kGathered) return true;
+        const bool taken = sink(gathered.data(), gathered.size());
+        gathered.clear();
+        return taken;
+      });
+  return made && (gathered.empty() || sink(gathered.data(), gathered.size()));
 }
 
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
-                     ObjWriteReport& report) {
+                     ObjWriteReport& report, int threads) {
   std::string text;
-  WriteObjTo(document, materials, report, [&text](const char* data, size_t size) {
-    text.append(data, size);
-    return true;
-  });
+  WriteObjTo(
+      document, materials, report,
+      [&text](const char* data, size_t size) {
+        text.append(data, size);
+        return true;
+      },
+      threads);
   return text;
 }

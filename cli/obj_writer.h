@@ -21,9 +21,11 @@ using ObjTextSink = std::function<bool(const char* data, size_t size)>;
 // understands), its vertices, one `vt` per distinct corner coordinate, then its faces in index
 // order with `usemtl` wherever the material changes. Two-point faces become `l`, one-point
 // faces `p`. Colours are written on every `v` when any corner is not opaque white; `vt` only
-// when any corner coordinate is nonzero. False when the sink refused a piece.
+// when any corner coordinate is nonzero. False when the sink refused a piece. The text is made in
+// pieces on up to threads threads (0: one per core) and handed to the sink in order on the
+// calling thread; the bytes are the same whatever the number of threads.
 bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink);
+                ObjWriteReport& report, const ObjTextSink& sink, int threads = 0);
 // The same text as one string.
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
-                     ObjWriteReport& report);
+                     ObjWriteReport& report, int threads = 0);

@@ -1,9 +1,11 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "cli/number_text.h"
+#include "cli/option_table.h"
 
 #ifndef KERFMARK_VERSION
 #define KERFMARK_VERSION "0.0.0"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int32_t kMaxViewSide = 16384;
+constexpr int32_t kMaxThreads = 1024;
 
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
   const size_t x = text.find_first_of("xX");
@@ -41,189 +44,281 @@ bool ParseFloats(const std::string& text, float* values, int count) {
   return at == end;
 }
 
+// The cut command's line as read so far.
+struct CutLine {
+  CutOptions options;
+  bool has_input = false;
+  bool has_from = false, has_to = false;  // each end once, whichever way it is given
+};
+
+std::string ReadInput(CutLine& line, const std::string& word) {
+  if (line.has_input) return "more than one input file: '" + word + "'";
+  line.options.input_path = word;
+  line.has_input = true;
+  return std::string();
+}
+
+enum class EndKind { kPixel, kVertex, kWorld };
+
+// One end of the gesture, given as a pixel, a vertex or a world point.
+template <bool kFrom, EndKind kKind>
+std::string ReadEnd(CutLine& line, const std::string& text) {
+  const std::string name =
+      std::string(kFrom ? "--from" : "--to") + (kKind == EndKind::kVertex  ? "-vertex"
+                                                : kKind == EndKind::kWorld ? "-point"
+                                                                           : "");
+  GesturePoint point;
+  const bool read = kKind == EndKind::kVertex  ? ParseVertexPoint(text, point)
+                    : kKind == EndKind::kWorld ? ParseWorldPoint(text, point.world)
+                                               : ParsePixel(text, point.pixel);
+  if (!read) {
+    return "bad " + name + " '" + text + "' (" +
+           (kKind == EndKind::kVertex  ? "[OBJECT:]INDEX"
+            : kKind == EndKind::kWorld ? "X,Y,Z in world units"
+                                       : "X,Y in pixels") +
+           ")";
+  }
+  point.is_world = kKind == EndKind::kWorld;
+  point.text = text;
+  bool& has = kFrom ? line.has_from : line.has_to;
+  if (has) return std::string("the gesture's ") + (kFrom ? "from" : "to") + " point is given twice";
+  has = true;
+  (kFrom ? line.options.gesture.from : line.options.gesture.to) = point;
+  return std::string();
+}
+
+// Keep the help's column: its text starts at column 28 and wraps before column 96.
+const OptionSpec<CutLine> kCutOptions[] = {
+    {"Gesture (one press point and one end point are required):\n", nullptr, "--from", "X,Y",
+     OptionRepeat::kOnce, "press at pixel X,Y; it must lie within 10 px of a vertex",
+     ReadEnd<true, EndKind::kPixel>},
+    {nullptr, nullptr, "--from-vertex", "[OBJ:]N", OptionRepeat::kOnce,
+     "press on vertex N of object OBJ (name or index; default: the\n"
+     "current object), at its projection rounded to the nearest pixel",
+     ReadEnd<true, EndKind::kVertex>},
+    {nullptr, nullptr, "--from-point", "X,Y,Z", OptionRepeat::kOnce,
+     "press where the world point X,Y,Z projects (the 10 px rule holds)",
+     ReadEnd<true, EndKind::kWorld>},
+    {nullptr, nullptr, "--via", "X,Y", OptionRepeat::kRepeatable,
+     "drag through X,Y first (repeatable, in order; one drag event each)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       ScreenPixel pixel;
+       if (!ParsePixel(text, pixel)) return "bad --via '" + text + "' (X,Y in pixels)";
+       line.options.gesture.via.push_back(pixel);
+       return std::string();
+     }},
+    {nullptr, nullptr, "--via-point", "X,Y,Z", OptionRepeat::kRepeatable,
+     "drag through where the world point X,Y,Z projects (repeatable)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       Point3 world;
+       if (!ParseWorldPoint(text, world)) {
+         return "bad --via-point '" + text + "' (X,Y,Z in world units)";
+       }
+       line.options.gesture.via_points.push_back({line.options.gesture.via.size(), world});
+       return std::string();
+     }},
+    {nullptr, nullptr, "--to", "X,Y", OptionRepeat::kOnce, "drag to X,Y and release there",
+     ReadEnd<false, EndKind::kPixel>},
+    {nullptr, nullptr, "--to-point", "X,Y,Z", OptionRepeat::kOnce,
+     "drag to where the world point X,Y,Z projects and release there",
+     ReadEnd<false, EndKind::kWorld>},
+    {nullptr, nullptr, "--to-vertex", "[OBJ:]N", OptionRepeat::kOnce,
+     "drag to vertex N's projection and release there; with --snap the\n"
+     "end lands on the vertex exactly",
+     ReadEnd<false, EndKind::kVertex>},
+    {nullptr, nullptr, "--shift", nullptr, OptionRepeat::kRepeatable,
+     "hold shift: the end stays horizontal or vertical through the start",
+     [](CutLine& line, const std::string&) {
+       line.options.gesture.shift = true;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--snap", nullptr, OptionRepeat::kRepeatable,
+     "hold the right button while dragging: the end snaps to the vertex\n"
+     "nearest the pointer (within 10 px)",
+     [](CutLine& line, const std::string&) {
+       line.options.gesture.snap = true;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--current", "OBJ", OptionRepeat::kOnce,
+     "make OBJ (name or index) the current object (default: index 0)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       if (text.empty()) return "empty --current";
+       line.options.current = text;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--current-only", nullptr, OptionRepeat::kRepeatable,
+     "pick and cut only in the current object",
+     [](CutLine& line, const std::string&) {
+       line.options.current_only = true;
+       return std::string();
+     }},
+
+    {"View:\n", nullptr, "--view", "NAME", OptionRepeat::kOnce,
+     "front (default), back, left, right, top, bottom, or up to three\n"
+     "joined by '-', such as front-right-top",
+     [](CutLine& line, const std::string& text) -> std::string {
+       if (!ParseViewName(text, line.options.view)) {
+         return "unknown view '" + text +
+                "' (front, back, left, right, top, bottom, or up to three joined by '-')";
+       }
+       return std::string();
+     }},
+    {nullptr, nullptr, "--perspective", nullptr, OptionRepeat::kRepeatable,
+     "a perspective view from that direction (default: orthographic)",
+     [](CutLine& line, const std::string&) {
+       line.options.view.perspective = true;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--size", "WxH", OptionRepeat::kOnce,
+     "view size in pixels (default: 800x600)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       if (!ParseSize(text, line.options.view.width, line.options.view.height)) {
+         return "bad --size '" + text + "' (WIDTHxHEIGHT, each 16 to 16384)";
+       }
+       return std::string();
+     }},
+    {nullptr, nullptr, "--scale", "S", OptionRepeat::kOnce,
+     "do not fit the view: S pixels per unit (perspective: focal length\n"
+     "in pixels)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       ViewSetup& view = line.options.view;
+       if (!ParseFloats(text, &view.scale, 1) || !(view.scale > 0.0f)) {
+         return "bad --scale '" + text + "' (a positive number)";
+       }
+       view.has_scale = true;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--center", "X,Y,Z", OptionRepeat::kOnce,
+     "put this world point at the centre of the view (default: the\n"
+     "centre of the visible objects' bounding box)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       float xyz[3];
+       if (!ParseFloats(text, xyz, 3)) return "bad --center '" + text + "' (X,Y,Z)";
+       line.options.view.center = {xyz[0], xyz[1], xyz[2]};
+       line.options.view.has_center = true;
+       return std::string();
+     }},
+
+    {"Files:\n", "-o", "--output", "OUT.obj", OptionRepeat::kOnce,
+     "the cut mesh (written to a temporary file beside it, then renamed;\n"
+     "- or /dev/stdout: standard output, the summary then on standard\n"
+     "error)",
+     [](CutLine& line, const std::string& text) -> std::string {
+       if (text.empty()) return "empty output path";
+       line.options.output_path = text;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--svg", "PICTURE.svg", OptionRepeat::kOnce,
+     "the view before and after the cut, side by side: faces in their\n"
+     "colours, new edges and vertices highlighted, and the plug-in's\n"
+     "guides (yellow point, cyan segment) as it drew them",
+     [](CutLine& line, const std::string& text) -> std::string {
+       if (text.empty()) return "empty picture path";
+       line.options.svg_path = text;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--plugin", "PATH", OptionRepeat::kOnce, kPluginHelp,
+     [](CutLine& line, const std::string& text) {
+       return ReadPluginPath(line.options.plugin_path, text);
+     }},
+    {nullptr, nullptr, "--threads", "N", OptionRepeat::kOnce,
+     "threads for reading and writing the mesh (default: one per core\n"
+     "this program may run on); the output is the same for any N",
+     [](CutLine& line, const std::string& text) -> std::string {
+       int32_t threads = 0;
+       if (!ParseWholeInt(text.data(), text.data() + text.size(), threads) || threads < 1 ||
+           threads > kMaxThreads) {
+         return "bad --threads '" + text + "' (1 to " + std::to_string(kMaxThreads) + ")";
+       }
+       line.options.threads = threads;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--timings", nullptr, OptionRepeat::kRepeatable,
+     "each stage's time (and read and write rates) and the peak memory,\n"
+     "on standard error, for benchmarks",
+     [](CutLine& line, const std::string&) {
+       line.options.timings = true;
+       return std::string();
+     }},
+    {nullptr, "-q", "--quiet", nullptr, OptionRepeat::kRepeatable,
+     "no progress lines (they appear only on a terminal, for files that\n"
+     "take more than about a second)",
+     [](CutLine& line, const std::string&) {
+       line.options.quiet = true;
+       return std::string();
+     }},
+
+    {"After the cut:\n", nullptr, "--weld", nullptr, OptionRepeat::kRepeatable,
+     "merge new vertices that coincide with existing ones into them and\n"
+     "drop the faces that become degenerate (reported on standard error)",
+     [](CutLine& line, const std::string&) {
+       line.options.weld = true;
+       return std::string();
+     }},
+};
+
+// What the whole line must hold, once every option is read.
+std::string CheckCutLine(const CutLine& line) {
+  const CutOptions& options = line.options;
+  if (!line.has_input) return "no input mesh given";
+  if (options.output_path.empty()) return "no output given (-o OUT.obj)";
+  // Else the picture would silently replace the mesh just written.
+  if (options.svg_path == options.output_path) {
+    return "the picture and the mesh are both '" + options.output_path + "'";
+  }
+  if (!line.has_from) return "no press point given (--from X,Y or --from-vertex [OBJECT:]INDEX)";
+  if (!line.has_to) return "no end point given (--to X,Y or --to-vertex [OBJECT:]INDEX)";
+  return std::string();
+}
+
+bool Given(const std::vector<std::string>& args, size_t first, const char* word) {
+  return std::find(args.begin() + static_cast<std::ptrdiff_t>(std::min(first, args.size())),
+                   args.end(), word) != args.end();
+}
+
 }  // namespace
+
+const char kPluginHelp[] =
+    "the plug-in module (default: kerfmark.so beside this program; a\n"
+    "name without a slash is a file in the current folder)";
+
+std::string ReadPluginPath(std::string& plugin_path, const std::string& text) {
+  if (text.empty()) return "empty plug-in path (leave --plugin out for the default)";
+  plugin_path = text;
+  return std::string();
+}
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommand parsed;
-  auto usage = [&parsed](const std::string& message) {
-    parsed.kind = CommandKind::kUsageError;
-    parsed.error = message;
-    return parsed;
-  };
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      parsed.kind = CommandKind::kHelp;
-      return parsed;
-    }
-  }
-  if (args.empty()) return usage("no command given");
-  if (args[0] == "help") {
+  if (Given(args, 0, "--help") || Given(args, 0, "-h") || (!args.empty() && args[0] == "help")) {
     parsed.kind = CommandKind::kHelp;
     return parsed;
   }
-  if (args[0] == "--version" || args[0] == "version") {
+  std::string error;
+  if (args.empty()) {
+    error = "no command given";
+  } else if (args[0] == "--version" || args[0] == "version" ||
+             (args[0] == "cut" && Given(args, 1, "--version"))) {
     parsed.kind = CommandKind::kVersion;
     return parsed;
+  } else if (args[0] != "cut") {
+    error = (!args[0].empty() && args[0][0] == '-' ? "unknown option '" : "unknown command '") +
+            args[0] + "'";
+  } else {
+    CutLine line;
+    error = ParseOptions(args, 1, kCutOptions, line, ReadInput);
+    if (error.empty()) error = CheckCutLine(line);
+    parsed.options = line.options;
   }
-  if (args[0] != "cut") {
-    if (!args[0].empty() && args[0][0] == '-') return usage("unknown option '" + args[0] + "'");
-    return usage("unknown command '" + args[0] + "'");
-  }
-
-  CutOptions& options = parsed.options;
-  bool has_from = false, has_to = false, has_view = false, has_input = false;
-  std::vector<std::string> single_given;  // options that take one value, as given so far
-  for (size_t i = 1; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool has_inline_value = false;
-    if (name.size() > 2 && name.compare(0, 2, "--") == 0) {
-      size_t equals = name.find('=');
-      if (equals != std::string::npos) {
-        value = name.substr(equals + 1);
-        name = name.substr(0, equals);
-        has_inline_value = true;
-      }
-    }
-    auto take_value = [&](std::string& out) {
-      if (has_inline_value) {
-        out = value;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    auto is_flag = [&](const char* flag) { return name == flag && !has_inline_value; };
-
-    if (name.empty() || name[0] != '-' || name == "-") {
-      if (has_input) return usage("more than one input file: '" + args[i] + "'");
-      options.input_path = args[i];
-      has_input = true;
-      continue;
-    }
-    if (is_flag("--version")) {
-      parsed.kind = CommandKind::kVersion;
-      return parsed;
-    }
-    if (is_flag("--shift")) {
-      options.gesture.shift = true;
-    } else if (is_flag("--snap")) {
-      options.gesture.snap = true;
-    } else if (is_flag("--perspective")) {
-      options.view.perspective = true;
-    } else if (is_flag("--current-only")) {
-      options.current_only = true;
-    } else if (is_flag("--quiet") || is_flag("-q")) {
-      options.quiet = true;
-    } else if (is_flag("--weld")) {
-      options.weld = true;
-    } else if (is_flag("--timings")) {
-      options.timings = true;
-    } else if (name == "-o" || name == "--output" || name == "--svg" || name == "--plugin" ||
-               name == "--view" || name == "--size" || name == "--from" || name == "--to" ||
-               name == "--via" || name == "--from-vertex" || name == "--to-vertex" ||
-               name == "--current" || name == "--scale" || name == "--center" ||
-               name == "--from-point" || name == "--to-point" || name == "--via-point") {
-      std::string text;
-      if (!take_value(text)) return usage("option '" + name + "' needs a value");
-      if (name == "-o" || name == "--output" || name == "--svg" || name == "--size" ||
-          name == "--scale" || name == "--center" || name == "--plugin" || name == "--current") {
-        const std::string key = name == "--output" ? "-o" : name;
-        for (const std::string& given : single_given) {
-          if (given == key) return usage(name + " given twice");
-        }
-        single_given.push_back(key);
-      }
-      if (name == "-o" || name == "--output") {
-        if (text.empty()) return usage("empty output path");
-        options.output_path = text;
-      } else if (name == "--svg") {
-        if (text.empty()) return usage("empty picture path");
-        options.svg_path = text;
-      } else if (name == "--plugin") {
-        options.plugin_path = text;
-      } else if (name == "--view") {
-        if (has_view) return usage("--view given twice");
-        if (!ParseViewName(text, options.view)) {
-          return usage("unknown view '" + text +
-                       "' (front, back, left, right, top, bottom, or up to three joined by '-')");
-        }
-        has_view = true;
-      } else if (name == "--size") {
-        if (!ParseSize(text, options.view.width, options.view.height)) {
-          return usage("bad --size '" + text + "' (WIDTHxHEIGHT, each 16 to 16384)");
-        }
-      } else if (name == "--scale") {
-        if (!ParseFloats(text, &options.view.scale, 1) || !(options.view.scale > 0.0f)) {
-          return usage("bad --scale '" + text + "' (a positive number)");
-        }
-        options.view.has_scale = true;
-      } else if (name == "--center") {
-        float xyz[3];
-        if (!ParseFloats(text, xyz, 3)) return usage("bad --center '" + text + "' (X,Y,Z)");
-        options.view.center = {xyz[0], xyz[1], xyz[2]};
-        options.view.has_center = true;
-      } else if (name == "--from" || name == "--to" || name == "--from-vertex" ||
-                 name == "--to-vertex" || name == "--from-point" || name == "--to-point") {
-        // A pixel, a vertex or a world point, for either end; each end is given once.
-        const bool vertex = name == "--from-vertex" || name == "--to-vertex";
-        const bool world = name == "--from-point" || name == "--to-point";
-        GesturePoint point;
-        const bool read = vertex  ? ParseVertexPoint(text, point)
-                          : world ? ParseWorldPoint(text, point.world)
-                                  : ParsePixel(text, point.pixel);
-        if (!read) {
-          return usage("bad " + name + " '" + text + "' (" +
-                       (vertex  ? "[OBJECT:]INDEX"
-                        : world ? "X,Y,Z in world units"
-                                : "X,Y in pixels") +
-                       ")");
-        }
-        point.is_world = world;
-        point.text = text;
-        const bool from = name == "--from" || name == "--from-vertex" || name == "--from-point";
-        bool& has = from ? has_from : has_to;
-        if (has) {
-          return usage(std::string("the gesture's ") + (from ? "from" : "to") +
-                       " point is given twice");
-        }
-        has = true;
-        (from ? options.gesture.from : options.gesture.to) = point;
-      } else if (name == "--via") {
-        ScreenPixel pixel;
-        if (!ParsePixel(text, pixel)) return usage("bad --via '" + text + "' (X,Y in pixels)");
-        options.gesture.via.push_back(pixel);
-      } else if (name == "--via-point") {
-        Point3 world;
-        if (!ParseWorldPoint(text, world)) {
-          return usage("bad --via-point '" + text + "' (X,Y,Z in world units)");
-        }
-        options.gesture.via_points.push_back({options.gesture.via.size(), world});
-      } else if (name == "--current") {
-        if (text.empty()) return usage("empty --current");
-        options.current = text;
-      }
-    } else {
-      return usage("unknown option '" + name + "'");
-    }
-  }
-  if (!has_input) return usage("no input mesh given");
-  if (options.output_path.empty()) return usage("no output given (-o OUT.obj)");
-  // Else the picture would silently replace the mesh just written.
-  if (options.svg_path == options.output_path) {
-    return usage("the picture and the mesh are both '" + options.output_path + "'");
-  }
-  if (!has_from) return usage("no press point given (--from X,Y or --from-vertex [OBJECT:]INDEX)");
-  if (!has_to) return usage("no end point given (--to X,Y or --to-vertex [OBJECT:]INDEX)");
-  parsed.kind = CommandKind::kCut;
+  parsed.kind = error.empty() ? CommandKind::kCut : CommandKind::kUsageError;
+  parsed.error = error;
   return parsed;
 }
 
 const char* VersionText() { return "kerfmark " KERFMARK_VERSION "\n"; }
 
 const char* HelpText() {
-  return R"(Usage: kerfmark cut MESH.obj -o OUT.obj [options]
+  static const std::string text = std::string(R"(Usage: kerfmark cut MESH.obj -o OUT.obj [options]
        kerfmark --help | --version
 
 Loads MESH.obj, frames it in a view, plays one knife gesture through the Kerfmark plug-in
@@ -231,48 +326,8 @@ Loads MESH.obj, frames it in a view, plays one knife gesture through the Kerfmar
 visible object that the screen segment crosses is cut; a press and end on opposite corners
 of one quad splits it along that diagonal. All edits are the plug-in's own.
 
-Gesture (one press point and one end point are required):
-  --from X,Y                press at pixel X,Y; it must lie within 10 px of a vertex
-  --from-vertex [OBJ:]N     press on vertex N of object OBJ (name or index; default: the
-                            current object), at its projection rounded to the nearest pixel
-  --from-point X,Y,Z        press where the world point X,Y,Z projects (the 10 px rule holds)
-  --via X,Y                 drag through X,Y first (repeatable, in order; one drag event each)
-  --via-point X,Y,Z         drag through where the world point X,Y,Z projects (repeatable)
-  --to X,Y                  drag to X,Y and release there
-  --to-point X,Y,Z          drag to where the world point X,Y,Z projects and release there
-  --to-vertex [OBJ:]N       drag to vertex N's projection and release there; with --snap the
-                            end lands on the vertex exactly
-  --shift                   hold shift: the end stays horizontal or vertical through the start
-  --snap                    hold the right button while dragging: the end snaps to the vertex
-                            nearest the pointer (within 10 px)
-  --current OBJ             make OBJ (name or index) the current object (default: index 0)
-  --current-only            pick and cut only in the current object
-
-View:
-  --view NAME               front (default), back, left, right, top, bottom, or up to three
-                            joined by '-', such as front-right-top
-  --perspective             a perspective view from that direction (default: orthographic)
-  --size WxH                view size in pixels (default: 800x600)
-  --scale S                 do not fit the view: S pixels per unit (perspective: focal length
-                            in pixels)
-  --center X,Y,Z            put this world point at the centre of the view (default: the
-                            centre of the visible objects' bounding box)
-
-Files:
-  -o, --output OUT.obj      the cut mesh (written to a temporary file beside it, then renamed)
-  --svg PICTURE.svg         the view before and after the cut, side by side: faces in their
-                            colours, new edges and vertices highlighted, and the plug-in's
-                            guides (yellow point, cyan segment) as it drew them
-  --plugin PATH             the plug-in module (default: kerfmark.so beside this program)
-  --timings                 each stage's time (and read and write rates) and the peak memory,
-                            on standard error, for benchmarks
-  -q, --quiet               no progress lines (they appear only on a terminal, for files that
-                            take more than about a second)
-
-After the cut:
-  --weld                    merge new vertices that coincide with existing ones into them and
-                            drop the faces that become degenerate (reported on standard error)
-
+)") + OptionsHelp(kCutOptions, 28) +
+                                  R"(
 OBJ: objects (o), positions, texture coordinates (vt, one per face corner), materials
 (usemtl, with mtllib kept as written), faces (f), lines (l; a polyline becomes one line per
 segment), points (p) and vertex colours (v x y z r g b). Each corner takes its vertex's colour.
@@ -290,7 +345,8 @@ When a gesture point was given in world space, the line ends with the pixels use
 Standard error reports what in a cut may surprise: new vertices on top of old ones, faces of
 zero area, faces left whole with one cut edge (T-junctions), and crossed faces of more than
 four corners left whole. Output files must differ from each other, and the picture from the
-input; a device or FIFO output (/dev/null) is written in place, never replaced.
+input; a device or FIFO output (/dev/null) is written in place, never replaced, and a FIFO
+that nothing reads is refused.
 
 Exit status:
   0  something was cut
@@ -299,4 +355,5 @@ Exit status:
   2  usage error in the command line (nothing is written)
   3  the gesture cut nothing (the outputs are written all the same, unchanged)
 )";
+  return text.c_str();
 }

@@ -29,6 +29,7 @@ struct CutOptions {
   bool quiet = false;    // no progress lines
   bool weld = false;     // merge the new vertices that coincide with old ones, after the cut
   bool timings = false;  // each stage's time, rate and the peak memory on standard error
+  int threads = 0;       // for reading and writing; 0: one per core
 };
 
 enum class CommandKind { kCut, kHelp, kVersion, kUsageError };
@@ -41,6 +42,11 @@ struct ParsedCommand {
 
 // args excludes the program name.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args);
+
+// --plugin PATH, alike in every command: its help, and the value read into plugin_path (an
+// empty path is a usage error: leaving the option out asks for the default).
+extern const char kPluginHelp[];
+std::string ReadPluginPath(std::string& plugin_path, const std::string& text);
 
 const char* HelpText();
 const char* VersionText();  // "kerfmark X.Y.Z\n"

@@ -48,3 +48,17 @@ function(kerfmark_include_root name folder)
     target_include_directories(${name} PUBLIC ${root})
   endif()
 endfunction()
+
+# An include root that holds only the named headers of folder, for a target that may use those
+# and no others of it: kerfmark_header_root(target root_name folder header...).
+function(kerfmark_header_root name root_name folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${root_name})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  foreach(header ${ARGN})
+    if(NOT EXISTS ${root}/${folder}/${header})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${root}/${folder}/${header}
+           SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} INTERFACE ${root})
+endfunction()

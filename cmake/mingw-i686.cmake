@@ -1,12 +1,5 @@
-# Cross-compiles the Win32 build with MinGW-w64 for i686 (posix threads, for std::mutex).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles the 32-bit Windows build with MinGW-w64 for i686; tests in a 32-bit Wine prefix.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Tests run under Wine, with a prefix inside the build tree.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+set(KERFMARK_MINGW_TRIPLE i686-w64-mingw32)
+set(KERFMARK_WINDOWS_BUILD win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -159,7 +159,8 @@ struct HostApi {
 #undef KM_HOST_UNUSED_FIELD
 
 constexpr int kHostFunctionCount = 140;
-static_assert(sizeof(HostApi) == kHostFunctionCount * sizeof(void*), "HostApi has 140 entries");
+static_assert(sizeof(HostApi) == kHostFunctionCount * kBoundaryLayout.pointer,
+              "HostApi has 140 pointer-sized entries");
 
 // The process-wide table. Written only by MQInit, before the host sends events (and, for the
 // length of one event, by SilentHost).

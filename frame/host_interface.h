@@ -5,6 +5,7 @@
 // document excepted, see the tool). Key/value lists are the caller's and last one call.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "frame/abi.h"
@@ -54,8 +55,13 @@ struct EditOptions {
 
 static_assert(sizeof(Point3) == 12, "Point3 is three float32");
 static_assert(sizeof(Coord2) == 8, "Coord2 is two float32");
-static_assert(sizeof(KeyValue) == 2 * sizeof(void*), "KeyValue is two pointer-sized fields");
-static_assert(sizeof(RequestBlock) == (sizeof(void*) == 4 ? 16 : 24), "RequestBlock layout");
+static_assert(sizeof(DocumentRef) == kBoundaryLayout.pointer, "handles are pointer-sized");
+static_assert(sizeof(KeyValue) == kBoundaryLayout.key_value, "KeyValue layout");
+static_assert(offsetof(KeyValue, value) == kBoundaryLayout.pointer, "KeyValue::value follows key");
+static_assert(sizeof(RequestBlock) == kBoundaryLayout.request_block, "RequestBlock layout");
+static_assert(offsetof(RequestBlock, reserved) == 8, "RequestBlock: three uint32 first");
+static_assert(offsetof(RequestBlock, list) == kBoundaryLayout.request_block_list,
+              "RequestBlock::list offset");
 static_assert(sizeof(EditOptions) == 13 * 4, "EditOptions is thirteen int32");
 
 // Event codes of MQOnEvent, each named after the operation it reaches (frame/plugin_classes.h).

@@ -63,7 +63,8 @@ class STANDIN_API Object {
   ObjectRef handle() { return reinterpret_cast<ObjectRef>(this); }
   static Object* From(ObjectRef ref) { return reinterpret_cast<Object*>(ref); }
 
-  // Raw storage, read by the host functions in host/exports_*.cpp.
+  // Raw storage, read by the host functions in host/exports_*.cpp and written in bulk only
+  // through ObjectBuilder (host/object_builder.h), which keeps ref_counts in step.
   struct FaceSlot {
     uint32_t first_corner;  // index into the corner arrays
     int32_t point_count;    // 0: empty slot

@@ -2,11 +2,13 @@
 """Writes the release zip and its .sha256: package.py OUT.zip FILE...
 
 The zip holds each FILE under its base name and SHA256SUMS of them all. Nothing in it depends on
-when, where or by whom it was made: entries in name order, one fixed date, no owner or
-permission bits, no extra fields, the same compression for every entry.
+when, where or by whom it was made: entries in name order, one fixed date, one fixed mode
+(a plain file anyone may read, 0644), no owner, no extra fields, the same compression for every
+entry.
 """
 import hashlib
 import os
+import stat
 import sys
 import zipfile
 
@@ -15,8 +17,10 @@ FIXED_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip entry can hold
 
 def entry(name, data):
     info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
-    info.create_system = 0  # MS-DOS: no Unix owner or mode
-    info.external_attr = 0
+    # Made on Unix, so that unzip takes the high half of the attributes as the mode; without one
+    # it unpacks the files readable by their owner only.
+    info.create_system = 3
+    info.external_attr = (stat.S_IFREG | 0o644) << 16
     info.compress_type = zipfile.ZIP_DEFLATED
     return info, data
 

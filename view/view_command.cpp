@@ -1,8 +1,9 @@
 #include "view/view_command.h"
 
-#include <set>
+#include <algorithm>
 
 #include "cli/number_text.h"
+#include "cli/option_table.h"
 #include "cli/options.h"
 #include "view/host_thread.h"
 #include "view/view_session.h"
@@ -10,74 +11,79 @@
 
 namespace {
 
-constexpr const char* kViewHelp =
-    "Usage: kerfmark view MESH.obj [-o OUT.obj] [--port P] [--open] [--host H] [--plugin PATH]\n"
-    "\n"
-    "Opens MESH.obj in the stand-in host with the knife plug-in and serves a page to cut it by\n"
-    "hand: press on a vertex, drag, release. The page's address is printed; Ctrl-C stops.\n"
-    "\n"
-    "  -o OUT.obj      where the page's Save writes (atomically); without it, Save is refused\n"
-    "  --port P        listen on port P (default 8470, or the next free one; 0: any)\n"
-    "  --open          start the desktop's browser on the page\n"
-    "  --host H        listen on address H instead of 127.0.0.1; the page answers only when\n"
-    "                  opened at that address (other machines: only on a network you trust)\n"
-    "  --plugin PATH   the plug-in module (default kerfmark.so beside the program)\n";
-
 struct ViewOptions {
   ViewFiles files;
   ServerSetup server;
 };
 
+std::string ReadMesh(ViewOptions& options, const std::string& word) {
+  if (!options.files.input_path.empty()) return "more than one mesh given: '" + word + "'";
+  options.files.input_path = word;
+  return std::string();
+}
+
+// Keep the help's column: its text starts at column 24 and wraps before column 96.
+const OptionSpec<ViewOptions> kViewOptions[] = {
+    {nullptr, "-o", "--output", "OUT.obj", OptionRepeat::kOnce,
+     "where the page's Save writes (atomically); without it, Save is refused",
+     [](ViewOptions& options, const std::string& text) -> std::string {
+       if (text.empty()) return "empty output path";
+       options.files.output_path = text;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--port", "P", OptionRepeat::kOnce,
+     "listen on port P (default 8470, or the next free one; 0: any)",
+     [](ViewOptions& options, const std::string& text) -> std::string {
+       int32_t port = -1;
+       if (!ParseWholeInt(text.data(), text.data() + text.size(), port) || port < 0 ||
+           port > 65535) {
+         return "--port: '" + text + "' is not a port number";
+       }
+       options.server.port = port;
+       options.server.port_given = true;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--open", nullptr, OptionRepeat::kRepeatable,
+     "start the desktop's browser on the page",
+     [](ViewOptions& options, const std::string&) {
+       options.server.open_browser = true;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--host", "H", OptionRepeat::kOnce,
+     "listen on address H instead of 127.0.0.1; the page answers only when\n"
+     "opened at that address (other machines: only on a network you trust)",
+     [](ViewOptions& options, const std::string& text) -> std::string {
+       if (text.empty()) return "--host needs an address";
+       options.server.listen_host = text;
+       return std::string();
+     }},
+    {nullptr, nullptr, "--plugin", "PATH", OptionRepeat::kOnce, kPluginHelp,
+     [](ViewOptions& options, const std::string& text) {
+       return ReadPluginPath(options.files.plugin_path, text);
+     }},
+};
+
+std::string ViewHelp() {
+  return "Usage: kerfmark view MESH.obj [-o OUT.obj] [--port P] [--open] [--host H] [--plugin "
+         "PATH]\n"
+         "\n"
+         "Opens MESH.obj in the stand-in host with the knife plug-in and serves a page to cut it "
+         "by\n"
+         "hand: press on a vertex, drag, release. The page's address is printed; Ctrl-C stops.\n"
+         "\n" +
+         OptionsHelp(kViewOptions, 24);
+}
+
 // Empty on success, else the usage error.
 std::string ParseView(const std::vector<std::string>& args, ViewOptions& options, bool& help) {
-  help = false;
-  std::set<std::string> given;  // options that take one value: once each, as for `kerfmark cut`
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "-o" || arg == "--output" || arg == "--port" || arg == "--host" ||
-        arg == "--plugin") {
-      if (!given.insert(arg == "--output" ? "-o" : arg).second) return arg + " given twice";
-    }
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-      return std::string();
-    } else if (arg == "-o" || arg == "--output") {
-      if (!value(options.files.output_path) || options.files.output_path.empty()) {
-        return arg + " needs a file";
-      }
-    } else if (arg == "--port") {
-      int32_t port = -1;
-      if (!value(text)) return "--port needs a number";
-      if (!ParseWholeInt(text.data(), text.data() + text.size(), port) || port < 0 ||
-          port > 65535) {
-        return "--port: '" + text + "' is not a port number";
-      }
-      options.server.port = port;
-      options.server.port_given = true;
-    } else if (arg == "--host") {
-      if (!value(options.server.listen_host) || options.server.listen_host.empty()) {
-        return "--host needs an address";
-      }
-    } else if (arg == "--open") {
-      options.server.open_browser = true;
-    } else if (arg == "--plugin") {
-      if (!value(options.files.plugin_path)) return "--plugin needs a path";
-    } else if (!arg.empty() && arg[0] == '-') {
-      return "unknown option '" + arg + "'";
-    } else if (options.files.input_path.empty()) {
-      options.files.input_path = arg;
-    } else {
-      return "more than one mesh given: '" + arg + "'";
-    }
+  help = std::find(args.begin(), args.end(), "--help") != args.end() ||
+         std::find(args.begin(), args.end(), "-h") != args.end();
+  if (help) return std::string();
+  std::string error = ParseOptions(args, 1, kViewOptions, options, ReadMesh);
+  if (error.empty() && options.files.input_path.empty()) {
+    error = "view needs a mesh: kerfmark view MESH.obj";
   }
-  if (options.files.input_path.empty()) return "view needs a mesh: kerfmark view MESH.obj";
-  return std::string();
+  return error;
 }
 
 }  // namespace
@@ -87,7 +93,7 @@ int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   bool help = false;
   const std::string usage = ParseView(args, options, help);
   if (help) {
-    out << kViewHelp;
+    out << ViewHelp();
     return kExitCut;
   }
   if (!usage.empty()) {

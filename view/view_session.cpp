@@ -11,9 +11,8 @@
 #include "cli/color_byte.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
-#include "cli/obj_reader.h"
+#include "cli/mesh_with_plugin.h"
 #include "cli/obj_writer.h"
-#include "cli/plugin_module.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
 
@@ -196,16 +195,9 @@ void ViewSession::Close() {
 
 bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
-  standin::TheHost().Reset();
-  if (!ReadObj(files.input_path, document_, materials_, error)) return false;
+  plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, materials_, error);
+  if (plugin_ == nullptr) return false;
   material_colors_ = MaterialColors(files.input_path, materials_);
-  const std::string plugin_path =
-      files.plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : files.plugin_path;
-  plugin_ = LoadedPlugin(plugin_path, error);
-  if (plugin_ == nullptr) {
-    error = "cannot load the plug-in: " + error;
-    return false;
-  }
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }

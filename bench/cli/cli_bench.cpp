@@ -1,7 +1,10 @@
 // `make bench-cli`: the whole command-line knife on generated quad grids, stage by stage, beside
 // the cost of the bytes themselves and, when `blender` is on PATH, Blender's import + bisect +
-// export of the same files. Runs are interleaved and the fastest of each kind is reported.
+// export of the same files. Runs are interleaved and the fastest of each kind is reported. With
+// --reader, then the read stage alone beside the peer parsers on four files, on every core, two
+// and one, each reading a child process pinned to those cores.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +31,9 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// An N x N grid of quads over [0, 1]^2 at z = 0, one vt per vertex, faces v/vt.
-bool WriteGrid(const std::string& path, int n) {
+// An N x N grid of quads over [0, 1]^2 at z = 0, one vt per vertex, faces v/vt; triangulated,
+// each quad as two triangles.
+bool WriteGrid(const std::string& path, int n, bool triangulated = false) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   std::vector<char> buffer(size_t{1} << 20);
@@ -67,20 +72,70 @@ bool WriteGrid(const std::string& path, int n) {
     for (int i = 0; i < n; ++i) {
       const long a = static_cast<long>(j) * (n + 1) + i + 1;
       const long corners[4] = {a, a + 1, a + n + 2, a + n + 1};
-      char* at = room();
-      char* start = at;
-      *at++ = 'f';
-      for (long c : corners) {
-        *at++ = ' ';
-        at = std::to_chars(at, at + 24, c).ptr;
-        *at++ = '/';
-        at = std::to_chars(at, at + 24, c).ptr;
+      const long halves[2][3] = {{a, a + 1, a + n + 2}, {a, a + n + 2, a + n + 1}};
+      auto face = [&](const long* list, int count) {
+        char* at = room();
+        char* start = at;
+        *at++ = 'f';
+        for (int k = 0; k < count; ++k) {
+          *at++ = ' ';
+          at = std::to_chars(at, at + 24, list[k]).ptr;
+          *at++ = '/';
+          at = std::to_chars(at, at + 24, list[k]).ptr;
+        }
+        *at++ = '\n';
+        used += static_cast<size_t>(at - start);
+      };
+      if (triangulated) {
+        face(halves[0], 3);
+        face(halves[1], 3);
+      } else {
+        face(corners, 4);
       }
-      *at++ = '\n';
-      used += static_cast<size_t>(at - start);
     }
   }
   flush();
+  return std::fclose(file) == 0;
+}
+
+// A closed M x M quad mesh on a torus, as a modeller exports a smooth subdivided surface: six
+// decimals a position and a texture coordinate, four a normal, every corner v/vt/vn.
+bool WriteDenseMesh(const std::string& path, int m) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "# %d x %d torus\no Torus\n", m, m);
+  const double pi = 3.14159265358979323846;
+  auto angle = [&](int i) { return 2.0 * pi * i / m; };
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i < m; ++i) {
+      const double r = 1.0 + 0.35 * std::cos(angle(j));
+      std::fprintf(file, "v %.6f %.6f %.6f\n", r * std::cos(angle(i)), 0.35 * std::sin(angle(j)),
+                   r * std::sin(angle(i)));
+    }
+  }
+  for (int j = 0; j <= m; ++j) {
+    for (int i = 0; i <= m; ++i) {
+      std::fprintf(file, "vt %.6f %.6f\n", static_cast<double>(i) / m, static_cast<double>(j) / m);
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i < m; ++i) {
+      std::fprintf(file, "vn %.4f %.4f %.4f\n", std::cos(angle(j)) * std::cos(angle(i)),
+                   std::sin(angle(j)), std::cos(angle(j)) * std::sin(angle(i)));
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    for (int i = 0; i < m; ++i) {
+      const int ring[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+      std::fputc('f', file);
+      for (const auto& corner : ring) {
+        const long v = static_cast<long>(corner[1] % m) * m + corner[0] % m + 1;
+        const long t = static_cast<long>(corner[1]) * (m + 1) + corner[0] + 1;
+        std::fprintf(file, " %ld/%ld/%ld", v, t, v);
+      }
+      std::fputc('\n', file);
+    }
+  }
   return std::fclose(file) == 0;
 }
 
@@ -107,13 +162,20 @@ struct Run {
   std::string err;
 };
 
-// The program as a child, its output into files of the scratch folder.
-Run RunChild(const std::vector<std::string>& args, const std::string& scratch) {
+// The program as a child, its output into files of the scratch folder; with cores > 0, pinned
+// to the first that many.
+Run RunChild(const std::vector<std::string>& args, const std::string& scratch, int cores = 0) {
   const std::string out_path = scratch + "/child.out", err_path = scratch + "/child.err";
   Run run;
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (cores > 0) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int core = 0; core < cores; ++core) CPU_SET(core, &set);
+      sched_setaffinity(0, sizeof(set), &set);
+    }
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
@@ -220,10 +282,90 @@ double Blender(const std::string& err, const char* stage) {
   return name == std::string::npos ? 0.0 : std::atof(err.c_str() + name + std::strlen(stage) + 2);
 }
 
+// The read stage alone, every reader on every file, interleaved; the fastest run of each.
+void CompareReaders(const std::string& reader, const std::string& scratch, int reps) {
+  struct File {
+    std::string label, path;
+  };
+  std::vector<File> files = {
+      {"1000^2 grid, v/vt", scratch + "/grid-1000.obj"},
+      {"2000^2 grid, v/vt", scratch + "/grid-2000.obj"},
+      {"2000^2 grid triangulated", scratch + "/grid-2000-triangles.obj"},
+      {"700^2 torus, v/vt/vn", scratch + "/torus-700.obj"},
+  };
+  const Clock::time_point start = Clock::now();
+  if ((FileSize(files[0].path) == 0 && !WriteGrid(files[0].path, 1000)) ||
+      (FileSize(files[1].path) == 0 && !WriteGrid(files[1].path, 2000)) ||
+      !WriteGrid(files[2].path, 2000, true) || !WriteDenseMesh(files[3].path, 700)) {
+    std::fprintf(stderr, "cannot write the files to read in %s\n", scratch.c_str());
+    return;
+  }
+  std::printf("\nread stage: files ready in %.1f s\n", Since(start));
+  const char* readers[] = {"read-once", "mmap-scan", "kerfmark", "rapidobj", "fast_obj"};
+  constexpr int kReaders = 5;
+  const int all = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  const int settings[] = {0, 2, 1};  // cores: every one, two, one
+  constexpr int kSettings = 3;
+  std::vector<double> best(files.size() * kReaders * kSettings, 0.0);
+  std::vector<bool> present(kReaders, true);
+  for (int rep = 0; rep < reps; ++rep) {
+    for (size_t f = 0; f < files.size(); ++f) {
+      for (int s = 0; s < kSettings; ++s) {
+        for (int r = 0; r < kReaders; ++r) {
+          if (!present[r]) continue;
+          const Run run = RunChild({reader, readers[r], files[f].path}, scratch, settings[s]);
+          const size_t at = run.err.find("seconds ");
+          if (!run.ok || at == std::string::npos) {
+            if (run.err.find("no reader") != std::string::npos) {
+              present[r] = false;
+            } else {
+              std::fprintf(stderr, "%s failed on %s:\n%s\n", readers[r], files[f].path.c_str(),
+                           run.err.c_str());
+            }
+            continue;
+          }
+          double& slot = best[(f * kReaders + r) * kSettings + s];
+          const double seconds = std::atof(run.err.c_str() + at + 8);
+          if (slot == 0.0 || seconds < slot) slot = seconds;
+        }
+      }
+    }
+  }
+  std::printf(
+      "\n| file | MB | reader | MB/s, %d cores | MB/s, 2 cores | MB/s, 1 core | x kerfmark, %d "
+      "cores | x kerfmark, 2 cores | x kerfmark, 1 core |\n|---|---|---|---|---|---|---|---|---|\n",
+      all, all);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const double mb = FileSize(files[f].path) / 1e6;
+    for (int r = 0; r < kReaders; ++r) {
+      if (!present[r]) continue;
+      std::printf("| %s | %.0f | %s |", files[f].label.c_str(), mb, readers[r]);
+      for (int s = 0; s < kSettings; ++s) {
+        const double seconds = best[(f * kReaders + r) * kSettings + s];
+        if (seconds > 0.0) {
+          std::printf(" %.0f |", mb / seconds);
+        } else {
+          std::printf(" - |");
+        }
+      }
+      for (int s = 0; s < kSettings; ++s) {
+        const double seconds = best[(f * kReaders + r) * kSettings + s];
+        const double ours = best[(f * kReaders + 2) * kSettings + s];
+        if (seconds > 0.0 && ours > 0.0) {
+          std::printf(" %.2f |", ours / seconds);
+        } else {
+          std::printf(" - |");
+        }
+      }
+      std::printf("\n");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string kerfmark, scratch = "bench-cli", script;
+  std::string kerfmark, scratch = "bench-cli", script, reader;
   std::vector<int> sizes = {316, 1000, 2000};
   int reps = 3, blender_reps = 2;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -231,6 +373,7 @@ int main(int argc, char** argv) {
     if (name == "--kerfmark") kerfmark = value;
     if (name == "--scratch") scratch = value;
     if (name == "--blender-script") script = value;
+    if (name == "--reader") reader = value;
     if (name == "--reps") reps = std::max(1, std::atoi(value.c_str()));
     if (name == "--blender-reps") blender_reps = std::max(0, std::atoi(value.c_str()));
     if (name == "--sizes") {
@@ -243,9 +386,10 @@ int main(int argc, char** argv) {
     }
   }
   if (kerfmark.empty()) {
-    std::fprintf(stderr,
-                 "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
-                 "[--sizes 316,1000,2000] [--blender-script PATH] [--blender-reps R]\n");
+    std::fprintf(
+        stderr,
+        "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
+        "[--sizes 316,1000,2000] [--blender-script PATH] [--blender-reps R] [--reader PATH]\n");
     return 2;
   }
   mkdir(scratch.c_str(), 0755);
@@ -349,5 +493,6 @@ int main(int argc, char** argv) {
                   run.wall / ours[s].run.wall);
     }
   }
+  if (!reader.empty()) CompareReaders(reader, scratch, reps);
   return 0;
 }

@@ -88,6 +88,21 @@ TEST(CliAtomicFile, ReplacingKeepsTheTargetsPermissions) {
   EXPECT_EQ(ReadText(target), "new\n");
 }
 
+// The temporary name beside the target stays within the folder's limit on names (255 bytes).
+TEST(CliAtomicFile, NamesUpToTheLimitAreWritten) {
+  for (size_t length : {200, 244, 245, 250, 255}) {
+    SCOPED_TRACE(length);
+    ScratchDir dir;
+    const std::string name = std::string(length - 4, 'n') + ".obj";
+    PendingFile file;
+    std::string error;
+    ASSERT_TRUE(file.Write(dir.Path(name), "new\n", error)) << error;
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadText(dir.Path(name)), "new\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+  }
+}
+
 TEST(CliAtomicFile, UnwritablePlacesFailWithTheirName) {
   ScratchDir dir;
   struct Case {

@@ -54,23 +54,34 @@ RunResult RunInProcess(const std::vector<std::string>& args) {
   return result;
 }
 
-RunResult RunProgram(const std::vector<std::string>& args, const ScratchDir& scratch) {
+RunResult RunProgram(const std::vector<std::string>& args, const ScratchDir& scratch,
+                     const ProgramRun& how) {
   auto quoted = [](const std::string& text) {
     std::string out = "'";
     for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
   };
-  std::string command = quoted(KERFMARK_PROGRAM);
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  const std::string out_path = scratch.Path(".stdout"), err_path = scratch.Path(".stderr");
-  command += " >" + quoted(out_path) + " 2>" + quoted(err_path) + " </dev/null";
+  std::string program = quoted(KERFMARK_PROGRAM);
+  if (how.timeout_seconds > 0) {
+    program = "timeout -k 5 " + std::to_string(how.timeout_seconds) + " " + program;
+  }
+  for (const std::string& arg : args) program += " " + quoted(arg);
+  const std::string out_path = scratch.Path(".stdout"), err_path = scratch.Path(".stderr"),
+                    status_path = scratch.Path(".status");
+  program += " 2>" + quoted(err_path) + " </dev/null";
+  std::string command = how.in_scratch ? "cd " + quoted(scratch.Path("")) + " && " : "";
+  if (how.stdout_to_pipe) {
+    command += "(" + program + "; echo $? >" + quoted(status_path) + ") | cat >" + quoted(out_path);
+  } else {
+    command += program + " >" + quoted(out_path);
+  }
   RunResult result;
   int raw = std::system(command.c_str());
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (how.stdout_to_pipe) result.status = std::atoi(ReadText(status_path).c_str());
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
+  for (const std::string& path : {out_path, err_path, status_path}) std::filesystem::remove(path);
   return result;
 }
 

@@ -29,8 +29,17 @@ struct RunResult {
 
 // RunKerfmark in this process.
 RunResult RunInProcess(const std::vector<std::string>& args);
-// The built program as a child process.
-RunResult RunProgram(const std::vector<std::string>& args, const ScratchDir& scratch);
+// How RunProgram starts the program.
+struct ProgramRun {
+  bool in_scratch = false;      // in the scratch folder rather than the test's working folder
+  bool stdout_to_pipe = false;  // standard output a pipe rather than a file
+  int timeout_seconds = 0;      // 0: none; else the program is killed then (status 124)
+};
+
+// The built program as a child process, its output captured in files of the scratch folder that
+// are gone when it returns.
+RunResult RunProgram(const std::vector<std::string>& args, const ScratchDir& scratch,
+                     const ProgramRun& how = ProgramRun());
 
 // Lines of text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -1,5 +1,6 @@
 // Outputs and options as a careful, hostile user gives them: devices, FIFOs, links, one file by
 // two names, signals, options given twice.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,7 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "cli/atomic_file.h"
 #include "cli/options.h"
@@ -51,7 +52,7 @@ TEST(CliHostilePaths, DevicesAreWrittenInPlaceNeverReplaced) {
       EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
     EXPECT_TRUE(IsCharacterDevice(c.target));
-    // The picture is committed after the mesh, so a failed mesh leaves no picture either.
+    // Devices are written before any file is renamed, so a failed mesh leaves no picture.
     EXPECT_EQ(Exists(dir.Path("cut.svg")), c.status == kExitCut);
     const std::vector<std::string> written = {"cut.svg", "in.obj"}, none = {"in.obj"};
     EXPECT_EQ(dir.Names(), c.status == kExitCut ? written : none);
@@ -62,15 +63,113 @@ TEST(CliHostilePaths, AFifoIsWrittenThroughAndStaysAFifo) {
   ScratchDir dir;
   WriteText(dir.Path("in.obj"), kQuad);
   ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = ReadText(dir.Path("pipe")); });
+  // The reader is there before the program writes; the mesh fits in the pipe's buffer.
+  const int reader = open(dir.Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   RunResult run = RunInProcess(CutArgs(dir, {"-o", dir.Path("pipe")}));
-  reader.join();
+  std::string received;
+  char buffer[4096];
+  for (ssize_t got; (got = read(reader, buffer, sizeof(buffer))) > 0;) received.append(buffer, got);
+  close(reader);
   EXPECT_EQ(run.status, kExitCut) << run.err;
   EXPECT_NE(received.find("f 3 4 1\n"), std::string::npos) << received;
   struct stat info;
   ASSERT_EQ(lstat(dir.Path("pipe").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A device or FIFO takes its contents before any file is renamed: when one fails, or a FIFO
+// has no reader (which the program never waits for), every file is as it was.
+TEST(CliHostilePaths, AFailingOutputLeavesTheOtherAsItWas) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> outputs;  // "@" stands for the scratch folder
+    const char* err;
+  } cases[] = {
+      {"the picture on a full device",
+       {"-o", "@out.obj", "--svg", "/dev/full"},
+       "cannot write /dev/full: No space left on device"},
+      {"the picture into a FIFO that nothing reads",
+       {"-o", "@out.obj", "--svg", "@pipe"},
+       "cannot write @pipe: it is a FIFO that nothing reads"},
+      {"the mesh into a FIFO that nothing reads",
+       {"-o", "@pipe", "--svg", "@out.obj"},
+       "cannot write @pipe: it is a FIFO that nothing reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteText(dir.Path("in.obj"), kQuad);
+    WriteText(dir.Path("out.obj"), "precious\n");
+    ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+    auto placed = [&dir](std::string text) {
+      for (size_t at; (at = text.find('@')) != std::string::npos;)
+        text.replace(at, 1, dir.Path(""));
+      return text;
+    };
+    std::vector<std::string> outputs;
+    for (const std::string& output : c.outputs) outputs.push_back(placed(output));
+    ProgramRun bounded;
+    bounded.timeout_seconds = 120;  // a run that waits for a reader would wait forever
+    RunResult run = RunProgram(CutArgs(dir, outputs), dir, bounded);
+    EXPECT_EQ(run.status, kExitError) << run.err;
+    EXPECT_NE(run.err.find(placed(c.err)), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(dir.Path("out.obj")), "precious\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.obj", "out.obj", "pipe"}));
+  }
+}
+
+// "-" and /dev/stdout are standard output, whatever it is, written directly; the summary then
+// goes to standard error.
+TEST(CliHostilePaths, StandardOutputTakesAnOutputDirectly) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> outputs;
+    bool pipe;
+    const char* out_part;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"- into a file", {"-o", "-"}, false, "f 3 4 1\n", {"in.obj"}},
+      {"/dev/stdout into a file", {"-o", "/dev/stdout"}, false, "f 3 4 1\n", {"in.obj"}},
+      {"- into a pipe", {"-o", "-"}, true, "f 3 4 1\n", {"in.obj"}},
+      {"/dev/stdout into a pipe", {"-o", "/dev/stdout"}, true, "f 3 4 1\n", {"in.obj"}},
+      {"the picture", {"-o", "out.obj", "--svg", "-"}, true, "</svg>", {"in.obj", "out.obj"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteText(dir.Path("in.obj"), kQuad);
+    ProgramRun how;
+    how.in_scratch = true;
+    how.stdout_to_pipe = c.pipe;
+    RunResult run = RunProgram(CutArgs(dir, c.outputs), dir, how);
+    EXPECT_EQ(run.status, kExitCut) << run.err;
+    EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
+    for (const std::string& line : Lines(run.out)) EXPECT_NE(line.rfind("cut ", 0), 0u) << line;
+    EXPECT_NE(run.err.find("cut 1 of 1 object: 4 -> 4 vertices"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Names(), c.names);
+  }
+  RunResult run = RunInProcess(
+      {"cut", "in.obj", "-o", "-", "--svg", "/dev/stdout", "--from", "1,1", "--to", "2,2"});
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_NE(run.err.find("the picture and the mesh are both standard output"), std::string::npos)
+      << run.err;
+}
+
+// A plug-in named without a slash is the file of that name in the working folder, never one
+// that the loader's search path finds.
+TEST(CliHostilePaths, APluginNamedWithoutASlashIsInTheWorkingFolder) {
+  ScratchDir dir;
+  WriteText(dir.Path("in.obj"), kQuad);
+  const std::string program = KERFMARK_PROGRAM;
+  std::filesystem::copy_file(program.substr(0, program.rfind('/') + 1) + "kerfmark.so",
+                             dir.Path("myplug.so"));
+  std::vector<std::string> args = CutArgs(dir, {"-o", "out.obj", "--plugin", "myplug.so"});
+  ProgramRun how;
+  how.in_scratch = true;
+  RunResult run = RunProgram(args, dir, how);
+  EXPECT_EQ(run.status, kExitCut) << run.err;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.obj", "myplug.so", "out.obj"}));
 }
 
 TEST(CliHostilePaths, ALinkIsWrittenThroughAndKept) {
@@ -93,6 +192,9 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
   WriteText(dir.Path("out/mesh.obj"), "precious\n");
   std::filesystem::create_hard_link(dir.Path("out/mesh.obj"), dir.Path("twin.obj"));
   std::filesystem::create_symlink(dir.Path("in.obj"), dir.Path("in-link.obj"));
+  // Dangling: each leads to where writing through it creates the other output.
+  std::filesystem::create_symlink("new.obj", dir.Path("to-mesh.svg"));
+  std::filesystem::create_symlink("out/new.svg", dir.Path("to-picture.obj"));
   struct Case {
     const char* name;
     std::vector<std::string> outputs;
@@ -103,6 +205,12 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
        "the picture and the mesh are both"},
       {"an existing file and its hard link",
        {"-o", dir.Path("out/mesh.obj"), "--svg", dir.Path("twin.obj")},
+       "the picture and the mesh are both"},
+      {"the picture through a dangling link to the mesh",
+       {"-o", dir.Path("new.obj"), "--svg", dir.Path("to-mesh.svg")},
+       "the picture and the mesh are both"},
+      {"the mesh through a dangling link to the picture",
+       {"-o", dir.Path("to-picture.obj"), "--svg", dir.Path("out/../out/new.svg")},
        "the picture and the mesh are both"},
       {"the picture over the input",
        {"-o", dir.Path("a.obj"), "--svg", dir.Path("in.obj")},
@@ -118,32 +226,39 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadText(dir.Path("in.obj")), kQuad);
     EXPECT_EQ(ReadText(dir.Path("out/mesh.obj")), "precious\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in-link.obj", "in.obj", "out", "twin.obj"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in-link.obj", "in.obj", "out", "to-mesh.svg",
+                                                     "to-picture.obj", "twin.obj"}));
   }
 }
 
 TEST(CliHostilePaths, ASignalRemovesTheTemporaryFilesThenEndsWithIt) {
-  for (int signal_number : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal_number);
-    ScratchDir dir;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      PendingFile mesh, picture;
-      std::string error;
-      if (!mesh.Begin(dir.Path("out.obj"), error) ||
-          !picture.Write(dir.Path("out.svg"), "<svg/>", error)) {
-        _exit(10);
+  for (int pending : {2, 40}) {
+    for (int signal_number : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::to_string(pending) + " files, signal " + std::to_string(signal_number));
+      ScratchDir dir;
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // One file being written, the others finished, none committed.
+        std::vector<std::unique_ptr<PendingFile>> files;
+        std::string error;
+        for (int i = 0; i < pending; ++i) {
+          files.push_back(std::make_unique<PendingFile>());
+          const std::string name = dir.Path("out" + std::to_string(i) + ".svg");
+          if (i == 0 ? !files[i]->Begin(name, error) : !files[i]->Write(name, "<svg/>", error)) {
+            _exit(10);
+          }
+        }
+        files[0]->Append("v 0 0 0\n", 8, error);
+        raise(signal_number);
+        _exit(11);  // not reached
       }
-      mesh.Append("v 0 0 0\n", 8, error);
-      raise(signal_number);
-      _exit(11);  // not reached
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), signal_number);
+      EXPECT_TRUE(dir.Names().empty());
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_TRUE(dir.Names().empty());
   }
 }
 

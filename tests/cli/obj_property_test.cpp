@@ -72,6 +72,45 @@ void BuildRandomDocument(std::mt19937& random, standin::Document& document) {
   }
 }
 
+// read holds what written held: names, visibility, positions, faces, their materials (by name:
+// they are numbered in order of first use in the file), coordinates and colours.
+void ExpectSameMeshes(const standin::Document& written, const ObjMaterials& materials,
+                      const standin::Document& read, const ObjMaterials& read_materials) {
+  ASSERT_EQ(read.ObjectCount(), written.ObjectCount());
+  for (int32_t i = 0; i < written.ObjectCount(); ++i) {
+    const standin::Object& a = *written.GetObject(i);
+    const standin::Object& b = *read.GetObject(i);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.visible, b.visible);
+    ASSERT_EQ(a.VertexCount(), b.VertexCount());
+    for (int32_t v = 0; v < a.VertexCount(); ++v) {
+      ExpectSameFloat(a.positions[v].x, b.positions[v].x);
+      ExpectSameFloat(a.positions[v].y, b.positions[v].y);
+      ExpectSameFloat(a.positions[v].z, b.positions[v].z);
+    }
+    // Empty slots are not written.
+    std::vector<int32_t> faces;
+    for (int32_t f = 0; f < a.FaceCount(); ++f) {
+      if (a.FacePointCount(f) > 0) faces.push_back(f);
+    }
+    ASSERT_EQ(static_cast<int32_t>(faces.size()), b.FaceCount());
+    auto name = [](const ObjMaterials& table, int32_t material) {
+      return material < 0 ? std::string("none") : table.names.at(material);
+    };
+    for (int32_t g = 0; g < b.FaceCount(); ++g) {
+      const int32_t f = faces[g];
+      ASSERT_EQ(a.FacePoints(f), b.FacePoints(g)) << "face " << f;
+      ASSERT_EQ(name(materials, a.FaceMaterial(f)), name(read_materials, b.FaceMaterial(g)))
+          << "face " << f;
+      for (int32_t c = 0; c < a.FacePointCount(f); ++c) {
+        ExpectSameFloat(a.FaceCoordinate(f, c).u, b.FaceCoordinate(g, c).u);
+        ExpectSameFloat(a.FaceCoordinate(f, c).v, b.FaceCoordinate(g, c).v);
+        EXPECT_EQ(a.FaceColor(f, c), b.FaceColor(g, c));
+      }
+    }
+  }
+}
+
 TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
   std::mt19937 random(20261225);
   ObjMaterials materials;
@@ -89,33 +128,7 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
     ASSERT_TRUE(
         ReadObjBytes("generated.obj", text.data(), text.size(), read, read_materials, error))
         << error;
-    ASSERT_EQ(read.ObjectCount(), written.ObjectCount());
-    for (int32_t i = 0; i < written.ObjectCount(); ++i) {
-      const standin::Object& a = *written.GetObject(i);
-      const standin::Object& b = *read.GetObject(i);
-      EXPECT_EQ(a.name, b.name);
-      EXPECT_EQ(a.visible, b.visible);
-      ASSERT_EQ(a.VertexCount(), b.VertexCount());
-      for (int32_t v = 0; v < a.VertexCount(); ++v) {
-        ExpectSameFloat(a.positions[v].x, b.positions[v].x);
-        ExpectSameFloat(a.positions[v].y, b.positions[v].y);
-        ExpectSameFloat(a.positions[v].z, b.positions[v].z);
-      }
-      ASSERT_EQ(a.FaceCount(), b.FaceCount());
-      for (int32_t f = 0; f < a.FaceCount(); ++f) {
-        ASSERT_EQ(a.FacePoints(f), b.FacePoints(f)) << "face " << f;
-        // Materials are numbered in order of first use in the file: their names come back.
-        auto name = [](const ObjMaterials& table, int32_t material) {
-          return material < 0 ? std::string("none") : table.names.at(material);
-        };
-        EXPECT_EQ(name(materials, a.FaceMaterial(f)), name(read_materials, b.FaceMaterial(f)));
-        for (int32_t c = 0; c < a.FacePointCount(f); ++c) {
-          ExpectSameFloat(a.FaceCoordinate(f, c).u, b.FaceCoordinate(f, c).u);
-          ExpectSameFloat(a.FaceCoordinate(f, c).v, b.FaceCoordinate(f, c).v);
-          EXPECT_EQ(a.FaceColor(f, c), b.FaceColor(f, c));
-        }
-      }
-    }
+    ExpectSameMeshes(written, materials, read, read_materials);
     const std::string again = WriteObj(read, read_materials, report);
     standin::Document third;
     ObjMaterials third_materials;
@@ -123,6 +136,55 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
         ReadObjBytes("again.obj", again.data(), again.size(), third, third_materials, error));
     EXPECT_EQ(WriteObj(third, third_materials, report), again);  // a fixed point
   }
+}
+
+// A mesh whose vertices, coordinates and faces each fill many pieces of the writer's text, with
+// the material changing anywhere (across piece boundaries too) and empty slots among the faces:
+// the same bytes on one thread, two and many, and they read back as the mesh.
+TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
+  std::mt19937 random(2112);
+  standin::Document document;
+  for (int o = 0; o < 2; ++o) {
+    standin::Object* object = document.AddObject("part " + std::to_string(o));
+    const int vertices = o == 0 ? 150000 : 7;
+    std::vector<uint32_t> colors;
+    for (int v = 0; v < vertices; ++v) {
+      object->AddVertex({AnyFloat(random), AnyFloat(random), AnyFloat(random)});
+      colors.push_back(0xFF000000u | (random() & 0xFFFFFFu));
+    }
+    const int faces = o == 0 ? 120000 : 3;
+    for (int f = 0; f < faces; ++f) {
+      int32_t points[3];
+      Coord2 uvs[3];
+      uint32_t corner_colors[3];
+      for (int c = 0; c < 3; ++c) {
+        points[c] = static_cast<int32_t>(random() % vertices);
+        // Few distinct coordinates, so that most vt lines are shared by corners far apart.
+        uvs[c] = {static_cast<float>(random() % 512) / 64, static_cast<float>(random() % 512)};
+        corner_colors[c] = colors[points[c]];
+      }
+      // Every other face has none, so that a piece's first face always follows a change.
+      const int32_t material = f % 2 == 0 ? -1 : f % 4 == 1 ? 0 : 1;
+      object->AddFace(3, points, material, uvs, corner_colors);
+    }
+    for (int32_t f = 32740; f < 32760 && f < faces; ++f) {
+      if (f % 3 != 0) object->DeleteFace(f);
+    }
+  }
+  ObjMaterials materials;
+  materials.names = {"first", "second"};
+  ObjWriteReport report;
+  const std::string text = WriteObj(document, materials, report, 1);
+  for (int threads : {2, 16}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(WriteObj(document, materials, report, threads) == text);
+  }
+  standin::Document read;
+  ObjMaterials read_materials;
+  std::string error;
+  ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error))
+      << error;
+  ExpectSameMeshes(document, materials, read, read_materials);
 }
 
 // Decimal texts of every length a file may hold, some halfway between two floats, read as

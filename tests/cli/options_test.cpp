@@ -124,7 +124,18 @@ TEST(CliOptions, MistakesAreUsageErrorsThatSayWhat) {
       {{"--from", "1,1", "--to", "2,2", "--scale", "-3"}, true, "bad --scale"},
       {{"--from", "1,1", "--to", "2,2", "--center", "1,2"}, true, "bad --center"},
       {{"--from", "1,1", "--to", "2,2", "--svg"}, true, "option '--svg' needs a value"},
-      {{"--from", "1,1", "--to", "2,2", "--snap=yes"}, true, "unknown option '--snap'"},
+      {{"--from", "1,1", "--to", "2,2", "--snap=yes"}, true, "option '--snap' takes no value"},
+      {{"--from", "1,1", "--to", "2,2", "--shift=yes"}, true, "option '--shift' takes no value"},
+      {{"--from", "1,1", "--to", "2,2", "--weld="}, true, "option '--weld' takes no value"},
+      {{"--from", "1,1", "--to", "2,2", "--plugin", ""}, true, "empty plug-in path"},
+      {{"--from", "1,1", "--to", "2,2", "--plugin="}, true, "empty plug-in path"},
+      {{"--from", "1,1", "--to", "2,2", "-o"}, true, "option '-o' needs a value"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "0"}, true, "bad --threads '0'"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "1025"}, true, "bad --threads '1025'"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "two"}, true, "bad --threads 'two'"},
+      {{"--from", "1,1", "--to", "2,2", "--threads", "2", "--threads", "2"},
+       true,
+       "--threads given twice"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.with_base ? base : std::vector<std::string>();

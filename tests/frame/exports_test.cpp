@@ -5,6 +5,7 @@
 
 #include "frame/host_interface.h"
 #include "frame/system_modules.h"
+#include "fresh_module.h"
 #include "gtest/gtest.h"
 #include "host/session.h"
 #include "live_allocations.h"
@@ -56,11 +57,17 @@ TEST_F(PluginModule, ExportsEveryEntryPointByItsPlainName) {
   EXPECT_EQ(GetProcAddress(module_, "MQNoSuchEntry"), nullptr);
 }
 
-// Runs first in this suite: the type query creates the object, and the same object answers after.
-// The object is the module's one allocation, so the program's allocator sees it made (where the
-// module uses that allocator) by the first query and by no later one.
-TEST_F(PluginModule, TypeQueryFirstCreatesTheObject) {
-  IntFn type = Lookup<IntFn>(module_, "MQGetPlugInType");
+// The type query on a module that nothing has called yet creates the object, and the same
+// object answers after. Other tests call the shared load first in some orders, so this one loads
+// a copy of the module of its own. The object is the module's one allocation, so the program's
+// allocator sees it made (where the module uses that allocator) by the first query and by no
+// later one.
+TEST(PluginModuleFresh, TypeQueryFirstCreatesTheObject) {
+  const std::string copy = FreshModuleCopy();
+  ASSERT_FALSE(copy.empty());
+  HMODULE module = LoadLibraryA(copy.c_str());  // kept loaded, as the host keeps its plug-ins
+  ASSERT_NE(module, nullptr) << copy;
+  IntFn type = Lookup<IntFn>(module, "MQGetPlugInType");
   const fuzz::LiveAllocations before = fuzz::CurrentLiveAllocations();
   EXPECT_EQ(type(), 7);
   const fuzz::LiveAllocations created = fuzz::CurrentLiveAllocations();

@@ -1,6 +1,7 @@
 // Events that arrive before MQInit, or after a failed one, call no host function at all: each
 // answers its fixed result and the stand-in host sees no request.
 #include "frame/system_modules.h"
+#include "fresh_module.h"
 #include "gtest/gtest.h"
 #include "host/host_state.h"
 #include "host/session.h"
@@ -47,11 +48,11 @@ class UnboundHost : public ::testing::Test {
                                                        {0.5f, 0.5f, 0}, 100.0f, 200, 200);
 };
 
-// First in this file: under Wine every test here shares one process, and so one module, which
-// the tests below bind. Not one host function runs, not only no request.
+// Not one host function runs, not only no request. Each test that needs a module no test has
+// bound loads a copy of its own.
 TEST_F(UnboundHost, NoHostFunctionRunsBeforeInit) {
   standin::Session& session = KeptSession();
-  ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
+  ASSERT_TRUE(session.Open(FreshModuleCopy())) << session.error();
   standin::TheHost().log_calls = true;
   PlayGesture(session, document_, scene_);
   EXPECT_TRUE(standin::TheHost().calls.empty());
@@ -61,7 +62,7 @@ TEST_F(UnboundHost, NoHostFunctionRunsBeforeInit) {
 
 TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
   standin::Session& session = KeptSession();
-  ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
+  ASSERT_TRUE(session.Open(FreshModuleCopy())) << session.error();
   PlayGesture(session, document_, scene_);
   EXPECT_TRUE(standin::TheHost().requests.empty());
   EXPECT_EQ(document_.GetObject(0)->LiveFaceCount(), 1);
@@ -69,7 +70,7 @@ TEST_F(UnboundHost, EventsBeforeInitCallNothing) {
 
 TEST_F(UnboundHost, EventsAfterAFailedInitCallNothing) {
   standin::Session& session = KeptSession();
-  ASSERT_TRUE(session.Open(standin::ModuleBesideExecutable("kerfmark"))) << session.error();
+  ASSERT_TRUE(session.Open(FreshModuleCopy())) << session.error();
   ASSERT_EQ(session.Init(standin::ModuleBesideExecutable("stub_host_no_first")), 0);
   PlayGesture(session, document_, scene_);
   // A partly bound table, its called entries pointing into a host that answers nothing. A host

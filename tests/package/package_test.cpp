@@ -1,10 +1,11 @@
 // The release package as a user unpacks it: the fixture unpacks the zip into package_unpacked/
 // beside this program, and everything here reads or loads the files from there, never the
 // build tree's.
-#include <bcrypt.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <set>
@@ -141,9 +142,15 @@ TEST(PackageVersion, DllResourceCarriesTheProjectVersionAndIdentity) {
     std::string text;
     bool exact;  // else: contains
   } cases[] = {
-      {"FileVersion", kVersion, true},        {"ProductVersion", kVersion, true},
-      {"ProductName", "Kerfmark", true},      {"OriginalFilename", "kerfmark.dll", true},
-      {"FileDescription", "Kerfmark", false}, {"LegalCopyright", "The Kerfmark developers", false},
+      {"FileVersion", kVersion, true},
+      {"ProductVersion", kVersion, true},
+      {"ProductName", "Kerfmark", true},
+      {"OriginalFilename", "kerfmark.dll", true},
+      {"FileDescription", "Kerfmark", false},
+      {"LegalCopyright", "The Kerfmark developers", false},
+      // The two DLLs share their name: the description says which kind this one is, and only
+      // this program's kind can load it.
+      {"FileDescription", "(" + std::to_string(sizeof(void*) * 8) + "-bit)", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -185,11 +192,13 @@ class PackagedModule : public ::testing::Test {
         static_cast<LPCSTR>(session_->Symbol("MQOnEvent")), &module);
     return reinterpret_cast<const unsigned char*>(module);
   }
-  static const IMAGE_NT_HEADERS32& Headers() {
-    const unsigned char* image = Image();
-    return *reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+  // In the layout of this program's own kind (32- or 64-bit), which is the only kind of DLL it
+  // can load.
+  static const IMAGE_NT_HEADERS& HeadersOf(const unsigned char* image) {
+    return *reinterpret_cast<const IMAGE_NT_HEADERS*>(
         image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
   }
+  static const IMAGE_NT_HEADERS& Headers() { return HeadersOf(Image()); }
   template <typename T>
   static const T* Directory(int entry) {
     const IMAGE_DATA_DIRECTORY& d = Headers().OptionalHeader.DataDirectory[entry];
@@ -202,6 +211,17 @@ class PackagedModule : public ::testing::Test {
 };
 standin::Session* PackagedModule::session_ = nullptr;
 bool PackagedModule::loaded_ = false;
+
+// The headers read below are the layout the image has: same machine as this program, and the
+// optional header's magic for this program's pointer size.
+TEST_F(PackagedModule, IsAnImageForThisProgramsMachine) {
+  const IMAGE_NT_HEADERS& program =
+      HeadersOf(reinterpret_cast<const unsigned char*>(GetModuleHandleA(nullptr)));
+  EXPECT_EQ(Headers().Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+  EXPECT_EQ(Headers().FileHeader.Machine, program.FileHeader.Machine);
+  EXPECT_EQ(Headers().OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR_MAGIC);
+  EXPECT_NE(Headers().FileHeader.Characteristics & IMAGE_FILE_DLL, 0);
+}
 
 TEST_F(PackagedModule, ComesFromThePackageNotTheBuildTree) {
   EXPECT_EQ(Normalised(standin::ModulePathOf(session().Symbol("MQOnEvent"))),
@@ -259,6 +279,17 @@ TEST_F(PackagedModule, ImportsOnlySystemDlls) {
         << "not in " << system;
   }
   EXPECT_GT(count, 0);
+}
+
+// INSTALL.txt tells the user exactly what the DLL needs from the system: each DLL it imports.
+TEST_F(PackagedModule, InstallNotesNameEveryDllItImports) {
+  const std::string notes = Words(ReadFile(Unpacked("INSTALL.txt")));
+  const auto* import = Directory<IMAGE_IMPORT_DESCRIPTOR>(IMAGE_DIRECTORY_ENTRY_IMPORT);
+  ASSERT_NE(import, nullptr);
+  for (; import->Name != 0; ++import) {
+    const std::string dll = reinterpret_cast<const char*>(Image() + import->Name);
+    EXPECT_NE(notes.find(dll), std::string::npos) << dll;
+  }
 }
 
 TEST_F(PackagedModule, ExportsExactlyTheEntryPoints) {

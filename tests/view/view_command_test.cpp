@@ -21,6 +21,14 @@ TEST(ViewCommand, BadOptionsAreUsageErrorsAndStartNothing) {
       {{"view", "a.obj", "--port", "65536"}, "kerfmark: --port: '65536' is not a port number\n"},
       {{"view", "a.obj", "--port", "8x"}, "kerfmark: --port: '8x' is not a port number\n"},
       {{"view", "a.obj", "b.obj"}, "kerfmark: more than one mesh given: 'b.obj'\n"},
+      // Both spellings of a value, as for `kerfmark cut`.
+      {{"view", "a.obj", "--port=70000"}, "kerfmark: --port: '70000' is not a port number\n"},
+      {{"view", "a.obj", "--port=1", "--port", "2"}, "kerfmark: --port given twice\n"},
+      {{"view", "a.obj", "--output=x.obj", "-o", "y.obj"}, "kerfmark: -o given twice\n"},
+      {{"view", "a.obj", "--open=yes"}, "kerfmark: option '--open' takes no value\n"},
+      {{"view", "a.obj", "--plugin", ""},
+       "kerfmark: empty plug-in path (leave --plugin out for the default)\n"},
+      {{"view", "a.obj", "--port"}, "kerfmark: option '--port' needs a value\n"},
       {{"view"}, "kerfmark: view needs a mesh: kerfmark view MESH.obj\n"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,20 @@
+// How both commands start: the mesh read into a fresh stand-in host, then the plug-in loaded
+// into it as the host loads its command plug-ins.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/obj_materials.h"
+#include "cli/obj_reader.h"
+#include "host/document.h"
+#include "host/session.h"
+
+// Resets the host, reads the OBJ file at input_path into document (empty) and materials, then
+// loads the plug-in module at plugin_path (empty: kerfmark.so beside the program). Null, with
+// error set to one line, when the file cannot be read or the module cannot be loaded; the
+// session is kept for the process (cli/plugin_module.h). progress and read_options as for ReadObj.
+standin::Session* LoadMeshWithPlugin(const std::string& input_path, const std::string& plugin_path,
+                                     standin::Document& document, ObjMaterials& materials,
+                                     std::string& error, std::ostream* progress = nullptr,
+                                     const ObjReadOptions& read_options = ObjReadOptions());

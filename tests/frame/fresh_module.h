@@ -1,0 +1,10 @@
+// A copy of the built plug-in module under a name of its own, so that loading it gives a module
+// that no other test has called: its plug-in object not yet made, its host table not yet bound.
+#pragma once
+
+#include <string>
+
+// The copy's path beside the test program, a new name on each call; empty when it cannot be
+// made. The copy stays there: a loaded module is kept until the process ends, as the host keeps
+// it.
+std::string FreshModuleCopy();

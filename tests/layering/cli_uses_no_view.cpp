@@ -1,0 +1,2 @@
+// The command line knows no web page.
+#include "view/view_command.h"
