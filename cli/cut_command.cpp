@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/atomic_file.h"
+#include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/file_identity.h"
@@ -19,6 +20,7 @@
 #include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
+#include "cli/press_note.h"
 #include "cli/progress.h"
 #include "cli/svg_picture.h"
 #include "cli/view_framing.h"
@@ -89,6 +91,14 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
   return text + part;
 }
 
+// The vertex --from-vertex names, once the gesture is built (so it exists); else kNoDocumentVertex.
+DocumentVertex NamedPressVertex(const GesturePlan& plan, const standin::Document& document) {
+  if (!plan.from.is_vertex) return kNoDocumentVertex;
+  const int32_t object =
+      plan.from.object.empty() ? document.current_object : FindObject(document, plan.from.object);
+  return object >= 0 ? DocumentVertex{object, plan.from.vertex} : kNoDocumentVertex;
+}
+
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   // The picture may replace neither the input nor the mesh, however their paths are spelled.
   if (!options.svg_path.empty()) {
@@ -152,6 +162,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     report = InspectCut(before, document, &view.scene, knife);
     report.welded_vertices = welded.welded_vertices;
     report.dropped_faces = welded.dropped_faces;
+    report.removed_vertices = welded.removed_vertices;
+    report.restored_objects = welded.restored_objects;
   }
   CutSummary summary = SummarizeCut(before, document);
 
@@ -202,12 +214,21 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";
   }
+  const std::string press_note =
+      PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
+                NamedPressVertex(options.gesture, document), "the press picked", &before);
+  if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
   if (write_report.mixed_color_vertices > 0) {
     err << "kerfmark: note: " << write_report.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
-  err << CutReportText(report, options.weld);
+  GestureFacts facts;
+  facts.press_picked_vertex = outcome.press_picked_vertex;
+  facts.press_vertex = outcome.press_vertex;
+  facts.knife = knife;
+  facts.snapped = options.gesture.snap;
+  err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
   // Standard output may carry an output file; the summary must not run into it.
   const bool output_on_stdout =

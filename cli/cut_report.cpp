@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/edge_geometry.h"
+#include "cli/face_crossing.h"
 #include "host/object_builder.h"
 
 namespace {
@@ -87,21 +88,14 @@ NewVertices FindNewVertices(const ObjectState& before, const standin::Object& ob
 
 }  // namespace
 
-// Whether the screen segments p-q and a-b cross, ends excluded.
-bool Cross(Point3 p, Point3 q, Point3 a, Point3 b) {
-  auto side = [](Point3 o, Point3 d, Point3 x) {
-    return (double(d.x) - o.x) * (double(x.y) - o.y) - (double(d.y) - o.y) * (double(x.x) - o.x);
-  };
-  const double s1 = side(p, q, a), s2 = side(p, q, b), s3 = side(a, b, p), s4 = side(a, b, q);
-  return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
-}
-
-// Old faces of more than four corners, seen and still whole, whose edges the knife crosses twice
-// or more on screen.
+// Old faces of more than four corners, seen and still whole, through whose inside the knife runs
+// on screen.
 int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Document& after,
                                    const standin::Scene& scene, const Point3* knife) {
   const Point3 p = scene.Project(knife[0]), q = scene.Project(knife[1]);
   int64_t count = 0;
+  std::vector<Point3> corners;
+  std::vector<double> scratch;
   for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
        ++i) {
     const standin::Object* object = after.GetObject(i);
@@ -111,13 +105,12 @@ int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Do
       const standin::Object::FaceSlot& slot = object->faces[f];
       const int32_t n = slot.point_count;
       if (n <= 4 || n != state.point_counts[f] || !state.facing[f]) continue;
-      const int32_t* corners = object->corner_vertices.data() + slot.first_corner;
-      int32_t crossings = 0;
+      corners.clear();
       for (int32_t c = 0; c < n; ++c) {
-        crossings += Cross(p, q, scene.Project(object->Vertex(corners[c])),
-                           scene.Project(object->Vertex(corners[(c + 1) % n])));
+        corners.push_back(
+            scene.Project(object->Vertex(object->corner_vertices[slot.first_corner + c])));
       }
-      count += crossings >= 2;
+      count += SegmentCrossesFace(p, q, corners.data(), n, scratch);
     }
   }
   return count;
@@ -137,6 +130,9 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
     if (object->VertexCount() == state.vertex_count &&
         object->FaceCount() == static_cast<int32_t>(state.point_counts.size())) {
       continue;
+    }
+    for (int32_t v = state.vertex_count; v < object->VertexCount(); ++v) {
+      report.unused_new_vertices += object->VertexRefCount(v) == 0;
     }
     const NewVertices found = FindNewVertices(state, *object);
     for (int32_t with : found.coincides_with) report.coincident_vertices += with >= 0;
@@ -180,6 +176,91 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
   return report;
 }
 
+namespace {
+
+bool Near(float a, float b) {
+  return std::fabs(double(a) - b) <= 1e-6 * (1.0 + std::fabs(double(a)));
+}
+
+bool NearColor(uint32_t a, uint32_t b) {
+  for (int k = 0; k < 4; ++k) {
+    const int x = (a >> (8 * k)) & 0xFF, y = (b >> (8 * k)) & 0xFF;
+    if (x - y > 1 || y - x > 1) return false;
+  }
+  return true;
+}
+
+// Whether slot a and slot b hold the same face, b starting at corner `shift` of a: the same
+// vertices, and coordinates and colours as near as an interpolation at an edge's end lands.
+bool SameFace(const standin::Object& object, const standin::Object::FaceSlot& a,
+              const standin::Object::FaceSlot& b, int32_t n, int32_t shift) {
+  for (int32_t c = 0; c < n; ++c) {
+    const uint32_t i = a.first_corner + (c + shift) % n, j = b.first_corner + c;
+    if (object.corner_vertices[i] != object.corner_vertices[j]) return false;
+    if (!Near(object.corner_uvs[i].u, object.corner_uvs[j].u) ||
+        !Near(object.corner_uvs[i].v, object.corner_uvs[j].v) ||
+        !NearColor(object.corner_colors[i], object.corner_colors[j])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the live faces past the old slots are, one for one, the old faces the cut deleted.
+bool FacesAsTheyWere(const ObjectState& state, const standin::Object& object) {
+  std::vector<size_t> deleted;
+  for (size_t f = 0; f < state.point_counts.size(); ++f) {
+    if (state.point_counts[f] > 0 && object.faces[f].point_count == 0) deleted.push_back(f);
+  }
+  std::vector<uint8_t> matched(deleted.size(), 0);
+  size_t live = 0;
+  for (size_t f = state.point_counts.size(); f < object.faces.size(); ++f) {
+    const standin::Object::FaceSlot& slot = object.faces[f];
+    const int32_t n = slot.point_count;
+    if (n == 0) continue;
+    ++live;
+    bool found = false;
+    for (size_t d = 0; d < deleted.size() && !found; ++d) {
+      if (matched[d] || state.point_counts[deleted[d]] != n ||
+          state.materials[deleted[d]] != slot.material) {
+        continue;
+      }
+      for (int32_t shift = 0; shift < n && !found; ++shift) {
+        found = SameFace(object, object.faces[deleted[d]], slot, n, shift);
+      }
+      if (found) matched[d] = 1;
+    }
+    if (!found) return false;
+  }
+  return live == deleted.size();
+}
+
+// The object's faces as they were when state was taken (its old slots' corners are still in
+// place); its vertices are the caller's to put back.
+void PutBack(const ObjectState& state, standin::Object& object) {
+  object.faces.resize(state.point_counts.size());
+  for (size_t f = 0; f < state.point_counts.size(); ++f) {
+    object.faces[f].point_count = state.point_counts[f];
+    object.faces[f].material = state.materials[f];
+  }
+  object.corner_vertices.resize(state.corner_count);
+  object.corner_uvs.resize(state.corner_count);
+  object.corner_colors.resize(state.corner_count);
+}
+
+std::vector<int32_t> CountReferences(const standin::Object& object) {
+  std::vector<int32_t> counts(object.positions.size(), 0);
+  for (const standin::Object::FaceSlot& slot : object.faces) {
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      const int32_t v = object.corner_vertices[slot.first_corner + c];
+      if (static_cast<uint32_t>(v) < counts.size()) ++counts[v];
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
 void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport& report) {
   for (int32_t i = 0; i < document.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
        ++i) {
@@ -187,19 +268,16 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
     if (object == nullptr) continue;
     const ObjectState& state = before.objects[i];
     const int32_t old_count = state.vertex_count;
-    if (object->VertexCount() <= old_count) continue;
+    const int32_t count = object->VertexCount();
+    if (count == old_count && object->faces.size() == state.point_counts.size()) continue;
     const NewVertices found = FindNewVertices(state, *object);
-    // Where each new vertex goes: an old vertex, or its place among the new ones that stay.
-    std::vector<int32_t> moved(found.coincides_with.size());
-    int32_t next = old_count;
-    for (size_t k = 0; k < moved.size(); ++k) {
-      moved[k] = found.coincides_with[k] >= 0 ? found.coincides_with[k] : next++;
-    }
-    if (next == object->VertexCount()) continue;  // nothing coincides
-    report.welded_vertices += object->VertexCount() - next;
+    const std::vector<int32_t> used_before = CountReferences(*object);
     auto renumber = [&](int32_t v) {
-      return v >= old_count && v < object->VertexCount() ? moved[v - old_count] : v;
+      return v >= old_count && v < count && found.coincides_with[v - old_count] >= 0
+                 ? found.coincides_with[v - old_count]
+                 : v;
     };
+    for (int32_t with : found.coincides_with) report.welded_vertices += with >= 0;
     for (size_t f = state.point_counts.size(); f < object->faces.size(); ++f) {
       standin::Object::FaceSlot& slot = object->faces[f];
       const int32_t n = slot.point_count;
@@ -227,10 +305,34 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
         ++report.dropped_faces;
       }
     }
-    // The merged vertices go; later new ones move down, as renumbered above.
-    std::vector<Point3> positions(object->positions.begin(), object->positions.begin() + old_count);
-    for (size_t k = 0; k < moved.size(); ++k) {
-      if (found.coincides_with[k] < 0) positions.push_back(object->positions[old_count + k]);
+    // What no face uses now goes: every such new vertex, and old ones that only the dropped
+    // faces used. Later vertices move down.
+    const std::vector<int32_t> used_after = CountReferences(*object);
+    std::vector<int32_t> moved(count);
+    int32_t next = 0;
+    for (int32_t v = 0; v < count; ++v) {
+      const bool goes = used_after[v] == 0 && (v >= old_count || used_before[v] > 0);
+      moved[v] = goes ? -1 : next++;
+      if (goes && (v < old_count || found.coincides_with[v - old_count] < 0)) {
+        ++report.removed_vertices;
+      }
+    }
+    std::vector<Point3> positions;
+    if (FacesAsTheyWere(state, *object)) {
+      PutBack(state, *object);
+      positions.assign(object->positions.begin(), object->positions.begin() + old_count);
+      ++report.restored_objects;
+    } else {
+      for (standin::Object::FaceSlot& slot : object->faces) {
+        for (int32_t c = 0; c < slot.point_count; ++c) {
+          int32_t& v = object->corner_vertices[slot.first_corner + c];
+          if (static_cast<uint32_t>(v) < moved.size()) v = moved[v];
+        }
+      }
+      positions.reserve(next);
+      for (int32_t v = 0; v < count; ++v) {
+        if (moved[v] >= 0) positions.push_back(object->positions[v]);
+      }
     }
     standin::ObjectBuilder builder(*object);
     builder.ReplaceVertices(std::move(positions));
@@ -259,10 +361,23 @@ std::string CutReportText(const CutReport& report, bool welded) {
        report.large_faces_left_whole == 1
            ? "crossed face of more than four corners was left whole"
            : "crossed faces of more than four corners were left whole");
+  line(report.unused_new_vertices,
+       report.unused_new_vertices == 1
+           ? "new vertex is used by no face: the knife crossed its edge, but no face was split "
+             "through it (--weld removes it)"
+           : "new vertices are used by no face: the knife crossed their edges, but no face was "
+             "split through them (--weld removes them)");
   if (welded) {
     text += "kerfmark: weld: merged " + std::to_string(report.welded_vertices) +
-            " new vertices into existing ones, dropped " + std::to_string(report.dropped_faces) +
-            " degenerate faces\n";
+            (report.welded_vertices == 1 ? " new vertex into an existing one"
+                                         : " new vertices into existing ones") +
+            ", dropped " + std::to_string(report.dropped_faces) +
+            (report.dropped_faces == 1 ? " degenerate face" : " degenerate faces");
+    if (report.removed_vertices > 0) {
+      text += ", removed " + std::to_string(report.removed_vertices) +
+              (report.removed_vertices == 1 ? " vertex" : " vertices") + " used by no face";
+    }
+    text += "\n";
   }
   return text;
 }

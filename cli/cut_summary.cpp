@@ -26,6 +26,11 @@ CutSummary SummarizeCut(const MeshSnapshot& before, const standin::Document& aft
     if (object == nullptr) continue;
     summary.vertices_after += object->VertexCount();
     summary.faces_after += object->LiveFaceCount();
+    const int32_t old_count =
+        static_cast<size_t>(i) < before.objects.size() ? before.objects[i].vertex_count : 0;
+    for (int32_t v = old_count; v < object->VertexCount(); ++v) {
+      summary.unused_new_vertices += object->VertexRefCount(v) == 0;
+    }
     if (static_cast<size_t>(i) >= before.objects.size() || Changed(before.objects[i], *object)) {
       ++summary.objects_cut;
     }
@@ -38,6 +43,10 @@ std::string SummaryLine(const CutSummary& summary) {
          std::to_string(summary.object_count) +
          (summary.object_count == 1 ? " object: " : " objects: ") +
          std::to_string(summary.vertices_before) + " -> " + std::to_string(summary.vertices_after) +
-         " vertices, " + std::to_string(summary.faces_before) + " -> " +
+         " vertices" +
+         (summary.unused_new_vertices > 0
+              ? " (" + std::to_string(summary.unused_new_vertices) + " used by no face)"
+              : std::string()) +
+         ", " + std::to_string(summary.faces_before) + " -> " +
          std::to_string(summary.faces_after) + " faces";
 }

@@ -33,6 +33,30 @@ const Point3* KnifeOf(const std::vector<GuideShape>& guides) {
   return knife;
 }
 
+DocumentVertex DrawFindingHover(standin::Session& session, standin::Document& document,
+                                standin::Scene& scene) {
+  standin::HostState& host = standin::TheHost();
+  const bool was_logging = host.log_calls;
+  const size_t mark = host.calls.size();
+  host.log_calls = true;
+  session.Draw(document, scene);
+  host.log_calls = was_logging;
+  // The point guide comes first: the object asked for, then its vertex.
+  DocumentVertex hover = kNoDocumentVertex;
+  for (size_t i = mark; i < host.calls.size() && !hover.IsSet(); ++i) {
+    const standin::LoggedCall& call = host.calls[i];
+    if (call.call == standin::HostCall::kGetObject && call.handle == document.handle() &&
+        call.result == 1) {
+      hover.object = call.a;
+    } else if (call.call == standin::HostCall::kGetVertex && hover.object >= 0 &&
+               call.handle == document.GetObject(hover.object)) {
+      hover.vertex = call.a;
+    }
+  }
+  if (!was_logging) host.calls.resize(mark);
+  return hover.IsSet() ? hover : kNoDocumentVertex;
+}
+
 GestureOutcome PlayGesture(standin::Session& session, standin::Document& document,
                            standin::Scene& scene, const std::vector<MouseStep>& steps) {
   GestureOutcome outcome;
@@ -46,7 +70,9 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
         const int32_t repaints = host.scene_repaint_count;
         session.Press(document, scene, step.x, step.y, step.buttons);
         outcome.press_picked_vertex = host.scene_repaint_count != repaints;
-        session.Draw(document, scene);
+        // The pointer's move to the press made the same pick: the yellow point is on it.
+        const DocumentVertex hover = DrawFindingHover(session, document, scene);
+        if (outcome.press_picked_vertex) outcome.press_vertex = hover;
         outcome.guides = GuidesDrawn();
         break;
       }

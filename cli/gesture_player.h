@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "cli/document_vertex.h"
 #include "cli/gesture.h"
 #include "frame/host_interface.h"
 #include "host/document.h"
@@ -30,7 +31,13 @@ const Point3* KnifeOf(const std::vector<GuideShape>& guides);
 struct GestureOutcome {
   std::vector<GuideShape> guides;    // from the last redraw before the release
   bool press_picked_vertex = false;  // the press asked for a redraw: it found a vertex
+  DocumentVertex press_vertex;       // the vertex the press picked, when it picked one
 };
+
+// Draws the view and answers the vertex the plug-in put its yellow point on (the pick under
+// the pointer), read from the host calls that drawing made; kNoDocumentVertex when it drew none.
+DocumentVertex DrawFindingHover(standin::Session& session, standin::Document& document,
+                                standin::Scene& scene);
 
 // Opens document in the plug-in, activates the tool, plays steps (redrawing the view after the
 // press and after every drag), then deactivates it and ends

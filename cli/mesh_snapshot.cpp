@@ -49,6 +49,8 @@ MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scen
     state.vertex_count = object->VertexCount();
     const int32_t slots = object->FaceCount();
     state.point_counts.resize(slots);
+    state.materials.resize(slots);
+    state.corner_count = object->corner_vertices.size();
     state.fills.resize(slots);
     std::vector<int32_t> flags(slots);
     scene.VisibleFlags(*object, slots, flags.data());
@@ -56,6 +58,7 @@ MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scen
     for (int32_t f = 0; f < slots; ++f) {
       const standin::Object::FaceSlot& slot = object->faces[f];
       state.point_counts[f] = slot.point_count;
+      state.materials[f] = slot.material;
       state.fills[f] = slot.point_count > 0 ? MeanCornerColor(*object, slot) : 0;
       state.facing[f] = flags[f] != 0;
     }

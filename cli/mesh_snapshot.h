@@ -1,7 +1,8 @@
 // What the summary and the picture need of a document before the plug-in edits it. The mesh
 // itself is not copied: the host never moves a vertex, new vertices and faces go past the old
 // ones, and a deleted face keeps its corners in place, so the document still holds every old
-// vertex and corner after the cut. Only each face slot's corner count, fill and facing are kept.
+// vertex and corner after the cut. Only each face slot's corner count, material, fill and facing
+// are kept.
 #pragma once
 
 #include <stdint.h>
@@ -18,6 +19,8 @@ struct ObjectState {
   bool visible = true;
   int32_t vertex_count = 0;
   std::vector<int32_t> point_counts;  // per face slot; 0 for an empty slot
+  std::vector<int32_t> materials;     // per face slot (deleting a face clears its own)
+  size_t corner_count = 0;            // entries of the corner arrays
   std::vector<uint32_t> fills;        // per face slot: the mean corner colour, 0xRRGGBB order
   std::vector<uint8_t> facing;        // per face slot: faces the camera of the scene
   int64_t LiveFaceCount() const;

@@ -3,7 +3,9 @@
 #include <cmath>
 
 void TabView::Reframe(const standin::Document& document) {
-  scene = SceneFor(camera, document).scene;
+  const FramedView framed = SceneFor(camera, document);
+  scene = framed.scene;
+  far_has_larger_depth = framed.far_has_larger_depth;
   float low = INFINITY, high = -INFINITY;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);

@@ -17,6 +17,7 @@ struct TabView {
   ViewCamera camera;
   standin::Scene scene;
   float depth_near = 0.0f, depth_far = 1.0f;  // the scene's depth of the visible mesh, padded
+  bool far_has_larger_depth = true;           // how the scene orders depth
   int64_t last_used = 0;                      // TabViews' clock when the tab last asked
 
   // Rebuilds the scene from the camera and the depth range from the visible objects.

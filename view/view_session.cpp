@@ -9,10 +9,12 @@
 
 #include "cli/atomic_file.h"
 #include "cli/color_byte.h"
+#include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/obj_writer.h"
+#include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
 
@@ -203,7 +205,7 @@ bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   }
   plugin_->OpenDocument(document_);
   plugin_->Activate(document_, 1);
-  Redraw(Tab(std::string()).scene);
+  Redraw(Tab(std::string()));
   return true;
 }
 
@@ -211,19 +213,22 @@ TabView& ViewSession::Tab(const std::string& client) {
   return tabs_.For(client, document_, gesture_owner_);
 }
 
-void ViewSession::Redraw(standin::Scene& scene) {
-  plugin_->Draw(document_, scene);
+void ViewSession::Redraw(TabView& tab) {
+  const DocumentVertex hover = DrawFindingHover(*plugin_, document_, tab.scene);
   drawn_ = GuidesDrawn();
+  // What `kerfmark cut` says after such a press, said before it.
+  hover_note_ = PressNote(document_, tab.scene, tab.far_has_larger_depth, hover, kNoDocumentVertex,
+                          "a press here picks");
 }
 
-void ViewSession::ResetTool(standin::Scene& scene) {
+void ViewSession::ResetTool(TabView& tab) {
   // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
   // the mouse mid-drag.
   plugin_->Activate(document_, 0);
   plugin_->Activate(document_, 1);
   gesture_owner_.clear();
   snapped_ = false;
-  Redraw(scene);
+  Redraw(tab);
 }
 
 PageAnswer ViewSession::Answer(const std::string& client) {
@@ -300,7 +305,7 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   PageAnswer refused = RefuseEvent(event, reset);
   if (refused.status != 200) return refused;
   TabView& tab = Tab(event.client);
-  if (reset) ResetTool(tab.scene);
+  if (reset) ResetTool(tab);
   if (last_sequence_.size() > 1024 && last_sequence_.count(event.client) == 0) {
     last_sequence_.clear();
   }
@@ -309,6 +314,7 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   standin::HostState& host = standin::TheHost();
   const int32_t repaints = host.scene_repaint_count + host.full_repaint_count;
   const int32_t edits = host.edit_done_count;
+  const bool snapped = snapped_;  // the release forgets it
   PlayEvent(event, tab.scene);
   owner_seen_ = std::chrono::steady_clock::now();
   // The modeller answers the plug-in's requests once the event is handled: an edit notice
@@ -317,15 +323,21 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   if (edited) AfterEdit();
   if (event.kind == "release") {
     // What `kerfmark cut` prints for the same gesture: its summary line and its report.
-    summary_ = SummaryLine(SummarizeCut(before_gesture_, document_));
-    report_ = CutReportText(InspectCut(before_gesture_, document_, &tab.scene,
-                                       cut_has_knife_ ? cut_knife_.data() : nullptr),
-                            false);
+    const CutSummary summary = SummarizeCut(before_gesture_, document_);
+    summary_ = SummaryLine(summary);
+    gesture_.press_picked_vertex = !press_missed_;
+    gesture_.knife = cut_has_knife_ ? cut_knife_.data() : nullptr;
+    gesture_.snapped = snapped;
+    report_ =
+        CutOutcomeText(summary, InspectCut(before_gesture_, document_, &tab.scene, gesture_.knife),
+                       false, document_, tab.scene, gesture_);
     weldable_ = edited;
     cut_scene_ = tab.scene;
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) {
-    Redraw(tab.scene);
+    Redraw(tab);
+    // The pointer's move to the press made the same pick: the yellow point is on it.
+    if (event.kind == "press") gesture_.press_vertex = hover_vertex_;
     // A snapping drag redraws only when it found its vertex: the knife's end is on it.
     const Point3* knife = KnifeOf(drawn_);
     if (event.kind == "drag" && (event.buttons & kSnapBits) != 0 && knife != nullptr) {
@@ -422,7 +434,7 @@ PageAnswer ViewSession::Travel(HistoryWay way, const std::string& client) {
   } else {
     history_.PushUndo(std::move(step));
   }
-  ResetTool(tab.scene);  // the hover vertex may be gone
+  ResetTool(tab);  // the hover vertex may be gone
   return Answer(client);
 }
 
@@ -439,15 +451,17 @@ PageAnswer ViewSession::Weld(const std::string& client) {
   if (!weldable_) return Refuse(409, "weld follows a cut: cut first");
   CutReport welded;
   WeldCut(before_gesture_, document_, welded);
-  CutReport report = InspectCut(before_gesture_, document_, &cut_scene_,
-                                cut_has_knife_ ? cut_knife_.data() : nullptr);
+  CutReport report = InspectCut(before_gesture_, document_, &cut_scene_, gesture_.knife);
   report.welded_vertices = welded.welded_vertices;
   report.dropped_faces = welded.dropped_faces;
-  summary_ = SummaryLine(SummarizeCut(before_gesture_, document_));
-  report_ = CutReportText(report, true);
+  report.removed_vertices = welded.removed_vertices;
+  report.restored_objects = welded.restored_objects;
+  const CutSummary summary = SummarizeCut(before_gesture_, document_);
+  summary_ = SummaryLine(summary);
+  report_ = CutOutcomeText(summary, report, true, document_, cut_scene_, gesture_);
   weldable_ = false;
   AfterEdit();
-  ResetTool(Tab(client).scene);  // the hover vertex may be gone
+  ResetTool(Tab(client));  // the hover vertex may be gone
   return Answer(client);
 }
 
@@ -468,7 +482,7 @@ PageAnswer ViewSession::Save(const std::string& client) {
 PageAnswer ViewSession::Leave(const std::string& client) {
   last_sequence_.erase(client);
   const bool held = GestureOpen() && gesture_owner_ == client;
-  if (held) ResetTool(Tab(client).scene);
+  if (held) ResetTool(Tab(client));
   PageAnswer answer = Answer(client);
   answer.body["cancelled"] = held;
   return answer;
@@ -482,7 +496,7 @@ PageAnswer ViewSession::Objects(const ObjectRequest& request) {
   }
   if (request.current_only >= 0) document_.options.cur_obj_only = request.current_only;
   // The hover vertex may be one the knife no longer picks.
-  ResetTool(Tab(request.client).scene);
+  ResetTool(Tab(request.client));
   return Answer(request.client);
 }
 
@@ -525,6 +539,7 @@ json ViewSession::Status() const {
           {"faces", LiveFaces(document_)},
           {"summary", summary_},
           {"report", report_},
+          {"hover", hover_note_},
           {"missed", press_missed_},
           {"saved", saved_note_},
           {"unsaved", revision_ != saved_revision_},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cut_outcome_text.h"
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/obj_materials.h"
@@ -91,8 +92,8 @@ class ViewSession {
   PageAnswer Travel(HistoryWay way, const std::string& client);
   PageAnswer RefuseEvent(const PagePointer& event, bool& reset);
   void PlayEvent(const PagePointer& event, standin::Scene& scene);
-  void ResetTool(standin::Scene& scene);
-  void Redraw(standin::Scene& scene);
+  void ResetTool(TabView& tab);
+  void Redraw(TabView& tab);
   void AfterEdit();
   void RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene);
   nlohmann::json Status() const;
@@ -123,8 +124,11 @@ class ViewSession {
   standin::Scene cut_scene_;
   bool cut_has_knife_ = false;
   std::array<Point3, 2> cut_knife_{};
-  std::string summary_;  // the last gesture's, as `kerfmark cut` prints it
-  std::string report_;   // and its cut report, as `kerfmark cut` prints it on standard error
+  GestureFacts gesture_;  // what the last gesture's report says of it; knife points at cut_knife_
+  std::string summary_;   // the last gesture's, as `kerfmark cut` prints it
+  std::string report_;    // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
+  std::string hover_note_;  // the press note for the vertex under the pointer, if any
+  DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
   int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
 };

@@ -70,7 +70,8 @@ TEST(CliCutReport, CountsWhatTheKnifeLeftBehind) {
       {"across a hexagon",
        kStripAndHexagon,
        {"--from-vertex", "Strip:0", "--to-point", "-2,1.5,0"},
-       {"kerfmark: note: 1 crossed face of more than four corners was left whole"}},
+       {"kerfmark: note: nothing was cut: the knife crossed only faces of more than four "
+        "corners"}},
       {"a clean diagonal", kGrid, {"--from-vertex", "0", "--to-vertex", "4", "--snap"}, {}},
   };
   for (const Case& c : cases) {
@@ -91,14 +92,18 @@ TEST(CliCutReport, WeldMergesTheCoincidentVerticesAndDropsWhatCollapsed) {
   RunResult run =
       RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from-vertex", "3",
                     "--to-point", "2.5,1,0", "--shift", "--weld"});
-  EXPECT_EQ(run.status, kExitCut) << run.err;
+  // The plug-in's two new vertices are gone again, and so are the two faces of no area: the
+  // pieces left are the quads the grid had, so the mesh is put back as it was.
+  EXPECT_EQ(run.status, kExitNothingCut) << run.err;
   EXPECT_EQ(Lines(run.err),
             (std::vector<std::string>{
                 "kerfmark: weld: merged 2 new vertices into existing ones, dropped 2 "
-                "degenerate faces"}));
-  // The plug-in's two new vertices are gone again, and so are the two faces of no area.
+                "degenerate faces",
+                "kerfmark: note: nothing was cut: the weld left the mesh as it was"}));
   EXPECT_EQ(run.out.substr(0, run.out.find(';')),
-            "cut 1 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
+            "cut 0 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
+  EXPECT_EQ(ReadText(dir.Path("out.obj")).substr(ReadText(dir.Path("out.obj")).find("o G")),
+            std::string(kGrid));
   const std::string out = ReadText(dir.Path("out.obj"));
   std::vector<std::string> lines = Lines(out);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

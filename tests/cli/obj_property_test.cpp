@@ -129,6 +129,17 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
         ReadObjBytes("generated.obj", text.data(), text.size(), read, read_materials, error))
         << error;
     ExpectSameMeshes(written, materials, read, read_materials);
+    // Read in shares on two threads and on many, cut anywhere: the same mesh.
+    for (const ObjReadOptions reading :
+         {ObjReadOptions{2, 1 + random() % 64}, ObjReadOptions{16, 5}}) {
+      SCOPED_TRACE(reading.range_bytes);
+      standin::Document shared;
+      ObjMaterials shared_materials;
+      ASSERT_TRUE(ReadObjBytes("generated.obj", text.data(), text.size(), shared, shared_materials,
+                               error, nullptr, reading))
+          << error;
+      ExpectSameMeshes(written, materials, shared, shared_materials);
+    }
     const std::string again = WriteObj(read, read_materials, report);
     standin::Document third;
     ObjMaterials third_materials;
@@ -140,7 +151,8 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
 
 // A mesh whose vertices, coordinates and faces each fill many pieces of the writer's text, with
 // the material changing anywhere (across piece boundaries too) and empty slots among the faces:
-// the same bytes on one thread, two and many, and they read back as the mesh.
+// the same bytes on one thread, two and many, and they read back as the mesh on one thread, two
+// (a machine of two cores) and many.
 TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
   std::mt19937 random(2112);
   standin::Document document;
@@ -179,12 +191,19 @@ TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
     SCOPED_TRACE(threads);
     EXPECT_TRUE(WriteObj(document, materials, report, threads) == text);
   }
-  standin::Document read;
-  ObjMaterials read_materials;
-  std::string error;
-  ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error))
-      << error;
-  ExpectSameMeshes(document, materials, read, read_materials);
+  for (int threads : {1, 2, 16}) {
+    SCOPED_TRACE(threads);
+    standin::Document read;
+    ObjMaterials read_materials;
+    std::string error;
+    ObjReadOptions reading;
+    reading.threads = threads;
+    ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error,
+                             nullptr, reading))
+        << error;
+    ExpectSameMeshes(document, materials, read, read_materials);
+    EXPECT_TRUE(WriteObj(read, read_materials, report, threads) == text);
+  }
 }
 
 // Decimal texts of every length a file may hold, some halfway between two floats, read as

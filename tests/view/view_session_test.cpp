@@ -1,14 +1,21 @@
 #include "view/view_session.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "host/session.h"
+#include "view/mesh_patch.h"
 
 namespace {
 
@@ -115,10 +122,10 @@ TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   EXPECT_EQ(report(), "");
   EXPECT_EQ(session_.Redo("a").status, 200);
   EXPECT_EQ(report(), "");
-  // A click that cuts nothing has nothing to report.
+  // A click cuts nothing, and the report says why, as `kerfmark cut` does.
   EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
   EXPECT_EQ(Send("release", start_x_, start_y_, 0), 200);
-  EXPECT_EQ(report(), "");
+  EXPECT_EQ(report(), "kerfmark: note: nothing was cut: the knife has no length\n");
 }
 
 TEST(ViewCameraRequest, BadBodiesAreRefused) {
@@ -188,22 +195,111 @@ TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
   EXPECT_EQ(session_.Save("a").status, 409);
 }
 
-// The OBJ names its material libraries; one that is a FIFO or a directory is passed over, as a
-// missing one is, rather than blocking the load or being read as text.
+// The corner colours of the last face in the page's mesh block (its last words).
+std::vector<uint32_t> LastFaceColors(const std::string& mesh, size_t corners) {
+  std::vector<uint32_t> colors(corners);
+  if (mesh.size() >= corners * 4)
+    memcpy(colors.data(), mesh.data() + mesh.size() - corners * 4, corners * 4);
+  return colors;
+}
+
+// The OBJ names its material libraries; one that is a FIFO, a directory or too large is passed
+// over, as a missing one is, rather than blocking the load or being read, and the libraries
+// after it are still read. A quad of material "red", whose one definition is in red.mtl.
 TEST(ViewSessionLoad, MaterialLibrariesThatAreNoPlainFileAreSkipped) {
   char scratch[] = "/tmp/kerfmark-view-XXXXXX";
   ASSERT_NE(mkdtemp(scratch), nullptr);
   const std::string dir = scratch;
-  ASSERT_EQ(mkfifo((dir + "/pipe.mtl").c_str(), 0600), 0);
+  const std::string fifo = dir + "/pipe.mtl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir + "/folder.mtl");
-  std::ofstream(dir + "/in.obj") << "mtllib pipe.mtl\nmtllib folder.mtl\n"
-                                    "o Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
-                                    "usemtl red\nf 1 2 3 4\n";
+  const std::string red = "newmtl red\nKd 1 0 0\n";
+  std::ofstream(dir + "/red.mtl") << red;
+  std::ofstream(dir + "/huge.mtl") << red;
+  std::filesystem::resize_file(dir + "/huge.mtl", (std::uintmax_t{64} << 20) + 1);
+  constexpr uint32_t kRed = 0xFF0000FFu;  // RGBA bytes
+  struct Case {
+    const char* libraries;
+    uint32_t color;
+  } cases[] = {
+      {"red.mtl", kRed},
+      {"pipe.mtl", kPlainGrey},
+      {"pipe.mtl red.mtl", kRed},
+      {"folder.mtl", kPlainGrey},
+      {"folder.mtl red.mtl", kRed},
+      {"huge.mtl", kPlainGrey},
+      {"missing.mtl red.mtl", kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.libraries);
+    std::string obj;
+    std::istringstream names(c.libraries);
+    for (std::string name; names >> name;) obj += "mtllib " + name + "\n";
+    std::ofstream(dir + "/in.obj") << obj
+                                   << "o Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                      "usemtl red\nf 1 2 3 4\n";
+    // Anyone opening the FIFO to read it is given its end at once, so that a load that would
+    // wait on it fails here instead of hanging.
+    std::atomic<bool> loading{true}, fifo_read{false};
+    std::thread writer([&] {
+      while (loading) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          fifo_read = true;
+          close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    ViewSession session;
+    ViewFiles files;
+    files.input_path = dir + "/in.obj";
+    std::string error;
+    EXPECT_TRUE(session.Load(files, error)) << error;
+    loading = false;
+    writer.join();
+    EXPECT_FALSE(fifo_read) << "the FIFO was opened";
+    const std::vector<uint32_t> expected(4, c.color);
+    EXPECT_EQ(LastFaceColors(session.Mesh(-1), 4), expected);
+    session.Close();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A box fragment seen from the front: vertex 5 lies behind vertex 0 and outranks it, so a press
+// on 0 would pick 5. The page says so while the pointer is over it, as the command line does
+// after the press.
+TEST(ViewSessionHover, SaysWhenThePressWouldPickAHiddenVertex) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  std::ofstream(dir + "/in.obj") << "o Box\nv 0 1 1\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 1 1 0\n"
+                                    "v 0 1 0\nf 1 2 3 4\nf 1 4 5 6\n";
   ViewSession session;
   ViewFiles files;
   files.input_path = dir + "/in.obj";
   std::string error;
-  EXPECT_TRUE(session.Load(files, error)) << error;
+  ASSERT_TRUE(session.Load(files, error)) << error;
+  struct Case {
+    int32_t vertex;
+    std::string hover;
+  } cases[] = {
+      {0,
+       "a press here picks Box:5, behind Box:0 at the same pixel: the knife picks whatever "
+       "the depth"},
+      {2, ""},  // nothing behind it
+  };
+  int64_t sequence = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertex);
+    Point3 at{};
+    ASSERT_TRUE(session.ProjectVertex("a", 0, c.vertex, at));
+    const PageAnswer answer =
+        session.Pointer(PagePointer{"move", static_cast<int32_t>(std::lround(at.x)),
+                                    static_cast<int32_t>(std::lround(at.y)), 0, "a", ++sequence});
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body["status"]["hover"], c.hover);
+  }
   session.Close();
   std::filesystem::remove_all(dir);
 }

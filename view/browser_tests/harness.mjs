@@ -90,3 +90,41 @@ export async function gesture(page, from, to, { shift = false, snap = false } = 
 
 // The command line's cut of input: the mesh it writes, its summary line and what it says on
 // standard error (there, only its cut report).
+
+// A grid of n x n vertices and (n-1)^2 quads in the xy plane, coloured.
+export function writeGrid(file, n) {
+  const lines = ['o Grid'];
+  for (let j = 0; j < n; ++j) {
+    for (let i = 0; i < n; ++i) lines.push(`v ${i} ${j} 0 ${(i / n).toFixed(3)} ${(j / n).toFixed(3)} 0.5`);
+  }
+  for (let j = 0; j + 1 < n; ++j) {
+    for (let i = 0; i + 1 < n; ++i) {
+      const a = j * n + i + 1;
+      lines.push(`f ${a} ${a + 1} ${a + n + 1} ${a + n}`);
+    }
+  }
+  fs.writeFileSync(file, lines.join('\n') + '\n');
+}
+
+// A torus of around x around the ring and y around the tube, quads facing out, shaded by angle:
+// a dense closed model with a front and a back.
+export function writeTorus(file, around, tube) {
+  const lines = ['o Torus'];
+  for (let j = 0; j < tube; ++j) {
+    const b = (2 * Math.PI * j) / tube;
+    for (let i = 0; i < around; ++i) {
+      const a = (2 * Math.PI * i) / around, r = 3 + Math.cos(b);
+      const shade = (0.55 + 0.35 * Math.cos(a * 3)).toFixed(3);
+      lines.push(`v ${(r * Math.cos(a)).toFixed(5)} ${Math.sin(b).toFixed(5)} ${(r * Math.sin(a)).toFixed(5)} ${shade} 0.62 0.78`);
+    }
+  }
+  const index = (i, j) => (j % tube) * around + (i % around) + 1;
+  for (let j = 0; j < tube; ++j) {
+    for (let i = 0; i < around; ++i) {
+      lines.push(`f ${index(i, j)} ${index(i, j + 1)} ${index(i + 1, j + 1)} ${index(i + 1, j)}`);
+    }
+  }
+  fs.writeFileSync(file, lines.join('\n') + '\n');
+}
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import http from 'node:http';
 import { kSize, root, program, sample, scratch, launchBrowser, startView, openPage as openPageIn, at,
-  vertexPixel, idle, gesture } from './harness.mjs';
+  vertexPixel, idle, gesture, writeGrid, median } from './harness.mjs';
 
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
 fs.mkdirSync(output, { recursive: true });
@@ -154,7 +154,7 @@ const kStripAndHexagon = ['o Hex', 'v 0 0 0', 'v 2 0 0', 'v 3 1 0', 'v 2 2 0', '
   'f 7 8 11 10', 'f 8 9 12 11', ''].join('\n');
 const kReports = [
   { name: 'ending inside a face', to: '6.5,0.8,0', report: /^kerfmark: note: 1 face was left whole with one cut edge \(a T-junction\)\n$/ },
-  { name: 'across a hexagon', to: '-1.15,0.6,0', cuts: false, report: /^kerfmark: note: 1 crossed face of more than four corners was left whole\n$/ },
+  { name: 'across a hexagon', to: '-1.15,0.6,0', cuts: false, report: /^kerfmark: note: nothing was cut: the knife crossed only faces of more than four corners\n$/ },
 ];
 
 for (const r of kReports) {
@@ -341,23 +341,6 @@ test('foreign, malformed and out-of-order requests are refused and change nothin
     assert.equal(stopped.code, 0, 'Ctrl-C stops it cleanly');
   }
 });
-
-// A grid of n x n vertices and (n-1)^2 quads in the xy plane, coloured.
-function writeGrid(file, n) {
-  const lines = ['o Grid'];
-  for (let j = 0; j < n; ++j) {
-    for (let i = 0; i < n; ++i) lines.push(`v ${i} ${j} 0 ${(i / n).toFixed(3)} ${(j / n).toFixed(3)} 0.5`);
-  }
-  for (let j = 0; j + 1 < n; ++j) {
-    for (let i = 0; i + 1 < n; ++i) {
-      const a = j * n + i + 1;
-      lines.push(`f ${a} ${a + 1} ${a + n + 1} ${a + n}`);
-    }
-  }
-  fs.writeFileSync(file, lines.join('\n') + '\n');
-}
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 test('latency at 10^5 vertices and faces, measured from the event to the painted frame', async () => {
   const grid = path.join(scratch, 'grid.obj');

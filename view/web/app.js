@@ -226,6 +226,8 @@ function showStatus(status, error) {
     (error ? ` · ${error}` : '') + (meshView.lost ? ' · the graphics context was lost: restoring the view…' : '');
   // The cut report, line for line as `kerfmark cut` prints it on standard error.
   $('report').textContent = s.report || '';
+  // What a press on the vertex under the pointer would pick, when it is not the one in view.
+  $('hover').textContent = s.hover || '';
 }
 
 // The object list: names, hidden ones marked, the current one chosen; and the host's option.

@@ -1,0 +1,98 @@
+#include "cli/nothing_cut_note.h"
+
+#include <cmath>
+#include <vector>
+
+#include "cli/face_crossing.h"
+
+namespace {
+
+bool Eligible(const standin::Document& document, int32_t index) {
+  const standin::Object* object = document.GetObject(index);
+  if (object == nullptr || !object->visible || object->barred) return false;
+  return document.options.cur_obj_only == 0 || index == document.current_object;
+}
+
+bool At(Point3 a, Point3 b) {
+  return std::fabs(double(a.x) - b.x) < 0.01 && std::fabs(double(a.y) - b.y) < 0.01;
+}
+
+// Whether the open segments p-q and a-b cross or touch away from p-q's ends.
+bool LineCrossed(Point3 p, Point3 q, Point3 a, Point3 b) {
+  const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+  const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+  const double fx = double(a.x) - p.x, fy = double(a.y) - p.y;
+  const double den = dx * ey - dy * ex;
+  if (den == 0.0) return false;
+  const double s = (fx * ey - fy * ex) / den, u = (fx * dy - fy * dx) / den;
+  return s > 0.0 && s < 1.0 && u >= 0.0 && u <= 1.0;
+}
+
+// A face of start's object holding start and a vertex on which the knife ends.
+bool StartAndEndShareAFace(const standin::Document& document, const standin::Scene& scene,
+                           DocumentVertex start, Point3 end) {
+  const standin::Object* object = document.GetObject(start.object);
+  if (object == nullptr) return false;
+  for (const standin::Object::FaceSlot& slot : object->faces) {
+    const int32_t* corners = object->corner_vertices.data() + slot.first_corner;
+    bool has_start = false, has_end = false;
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      has_start = has_start || corners[c] == start.vertex;
+      has_end = has_end ||
+                (corners[c] != start.vertex && At(scene.Project(object->Vertex(corners[c])), end));
+    }
+    if (has_start && has_end) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
+                           const Point3* knife, DocumentVertex start, bool snapped) {
+  const std::string lead = "kerfmark: note: nothing was cut: ";
+  if (knife == nullptr) return lead + "the knife was never drawn\n";
+  const Point3 p = scene.Project(knife[0]), q = scene.Project(knife[1]);
+  if (snapped && StartAndEndShareAFace(document, scene, start, q)) {
+    return lead +
+           "its start and end vertex share a face, and only a quad with them at opposite corners "
+           "is split so\n";
+  }
+  if (p.x == q.x && p.y == q.y) return lead + "the knife has no length\n";
+  bool cuttable = false, large = false, away_or_hidden = false;
+  std::vector<Point3> corners;
+  std::vector<double> scratch;
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object == nullptr) continue;
+    const bool eligible = Eligible(document, i);
+    for (int32_t f = 0; f < object->FaceCount(); ++f) {
+      const standin::Object::FaceSlot& slot = object->faces[f];
+      const int32_t n = slot.point_count;
+      if (n < 2) continue;
+      corners.clear();
+      for (int32_t c = 0; c < n; ++c) {
+        corners.push_back(
+            scene.Project(object->Vertex(object->corner_vertices[slot.first_corner + c])));
+      }
+      const bool crossed = n == 2 ? LineCrossed(p, q, corners[0], corners[1])
+                                  : SegmentCrossesFace(p, q, corners.data(), n, scratch);
+      if (!crossed) continue;
+      if (!eligible || scene.FaceVisible(*object, f) == 0) {
+        away_or_hidden = true;
+      } else if (n > 4) {
+        large = true;
+      } else {
+        cuttable = true;
+      }
+    }
+  }
+  if (cuttable) {
+    return lead +
+           "the knife crossed no edge of the faces it ran over, but where they meet its start or "
+           "end vertex\n";
+  }
+  if (large) return lead + "the knife crossed only faces of more than four corners\n";
+  if (away_or_hidden) return lead + "the knife crossed only faces that face away or are hidden\n";
+  return lead + "the knife crossed nothing\n";
+}
