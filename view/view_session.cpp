@@ -13,7 +13,7 @@
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/mesh_with_plugin.h"
-#include "cli/obj_writer.h"
+#include "cli/mqo_writer.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
@@ -190,21 +190,24 @@ ViewSession::ViewSession() : tabs_(kMaxTabs), history_(kMaxUndoSteps, kMaxUndoBy
 
 void ViewSession::Close() {
   if (plugin_ == nullptr) return;
-  plugin_->Activate(document_, 0);
+  plugin_->Activate(document_, kDeactivated);
   plugin_->Exit();
   plugin_ = nullptr;
 }
 
 bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
-  plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, materials_, error);
+  plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, mesh_file_, error);
   if (plugin_ == nullptr) return false;
-  material_colors_ = MaterialColors(files.input_path, materials_);
+  if (mesh_file_.format == MeshFormat::kObj) {
+    mesh_file_.material_colors = MaterialColors(files.input_path, mesh_file_.materials);
+  }
+  material_colors_ = mesh_file_.material_colors;
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }
   plugin_->OpenDocument(document_);
-  plugin_->Activate(document_, 1);
+  plugin_->Activate(document_, kActivated);
   Redraw(Tab(std::string()));
   return true;
 }
@@ -224,8 +227,8 @@ void ViewSession::Redraw(TabView& tab) {
 void ViewSession::ResetTool(TabView& tab) {
   // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
   // the mouse mid-drag.
-  plugin_->Activate(document_, 0);
-  plugin_->Activate(document_, 1);
+  plugin_->Activate(document_, kDeactivated);
+  plugin_->Activate(document_, kActivated);
   gesture_owner_.clear();
   snapped_ = false;
   Redraw(tab);
@@ -467,11 +470,10 @@ PageAnswer ViewSession::Weld(const std::string& client) {
 
 PageAnswer ViewSession::Save(const std::string& client) {
   if (files_.output_path.empty()) return Refuse(409, "no output file: start with -o OUT.obj");
-  ObjWriteReport report;
+  std::string text, error;
+  if (!MeshText(OutputFormatOf(files_.output_path), text, error)) return Refuse(409, error);
   PendingFile file;
-  std::string error;
-  if (!file.Write(files_.output_path, WriteObj(document_, materials_, report), error) ||
-      !file.Commit(error)) {
+  if (!file.Write(files_.output_path, text, error) || !file.Commit(error)) {
     return Refuse(500, error);
   }
   saved_note_ = "saved " + files_.output_path;
@@ -573,19 +575,42 @@ std::string ViewSession::Mesh(int64_t since) const {
   return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
 }
 
+bool ViewSession::MeshText(MeshFormat format, std::string& text, std::string& error) const {
+  MeshWriteReport report;
+  text.clear();
+  return WriteMeshFile(
+      document_, mesh_file_, format, report,
+      [&text](const char* data, size_t size) {
+        text.append(data, size);
+        return true;
+      },
+      error);
+}
+
+MeshFormat ViewSession::DownloadFormat() const {
+  std::string error;
+  return mesh_file_.format == MeshFormat::kMqo && CheckMqoOver(document_, mesh_file_.kept, error)
+             ? MeshFormat::kMqo
+             : MeshFormat::kObj;
+}
+
 std::string ViewSession::ObjText() const {
-  ObjWriteReport report;
-  return WriteObj(document_, materials_, report);
+  std::string text, error;
+  MeshText(DownloadFormat(), text, error);
+  return text;
 }
 
 std::string ViewSession::DownloadName() const {
   std::string name = files_.input_path.substr(files_.input_path.rfind('/') + 1);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0)
+  if (name.size() > 4 &&
+      (OutputFormatOf(name) == MeshFormat::kMqo || name.compare(name.size() - 4, 4, ".obj") == 0)) {
     name.resize(name.size() - 4);
+  }
   std::string safe;
   for (char c : name)
     safe += (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
-  return (safe.empty() ? std::string("mesh") : safe) + "-cut.obj";
+  return (safe.empty() ? std::string("mesh") : safe) +
+         (DownloadFormat() == MeshFormat::kMqo ? "-cut.mqo" : "-cut.obj");
 }
 
 bool ViewSession::ProjectVertex(const std::string& client, int32_t object, int32_t vertex,
