@@ -2,22 +2,26 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "cli/color_byte.h"
 #include "cli/number_text.h"
 #include "cli/progress.h"
+#include "cli/work_threads.h"
 #include "host/object_builder.h"
 
 namespace {
@@ -26,6 +30,11 @@ constexpr int32_t kMaxCorners = 255;  // files beyond this are refused, as befor
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr size_t kProgressStep = size_t{4} << 20;
 constexpr size_t kReadBlock = size_t{16} << 20;
+constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
+// Files below this are read on one thread: the threads would cost more than they save.
+constexpr size_t kSharedFrom = size_t{1} << 20;
+// A later share's material before its first usemtl: whatever the shares before it leave.
+constexpr int32_t kInheritedMaterial = -2;
 
 enum class PrimitiveKind : uint8_t { kFace, kLine, kPoints };
 
@@ -53,6 +62,14 @@ struct ForwardReference {
   uint8_t kind;  // 0 vertex, 1 uv, 2 normal
 };
 
+// A negative index in a share of the file read on its own thread: counted from the share's
+// start, it is fixed by the merge, which adds the count of its kind in the shares before.
+struct RelativeIndex {
+  uint32_t corner;  // within the share
+  int32_t value;    // the index as far as the share knows; may be negative
+  uint8_t kind;     // 0 vertex, 1 uv, 2 normal
+};
+
 // Everything the file says, as flat arrays; the objects are built from it once it is all read.
 struct ParsedFile {
   std::vector<Block> blocks;  // blocks[0]: before the first `o`
@@ -65,6 +82,11 @@ struct ParsedFile {
   std::vector<ForwardReference> forward;
   int32_t normal_count = 0;
   ObjMaterials materials;
+  // What a share of the file leaves to the merge: its negative indices, its largest positive
+  // index of each kind (0-based; -1 when none), its material after its last line.
+  std::vector<RelativeIndex> relative;
+  int32_t largest_index[3] = {-1, -1, -1};
+  int32_t material_at_end = -1;
 };
 
 inline bool IsSpace(char c) {
@@ -105,6 +127,15 @@ bool ReadNumber(const char* begin, const char* end, float& value, const char*& t
   return ok;
 }
 
+// A token as an error line quotes it: whole up to kQuoteMost bytes, else its start (never cut
+// inside a UTF-8 sequence) and its length.
+std::string Quoted(Span token) {
+  if (token.size() <= kQuoteMost) return "'" + token.text() + "'";
+  size_t cut = kQuoteMost;
+  while (cut > 0 && (static_cast<unsigned char>(token.begin[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(token.begin, cut) + "...' (" + std::to_string(token.size()) + " bytes)";
+}
+
 // A nonzero int32 written as [+-]digits: what ParseWholeInt takes, without its generality.
 bool ReadIndex(Span text, int32_t& value) {
   const char* at = text.begin;
@@ -123,48 +154,96 @@ bool ReadIndex(Span text, int32_t& value) {
   return true;
 }
 
+// Which part of the file a parser reads: all of it, its first share or a later share. A share
+// knows nothing of the shares before it, so it leaves to the merge what depends on them:
+// negative indices, indices past its own lines, the material in force and the object its first
+// lines belong to.
+enum class Part : uint8_t { kWhole, kFirstShare, kLaterShare };
+
 class Parser {
  public:
-  Parser(const std::string& name, ParsedFile& file) : name_(name), file_(file) {
+  Parser(const std::string& name, ParsedFile& file, Part part = Part::kWhole)
+      : name_(name), file_(file), part_(part) {
     file_.blocks.emplace_back();
-    file_.blocks[0].name = "default";
+    // A later share's first block goes on with the object in force where the share begins.
+    if (part != Part::kLaterShare) file_.blocks[0].name = "default";
+    if (part == Part::kLaterShare) material_ = kInheritedMaterial;
   }
 
+  // The whole file, with a progress line on progress_out.
   bool Run(const char* data, size_t size, std::ostream* progress_out) {
     ProgressLine progress(progress_out, "reading " + name_, size);
-    // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
-    // or more, a vertex eight): reserved pages that are never touched cost no memory.
+    Reserve(size);
+    const char* next_progress = data + kProgressStep;
+    return Lines(data, data + size,
+                 [&](const char* at) {
+                   if (at < next_progress) return;
+                   progress.Update(static_cast<uint64_t>(at - data));
+                   next_progress = at + kProgressStep;
+                 }) &&
+           Finish();
+  }
+
+  // A share of whole lines; reserve: the bytes its arrays make room for (the first share's
+  // become the file's). done gets the bytes read, a few megabytes at a time.
+  bool RunShare(const char* begin, const char* end, size_t reserve,
+                const std::function<void(size_t)>& done) {
+    Reserve(reserve);
+    const char* reported = begin;
+    const bool ok = Lines(begin, end, [&](const char* at) {
+      if (static_cast<size_t>(at - reported) < kProgressStep) return;
+      done(static_cast<size_t>(at - reported));
+      reported = at;
+    });
+    file_.material_at_end = material_;
+    return ok;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
+  // or more, a vertex eight): reserved pages that are never touched cost no memory.
+  void Reserve(size_t size) {
     file_.corner_vertex.reserve(size / 2 + 16);
     file_.corner_uv.reserve(size / 2 + 16);
     file_.positions.reserve(size / 8 + 16);
     file_.colors.reserve(size / 8 + 16);
     file_.uvs.reserve(size / 6 + 16);
     file_.primitives.reserve(size / 8 + 16);
-    const char* end = data + size;
-    const char* at = data;
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) at += 3;
-    const char* nul = static_cast<const char*>(std::memchr(data, '\0', size));
-    const char* next_progress = data + kProgressStep;
-    while (at < end) {
-      const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
-      const char* line_end = newline != nullptr ? newline : end;
-      ++line_number_;
-      if (nul != nullptr && nul < line_end) return Fail("not a text file");
-      const char* text_end = line_end;
-      if (text_end > at && text_end[-1] == '\r') --text_end;
-      if (!Line(Trimmed(at, text_end))) return false;
-      at = newline != nullptr ? newline + 1 : end;
-      if (at >= next_progress) {
-        progress.Update(static_cast<uint64_t>(at - data));
-        next_progress = at + kProgressStep;
-      }
-    }
-    return Finish();
   }
 
-  const std::string& error() const { return error_; }
+  // Every line of [begin, end); a byte order mark is skipped at the file's start. A line ends at
+  // LF, CR LF or a CR alone.
+  template <typename Progress>
+  bool Lines(const char* begin, const char* end, Progress progress) {
+    const char* at = begin;
+    if (part_ != Part::kLaterShare && end - begin >= 3 &&
+        std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
+      at += 3;
+    }
+    // The first NUL and the next CR are each searched once (a CR once a line in a file that
+    // has them).
+    const char* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+    while (at < end) {
+      if (cr != nullptr && cr < at) cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+      const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
+      const char* text_end = newline != nullptr ? newline : end;
+      const char* next = newline != nullptr ? newline + 1 : end;
+      if (cr != nullptr && cr < text_end) {
+        text_end = cr;
+        next = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+      }
+      ++line_number_;
+      if (nul != nullptr && nul < text_end) return Fail("not a text file");
+      if (!Line(Trimmed(at, text_end))) return false;
+      at = next;
+      progress(at);
+    }
+    return true;
+  }
 
- private:
   static Span Trimmed(const char* begin, const char* end) {
     while (begin < end && IsBlank(*begin)) ++begin;
     while (end > begin && IsBlank(end[-1])) --end;
@@ -251,7 +330,7 @@ class Parser {
       const char* start = at;
       float value = 0.0f;
       if (!ReadNumber(start, rest.end, value, at)) {
-        return Fail("unreadable number '" + std::string(start, at) + "' in " + what);
+        return Fail("unreadable number " + Quoted({start, at}) + " in " + what);
       }
       if (count < most) values[count] = value;
       ++count;
@@ -371,7 +450,7 @@ class Parser {
     for (;;) {
       const char* slash = std::find(start, token.end, '/');
       if (part_count == 3)
-        return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+        return Fail("unreadable " + std::string(what) + " corner " + Quoted(token));
       parts[part_count++] = {start, slash};
       if (slash == token.end) break;
       start = slash + 1;
@@ -380,11 +459,12 @@ class Parser {
     bool ok = ReadIndex(parts[0], v);
     if (ok && part_count >= 2 && !parts[1].empty()) ok = ReadIndex(parts[1], vt);
     if (ok && part_count == 3) ok = ReadIndex(parts[2], vn);
-    if (!ok) return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+    if (!ok) return Fail("unreadable " + std::string(what) + " corner " + Quoted(token));
     return true;
   }
 
   bool Resolve(int32_t v, int32_t vt, int32_t vn) {
+    if (part_ != Part::kWhole) return ResolveInShare(v, vt, vn);
     const int32_t vertex_count = static_cast<int32_t>(file_.positions.size());
     const int32_t uv_count = static_cast<int32_t>(file_.uvs.size());
     const int32_t normal_count = file_.normal_count;
@@ -410,6 +490,28 @@ class Parser {
     if (normal >= normal_count) file_.forward.push_back({corner, normal, line_number_, 2});
     file_.corner_vertex.push_back(vertex);
     file_.corner_uv.push_back(uv);
+    return true;
+  }
+
+  // In a share, an index is kept as the share sees it: a positive one is the file's own, a
+  // negative one counts back from the share's start and is listed for the merge.
+  bool ResolveInShare(int32_t v, int32_t vt, int32_t vn) {
+    const uint32_t corner = static_cast<uint32_t>(file_.corner_vertex.size());
+    const int32_t counts[3] = {static_cast<int32_t>(file_.positions.size()),
+                               static_cast<int32_t>(file_.uvs.size()), file_.normal_count};
+    const int32_t given[3] = {v, vt, vn};
+    int32_t resolved[3];
+    for (uint8_t kind = 0; kind < 3; ++kind) {
+      const int32_t index = given[kind];
+      resolved[kind] = index > 0 ? index - 1 : counts[kind] + index;
+      if (index > 0) {
+        file_.largest_index[kind] = std::max(file_.largest_index[kind], index - 1);
+      } else if (index < 0) {
+        file_.relative.push_back({corner, resolved[kind], kind});
+      }
+    }
+    file_.corner_vertex.push_back(resolved[0]);
+    file_.corner_uv.push_back(vt == 0 ? -1 : resolved[1]);
     return true;
   }
 
@@ -457,6 +559,7 @@ class Parser {
 
   const std::string& name_;
   ParsedFile& file_;
+  const Part part_;
   std::vector<Span> tokens_;
   std::unordered_map<std::string, int32_t> material_index_;
   std::string error_;
@@ -464,8 +567,9 @@ class Parser {
   int32_t material_ = -1;
 };
 
-// Room for what a cut adds, so that the first new face does not double the corner arrays.
-size_t WithRoom(size_t count) { return count + count / 8 + 1024; }
+// Room for what a cut adds, so that the first new face does not double the corner arrays: in
+// proportion, so that many small objects cost no more than one large one.
+size_t WithRoom(size_t count) { return count + count / 8; }
 
 size_t FaceCountOf(const Primitive& primitive) {
   const size_t n = static_cast<size_t>(primitive.corner_count);
@@ -593,17 +697,185 @@ bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& er
   return true;
 }
 
+// The file cut into shares of whole lines: share_bytes each, but the last, each ending just
+// past a line break.
+std::vector<Span> Shares(const char* data, size_t size, size_t share_bytes) {
+  std::vector<Span> shares;
+  const char* end = data + size;
+  const char* at = data;
+  while (at < end) {
+    const char* cut = static_cast<size_t>(end - at) > share_bytes ? at + share_bytes : end;
+    if (cut < end && cut[-1] != '\n') {
+      const char* newline = static_cast<const char*>(std::memchr(cut, '\n', end - cut));
+      cut = newline != nullptr ? newline + 1 : end;
+    }
+    shares.push_back({at, cut});
+    at = cut;
+  }
+  return shares;
+}
+
+// Whether the shares, put together, make a good file: every negative index names a line before
+// it, every positive one a line of the file, and the counts fit. When not, the file is read
+// again on one thread, which finds the first error and its line as it always does.
+bool SharesFit(const std::vector<ParsedFile>& shares) {
+  int64_t before[3] = {0, 0, 0};
+  int64_t largest[3] = {-1, -1, -1};
+  uint64_t corners = 0, primitives = 0;
+  for (const ParsedFile& share : shares) {
+    for (const RelativeIndex& index : share.relative) {
+      if (before[index.kind] + index.value < 0) return false;
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+      largest[kind] = std::max<int64_t>(largest[kind], share.largest_index[kind]);
+    }
+    before[0] += static_cast<int64_t>(share.positions.size());
+    before[1] += static_cast<int64_t>(share.uvs.size());
+    before[2] += share.normal_count;
+    corners += share.corner_vertex.size();
+    primitives += share.primitives.size();
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    if (largest[kind] >= before[kind] || before[kind] > INT32_MAX) return false;
+  }
+  return primitives > 0 && corners <= UINT32_MAX && primitives <= INT32_MAX;
+}
+
+// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
+// file): the later shares' blocks, primitives and corners shifted by the counts before them,
+// their materials numbered in the file's order of first use, their negative indices fixed. The
+// later shares are emptied; done_with gets what is left of them to free.
+void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
+  ParsedFile& file = shares[0];
+  // Where each share goes, and the file's number of each of its materials (the one in force at
+  // its start first), share by share in file order.
+  struct Placement {
+    int32_t vertex = 0, uv = 0;
+    uint32_t corner = 0, primitive = 0;
+    std::vector<int32_t> materials;  // [0]: in force at the start; then per local material
+  };
+  std::vector<Placement> placements(shares.size());
+  std::unordered_map<std::string, int32_t> material_index;
+  for (size_t m = 0; m < file.materials.names.size(); ++m) {
+    material_index.emplace(file.materials.names[m], static_cast<int32_t>(m));
+  }
+  Placement next;
+  next.vertex = static_cast<int32_t>(file.positions.size());
+  next.uv = static_cast<int32_t>(file.uvs.size());
+  next.corner = static_cast<uint32_t>(file.corner_vertex.size());
+  next.primitive = static_cast<uint32_t>(file.primitives.size());
+  int32_t material = file.material_at_end;
+  for (size_t r = 1; r < shares.size(); ++r) {
+    ParsedFile& share = shares[r];
+    Placement& placement = placements[r];
+    placement = next;
+    placement.materials.push_back(material);
+    for (const std::string& name : share.materials.names) {
+      auto found = material_index.emplace(name, static_cast<int32_t>(file.materials.names.size()));
+      if (found.second) file.materials.names.push_back(name);
+      placement.materials.push_back(found.first->second);
+    }
+    if (share.material_at_end != kInheritedMaterial) {
+      material = share.material_at_end < 0 ? -1 : placement.materials[share.material_at_end + 1];
+    }
+    next.vertex += static_cast<int32_t>(share.positions.size());
+    next.uv += static_cast<int32_t>(share.uvs.size());
+    next.corner += static_cast<uint32_t>(share.corner_vertex.size());
+    next.primitive += static_cast<uint32_t>(share.primitives.size());
+  }
+  // Each later share put in the file's terms in its own arrays, all at once.
+  RunInParallel(shares.size() - 1, threads, [&](size_t i) {
+    ParsedFile& share = shares[i + 1];
+    const Placement& placement = placements[i + 1];
+    for (Primitive& primitive : share.primitives) {
+      primitive.first_corner += placement.corner;
+      primitive.material = primitive.material == kInheritedMaterial ? placement.materials[0]
+                           : primitive.material < 0                 ? -1
+                                                    : placement.materials[primitive.material + 1];
+    }
+    for (const RelativeIndex& index : share.relative) {
+      if (index.kind == 0) share.corner_vertex[index.corner] += placement.vertex;
+      if (index.kind == 1) share.corner_uv[index.corner] += placement.uv;
+    }
+    for (Block& block : share.blocks) {
+      block.first_vertex += placement.vertex;
+      block.first_primitive += placement.primitive;
+    }
+  });
+  for (size_t r = 1; r < shares.size(); ++r) {
+    ParsedFile& share = shares[r];
+    for (std::string& library : share.materials.libraries) {
+      file.materials.libraries.push_back(std::move(library));
+    }
+    Block& going_on = file.blocks.back();
+    going_on.vertex_count += share.blocks[0].vertex_count;
+    going_on.primitive_count += share.blocks[0].primitive_count;
+    going_on.hidden = going_on.hidden || share.blocks[0].hidden;
+    for (size_t b = 1; b < share.blocks.size(); ++b)
+      file.blocks.push_back(std::move(share.blocks[b]));
+    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(file.primitives, share.primitives);
+    append(file.positions, share.positions);
+    append(file.colors, share.colors);
+    append(file.uvs, share.uvs);
+    append(file.corner_vertex, share.corner_vertex);
+    append(file.corner_uv, share.corner_uv);
+    file.normal_count += share.normal_count;
+    done_with.push_back(std::move(share));
+  }
+}
+
+// The file read in shares on threads threads, each into its own arrays; false when it is not
+// good, with nothing said: the caller reads it again on one thread for the error.
+bool ParseInShares(const std::string& name, const char* data, size_t size, int threads,
+                   size_t share_bytes, std::ostream* progress_out,
+                   std::vector<ParsedFile>& shares) {
+  const std::vector<Span> spans = Shares(data, size, share_bytes);
+  shares.resize(spans.size());
+  std::vector<char> good(spans.size(), 0);
+  ProgressLine progress(progress_out, "reading " + name, size);
+  std::atomic<uint64_t> read_bytes{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  RunInParallel(spans.size(), threads, [&](size_t i) {
+    Parser parser(name, shares[i], i == 0 ? Part::kFirstShare : Part::kLaterShare);
+    good[i] = parser.RunShare(spans[i].begin, spans[i].end, i == 0 ? size : spans[i].size(),
+                              [&](size_t bytes) {
+                                const uint64_t total = read_bytes += bytes;
+                                // The line is drawn by the calling thread only.
+                                if (std::this_thread::get_id() == caller) progress.Update(total);
+                              });
+  });
+  return std::find(good.begin(), good.end(), 0) == good.end() && SharesFit(shares);
+}
+
 // release gives the file's bytes back; it runs once they are read, before the objects are built.
 bool ParseAndBuild(const std::string& name, const char* data, size_t size,
                    const std::function<void()>& release, standin::Document& document,
-                   ObjMaterials& materials, std::string& error, std::ostream* progress) {
+                   ObjMaterials& materials, std::string& error, std::ostream* progress,
+                   const ObjReadOptions& options) {
   ParsedFile file;
-  Parser parser(name, file);
-  const bool parsed = parser.Run(data, size, progress);
-  release();
-  if (!parsed) {
-    error = parser.error();
-    return false;
+  const int threads = ThreadsToUse(options.threads);
+  const size_t share_bytes =
+      options.range_bytes > 0 ? options.range_bytes : (size + threads - 1) / threads;
+  const bool shared =
+      threads > 1 && (options.range_bytes > 0 || size >= kSharedFrom) && share_bytes < size;
+  std::vector<ParsedFile> shares;
+  if (shared && ParseInShares(name, data, size, threads, share_bytes, progress, shares)) {
+    release();
+    std::vector<ParsedFile> done_with;
+    MergeShares(shares, threads, done_with);
+    file = std::move(shares[0]);
+    // Freeing the later shares' pages takes a while: a thread of its own does it.
+    std::thread([doomed = std::move(done_with)]() mutable { doomed.clear(); }).detach();
+  } else {
+    shares.clear();
+    Parser parser(name, file);
+    const bool parsed = parser.Run(data, size, shared ? nullptr : progress);
+    release();
+    if (!parsed) {
+      error = parser.error();
+      return false;
+    }
   }
   if (!BuildObjects(file, document, error)) {
     error = name + ": " + error;
@@ -613,17 +885,89 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
   return true;
 }
 
+std::string OutOfMemory(const std::string& name, size_t size) {
+  return name + ": not enough memory to read it (" + std::to_string(size >> 20) + " MB)";
+}
+
+constexpr const char* kChangedWhileRead = "the file changed while it was read";
+
+// Whether the file open at fd has another size or time than before says.
+bool FileChanged(int fd, const struct stat& before) {
+  struct stat now;
+  return fstat(fd, &now) != 0 || now.st_size != before.st_size ||
+         now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+         now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
+// The bytes of a file, read (not mapped: a mapped file that shrinks faults the reader) into a
+// buffer that grows with them. Reading stops after the first block that holds a NUL: the parser
+// then refuses the line it is on, and the rest of a large binary file is never read.
+class FileBytes {
+ public:
+  ~FileBytes() { std::free(bytes_); }
+  // false with error set when the file cannot be read or changes while it is read.
+  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error) {
+    const size_t size = static_cast<size_t>(before.st_size);
+    bool stopped_at_nul = false;
+    while (size_ < size && !stopped_at_nul) {
+      if (size_ == capacity_ && !Grow(std::min(size, std::max(kReadBlock, 2 * capacity_)))) {
+        error = OutOfMemory(path, size);
+        return false;
+      }
+      const ssize_t got = ::read(fd, bytes_ + size_, std::min(kReadBlock, capacity_ - size_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = path + ": cannot read: " + std::strerror(errno);
+        return false;
+      }
+      if (got == 0) break;
+      stopped_at_nul = std::memchr(bytes_ + size_, '\0', static_cast<size_t>(got)) != nullptr;
+      size_ += static_cast<size_t>(got);
+    }
+    if ((size_ != size && !stopped_at_nul) || FileChanged(fd, before)) {
+      error = path + ": cannot read: " + kChangedWhileRead;
+      return false;
+    }
+    return true;
+  }
+  const char* data() const { return bytes_; }
+  size_t size() const { return size_; }
+  void Release() {
+    std::free(bytes_);
+    bytes_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  // By realloc: a large block moves by remapping its pages, not by copying them.
+  bool Grow(size_t capacity) {
+    char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
+    if (grown == nullptr) return false;
+    bytes_ = grown;
+    capacity_ = capacity;
+    return true;
+  }
+
+  char* bytes_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
+
 }  // namespace
 
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
-                  std::ostream* progress, const ObjReadOptions& /*options*/) {
-  return ParseAndBuild(
-      name, data, size, [] {}, document, materials, error, progress);
+                  std::ostream* progress, const ObjReadOptions& options) {
+  try {
+    return ParseAndBuild(
+        name, data, size, [] {}, document, materials, error, progress, options);
+  } catch (const std::bad_alloc&) {
+    error = OutOfMemory(name, size);
+    return false;
+  }
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error, std::ostream* progress, const ObjReadOptions& /*options*/) {
+             std::string& error, std::ostream* progress, const ObjReadOptions& options) {
   // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -643,32 +987,19 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     close(fd);
     return false;
   }
-  const size_t size = static_cast<size_t>(info.st_size);
-  if (size > 0) {
-    // Mapped and faulted in at once: the page cache's own pages, nothing copied.
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (mapped != MAP_FAILED) {
-      close(fd);
-      const bool ok = ParseAndBuild(
-          path, static_cast<const char*>(mapped), size, [mapped, size] { munmap(mapped, size); },
-          document, materials, error, progress);
-      return ok;
-    }
+  FileBytes bytes;
+  bool ok = bytes.Read(fd, path, info, error);
+  try {
+    ok = ok && ParseAndBuild(
+                   path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document,
+                   materials, error, progress, options);
+  } catch (const std::bad_alloc&) {
+    error = OutOfMemory(path, static_cast<size_t>(info.st_size));
+    ok = false;
   }
-  std::unique_ptr<char[]> bytes(new char[size + 1]);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::read(fd, bytes.get() + done, std::min(kReadBlock, size - done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = path + ": cannot read: " + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    if (got == 0) break;  // the file shrank while being read: what was there is what is read
-    done += static_cast<size_t>(got);
-  }
+  // Bytes read while the file was being cut short may be NUL where its pages went, before its
+  // size says so: whatever the error, a file that has changed since is named as that.
+  if (!ok && FileChanged(fd, info)) error = path + ": cannot read: " + kChangedWhileRead;
   close(fd);
-  return ParseAndBuild(
-      path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials, error, progress);
+  return ok;
 }

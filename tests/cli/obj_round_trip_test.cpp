@@ -1,6 +1,10 @@
 // OBJ files through the reader and the writer: everything the format holds comes back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
 #include "cli_test_support.h"
@@ -166,12 +170,53 @@ TEST(CliObjFile, FacesBeforeTheFirstObjectMakeTheDefaultObject) {
   EXPECT_EQ(next.FacePoints(0), (std::vector<int32_t>{1, 2, 0}));
 }
 
-TEST(CliObjFile, ReaderErrorsNameTheLine) {
-  struct Case {
+// LF, CR LF and a CR alone each end a line, so a CR is never part of a name, and a name read
+// is written and read back byte for byte.
+TEST(CliObjFile, LinesEndAtLfCrLfOrACrAlone) {
+  const struct Case {
     const char* text;
-    const char* message;  // after "PATH"
+    const char* name;
+  } cases[] = {
+      {"o Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "Tri"},
+      {"o Tri\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", "Tri"},
+      {"o Tri\rv 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 3", "Tri"},
+      {"o Tri\r\r\nv 0 0 0\n\rv 1 0 0\r\rv 0 1 0\nf 1 2 3\r", "Tri"},
+      {"o a b\t\r\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    standin::Document document;
+    ObjMaterials materials;
+    std::string error;
+    ASSERT_TRUE(ReadObjBytes("in.obj", c.text, std::strlen(c.text), document, materials, error))
+        << error;
+    ASSERT_EQ(document.ObjectCount(), 1);
+    EXPECT_EQ(document.GetObject(0)->name, c.name);
+    EXPECT_EQ(document.GetObject(0)->FacePoints(0), (std::vector<int32_t>{0, 1, 2}));
+    ObjWriteReport report;
+    const std::string written = WriteObj(document, materials, report);
+    standin::Document again;
+    ASSERT_TRUE(ReadObjBytes("again.obj", written.data(), written.size(), again, materials, error))
+        << error;
+    EXPECT_EQ(again.GetObject(0)->name, c.name);
+  }
+}
+
+TEST(CliObjFile, ReaderErrorsNameTheLine) {
+  const std::string long_token(100, 'x');
+  struct Case {
+    std::string text;
+    std::string message;  // after "PATH"
   } cases[] = {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 2 3e\n", ":5: unreadable number '3e' in vertex"},
+      // A long bad token is quoted by its start and its length.
+      {"v 0 0 " + long_token + "\n",
+       ":1: unreadable number '" + long_token.substr(0, 60) + "...' (100 bytes) in vertex"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3/" + long_token + "\n",
+       ":4: unreadable face corner '3/" + long_token.substr(0, 58) + "...' (102 bytes)"},
+      // Lines end at a CR alone too.
+      {"v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 4\r", ":4: names vertex 4, but the file has 3 vertices"},
+      {"v 0 0 0\r\nv 1 0 0\rv 0 1 0\n\nf 1 2 x\r\n", ":5: unreadable face corner 'x'"},
       {"v 0 0\n", ":1: vertex has 2 numbers, expected 3 to 7"},
       {"v 0 0 nan\n", ":1: unreadable number 'nan' in vertex"},
       {"v 0 0 1e39\n", ":1: unreadable number '1e39' in vertex"},
@@ -192,17 +237,58 @@ TEST(CliObjFile, ReaderErrorsNameTheLine) {
       {"mtllib\n", ":1: mtllib names no file"},
       {"", ": no faces or lines in the file"},
       {"o Empty\nv 1 2 3\n", ": no faces or lines in the file"},
+      // The first error in the file, whatever comes after it.
+      {"v 0 0 0\nv 1 0 0\nf 1 2 9\nv 1 x 0\n", ":4: unreadable number 'x' in vertex"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2 -3\nv 1 x 0\n", ":3: names vertex -3, but only 2 come before it"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2 4\nv 0 1 0\nf 1 2 5\nv 1 1 0\n",
+       ":5: names vertex 5, but the file has 4 vertices"},
   };
+  // One thread; then shares of a few bytes, and of one (every line a share of its own).
+  const ObjReadOptions readings[] = {{1, 0}, {2, 8}, {8, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    ScratchDir dir;
-    WriteText(dir.Path("bad.obj"), c.text);
+    for (const ObjReadOptions& reading : readings) {
+      SCOPED_TRACE(std::string(c.text) + " on " + std::to_string(reading.threads) + " threads");
+      ScratchDir dir;
+      WriteText(dir.Path("bad.obj"), c.text);
+      standin::Document document;
+      ObjMaterials materials;
+      std::string error;
+      EXPECT_FALSE(ReadObj(dir.Path("bad.obj"), document, materials, error, nullptr, reading));
+      EXPECT_EQ(error, dir.Path("bad.obj") + c.message);
+      EXPECT_EQ(document.ObjectCount(), 0);
+    }
+  }
+}
+
+// A file read in shares on several threads is the file read on one, wherever the shares are cut:
+// in a line, in a multi-byte name, between a vertex and the face that names it from the end,
+// between an object and its hidden mark or its faces, between a material and its faces.
+TEST(CliObjFile, FilesReadInSharesAreReadAsOnOneThread) {
+  const std::string text =
+      "\xEF\xBB\xBFmtllib a.mtl\r\n# a comment\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.25\n"
+      "usemtl m\xC3\xA9tal\nf 1/1 2/1 3/-1\no \xCE\xA9mega \xE2\x86\x92 b\xC3\xBCro\n"
+      "# kerfmark: hidden\nv 2 2 2\nv 3 2 2\nv 2 3 2\nf -3 -2 -1\nl 1 4 5 6\n\nusemtl\np -1 "
+      "2\n"
+      "o \xE6\x9C\xA8\nv 5 5 5\r\nvt 1 1\nusemtl \xC3\xA9\nf 7/-1 -2/2 1/1\nusemtl m\xC3\xA9tal\nf "
+      "4 5 7\n";
+  auto read = [&](const ObjReadOptions& reading, ObjMaterials& materials) {
     standin::Document document;
-    ObjMaterials materials;
     std::string error;
-    EXPECT_FALSE(ReadObj(dir.Path("bad.obj"), document, materials, error));
-    EXPECT_EQ(error, dir.Path("bad.obj") + c.message);
-    EXPECT_EQ(document.ObjectCount(), 0);
+    EXPECT_TRUE(ReadObjBytes("shares.obj", text.data(), text.size(), document, materials, error,
+                             nullptr, reading))
+        << error;
+    ObjWriteReport report;
+    return WriteObj(document, materials, report);
+  };
+  ObjMaterials one_thread_materials;
+  const std::string one_thread = read({1, 0}, one_thread_materials);
+  ASSERT_NE(one_thread.find("o \xCE\xA9mega"), std::string::npos) << one_thread;
+  for (size_t share = 1; share <= text.size(); ++share) {
+    SCOPED_TRACE(share);
+    ObjMaterials materials;
+    EXPECT_EQ(read({3, share}, materials), one_thread);
+    EXPECT_EQ(materials.names, one_thread_materials.names);
+    EXPECT_EQ(materials.libraries, one_thread_materials.libraries);
   }
 }
 
