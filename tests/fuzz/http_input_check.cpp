@@ -140,7 +140,7 @@ std::string CheckHttpInput(const uint8_t* data, size_t size) {
     uint32_t magic = 0;
     if (mesh.size() >= 4) memcpy(&magic, mesh.data(), 4);
     if (magic != kMeshMagic) fault = "the mesh block cannot be read";
-    if (session.State().dump().empty()) fault = "the state cannot be read";
+    if (session.State(std::string()).dump().empty()) fault = "the state cannot be read";
   }
   session.Close();
   return fault;
