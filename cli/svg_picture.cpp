@@ -52,6 +52,32 @@ uint32_t Shaded(uint32_t rgb, float shade) {
   return out;
 }
 
+// The colour the plug-in set on a drawing object, as the host shows it: white when it set none.
+std::string GuideColor(const GuideShape& guide) {
+  if (!guide.color_enabled) return "#ffffff";
+  return Hex((NearestColorByte(guide.color[0]) << 16) | (NearestColorByte(guide.color[1]) << 8) |
+             NearestColorByte(guide.color[2]));
+}
+
+// The first guide drawn as points only, or null.
+const GuideShape* PointGuide(const std::vector<GuideShape>& guides) {
+  for (const GuideShape& guide : guides) {
+    bool points = !guide.faces.empty();
+    for (const std::vector<int32_t>& face : guide.faces) points = points && face.size() == 1;
+    if (points) return &guide;
+  }
+  return nullptr;
+}
+
+// The guide KnifeOf takes for the knife, or null.
+const GuideShape* SegmentGuide(const std::vector<GuideShape>& guides) {
+  const Point3* knife = KnifeOf(guides);
+  for (const GuideShape& guide : guides) {
+    if (knife != nullptr && guide.world_points.data() == knife) return &guide;
+  }
+  return nullptr;
+}
+
 bool Drawable(Point3 p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
          std::fabs(p.x) < kUnreachable && std::fabs(p.y) < kUnreachable;
@@ -216,13 +242,7 @@ class Picture {
   void Guides(const std::vector<GuideShape>& guides, const Zoom& zoom) {
     out_ += "<g class=\"guides\">\n";
     for (const GuideShape& guide : guides) {
-      std::string color = guide.visibility == 1   ? "#ffff00"
-                          : guide.visibility == 2 ? "#00ffff"
-                                                  : "#ffffff";
-      if (guide.color_enabled) {
-        color = Hex((NearestColorByte(guide.color[0]) << 16) |
-                    (NearestColorByte(guide.color[1]) << 8) | NearestColorByte(guide.color[2]));
-      }
+      const std::string color = GuideColor(guide);
       std::vector<Point3> screen;
       for (Point3 p : guide.world_points) screen.push_back(view_.scene.Project(p));
       for (const std::vector<int32_t>& face : guide.faces) {
@@ -561,13 +581,18 @@ std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& 
     lx += 14 + 8 * static_cast<int>(text.size()) + 18;
   };
   std::string cy = std::to_string(ly);
-  label("<circle cx=\"" + std::to_string(lx + 5) + "\" cy=\"" + cy +
-            "\" r=\"5\" fill=\"#ffff00\" stroke=\"#000000\"/>\n",
-        "vertex under the pointer (plug-in guide)");
-  label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" +
-            std::to_string(lx + 10) + "\" y2=\"" + cy +
-            "\" stroke=\"#00ffff\" stroke-width=\"2.5\"/>\n",
-        "knife segment (plug-in guide)");
+  // The guides' marks in the colours the plug-in gave them, for the guides it drew.
+  if (const GuideShape* point = PointGuide(guides)) {
+    label("<circle class=\"legend-point\" cx=\"" + std::to_string(lx + 5) + "\" cy=\"" + cy +
+              "\" r=\"5\" fill=\"" + GuideColor(*point) + "\" stroke=\"#000000\"/>\n",
+          "vertex under the pointer (plug-in guide)");
+  }
+  if (const GuideShape* segment = SegmentGuide(guides)) {
+    label("<line class=\"legend-segment\" x1=\"" + std::to_string(lx) + "\" y1=\"" + cy +
+              "\" x2=\"" + std::to_string(lx + 10) + "\" y2=\"" + cy + "\" stroke=\"" +
+              GuideColor(*segment) + "\" stroke-width=\"2.5\"/>\n",
+          "knife segment (plug-in guide)");
+  }
   label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" +
             std::to_string(lx + 10) + "\" y2=\"" + cy + "\" stroke=\"" + kNewMark +
             "\" stroke-width=\"2.5\"/>\n",
