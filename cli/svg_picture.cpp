@@ -20,7 +20,8 @@ constexpr int kLegend = 24;
 constexpr const char* kBackground = "#2b2e35";
 constexpr const char* kOutline = "#15171b";
 constexpr const char* kNewMark = "#ff3b6b";
-constexpr float kMergeBelow = 2.0f;        // faces no larger than this, in pixels, share cells
+constexpr float kMergeBelow = 2.0f;        // faces, lines and points no larger than this, in
+                                           // pixels, share cells
 constexpr int kCell = 2;                   // merged cells, pixels square
 constexpr float kOutlineFrom = 6.0f;       // smaller faces are not outlined: the fill shows
 constexpr float kCloseUpBelow = 6.0f;      // new faces smaller than this get a close-up
@@ -178,7 +179,8 @@ class Picture {
         const standin::Object& object = *after_.GetObject(face.object);
         face.fill = MeanCornerColor(object, object.faces[face.face]);
       }
-      if (face.count >= 3 && std::max(high_x - low_x, high_y - low_y) <= kMergeBelow) {
+      // Lines and points too: a wire mesh or a cloud of them stays as small as faces do.
+      if (std::max(high_x - low_x, high_y - low_y) <= kMergeBelow) {
         if (cell_depth.empty()) {
           cell_depth.assign(static_cast<size_t>(cells_x) * cells_y, 0.0f);
           cell_fill.assign(cell_depth.size(), 0xFFFFFFFFu);
@@ -187,7 +189,8 @@ class Picture {
         const int x1 = std::min(cells_x - 1, static_cast<int>(high_x) / kCell);
         const int y0 = std::max(0, static_cast<int>(low_y) / kCell);
         const int y1 = std::min(cells_y - 1, static_cast<int>(high_y) / kCell);
-        const uint32_t fill = Shaded(face.fill, face.facing ? 1.0f : 0.45f);
+        // As Face draws them: lines and points unshaded.
+        const uint32_t fill = Shaded(face.fill, face.count < 3 || face.facing ? 1.0f : 0.45f);
         for (int y = y0; y <= y1; ++y) {
           for (int x = x0; x <= x1; ++x) {
             const size_t cell = static_cast<size_t>(y) * cells_x + x;
