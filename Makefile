@@ -1,6 +1,6 @@
 # make check: installs what is missing, checks the C++ formatting, then builds and tests the
 # native, sanitize, win32 and win64 presets, runs the view page's browser tests and each fuzz
-# target for a minute, then makes the release package and checks that it is reproducible.
+# target for a minute, then makes the release packages and checks that they are reproducible.
 # make demo: cuts the bundled sample with the command-line knife; make view: the sample in the web
 # page. Each preset's configure, build and test steps are CMake workflow presets
 # (CMakePresets.json); the rules here only name them. With CI=true in the environment, as on the

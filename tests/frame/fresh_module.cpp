@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "host/session.h"
@@ -26,10 +27,12 @@ std::string FreshModuleCopy() {
   // overwrote a copy another has mapped would kill it with SIGBUS.
   const std::string copy = standin::ModuleBesideExecutable(
       "kerfmark_fresh_" + std::to_string(getpid()) + "_" + std::to_string(made.paths.size()));
-  std::error_code failure;
-  std::filesystem::copy_file(standin::ModuleBesideExecutable("kerfmark"), copy,
-                             std::filesystem::copy_options::overwrite_existing, failure);
-  if (failure) return std::string();
+  // Streams rather than std::filesystem::copy_file, which reports failure under Wine.
+  std::ifstream in(standin::ModuleBesideExecutable("kerfmark"), std::ios::binary);
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  out.close();
+  if (!in || !out) return std::string();
   made.paths.push_back(copy);
   return copy;
 }

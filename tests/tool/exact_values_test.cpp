@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <cmath>
+#include <ios>
 #include <string>
 
 #include "tool_fixture.h"
@@ -51,7 +52,7 @@ TEST_P(ExactValues, CutVerticesHaveTheseBits) {
   const Point3 from = scene.Project(strip->Vertex(0));
   const Point3 past = scene.Project({150.0f, 110.0f, 0.0f});
   const int x0 = static_cast<int>(std::lround(from.x)), y0 = static_cast<int>(std::lround(from.y));
-  session().Activate(document, 1);
+  session().Activate(document, kActivated);
   Gesture(x0, y0, {{static_cast<int>(past.x), static_cast<int>(past.y)}});
   ASSERT_EQ(strip->VertexCount(), 8 + 3);
 
@@ -70,11 +71,12 @@ TEST_P(ExactValues, CutVerticesHaveTheseBits) {
       }
     }
     const NewVertex& e = c.expected[k];
-    EXPECT_EQ(Bits(p.x), e.x) << p.x;
-    EXPECT_EQ(Bits(p.y), e.y) << p.y;
-    EXPECT_EQ(Bits(p.z), e.z) << p.z;
-    EXPECT_EQ(Bits(uv.u), e.u) << uv.u;
-    EXPECT_EQ(Bits(uv.v), e.v) << uv.v;
+    const float got[] = {p.x, p.y, p.z, uv.u, uv.v};
+    const uint32_t want[] = {e.x, e.y, e.z, e.u, e.v};
+    const char* const names[] = {"x", "y", "z", "u", "v"};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(Bits(got[i]), want[i]) << names[i] << " = " << std::hexfloat << got[i];
+    }
   }
 }
 
