@@ -10,6 +10,7 @@
 #include "cli/mqo_text.h"
 
 namespace {
+
 constexpr uint32_t kPlainMaterialColor = 0xFFFFFFFFu;  // a material the document gives no colour
 
 void AppendFloat(std::string& out, float value) {
