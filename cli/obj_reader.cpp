@@ -217,6 +217,7 @@ class Parser {
   // LF, CR LF or a CR alone.
   template <typename Progress>
   bool Lines(const char* begin, const char* end, Progress progress) {
+    if (begin == end) return true;  // an empty share may have no storage at all: no memchr on it
     const char* at = begin;
     if (part_ != Part::kLaterShare && end - begin >= 3 &&
         std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
