@@ -22,7 +22,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
   return text.substr(begin, end - begin);
 }
 
-TEST(MqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
+TEST(CliMqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   ScratchDir dir;
   const std::string input = FeatureDocument("\r\n");
   WriteText(dir.Path("model.mqo"), input);
@@ -50,7 +50,7 @@ TEST(MqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cut.mqo", "model.mqo", "model.mqx"}));
 }
 
-TEST(MqoCut, ALockedObjectIsNeitherPickedNorCut) {
+TEST(CliMqoCut, ALockedObjectIsNeitherPickedNorCut) {
   ScratchDir dir;
   const std::string input =
       MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"locked\" {", "\tlocking 1",
@@ -68,7 +68,7 @@ TEST(MqoCut, ALockedObjectIsNeitherPickedNorCut) {
   EXPECT_EQ(ReadText(dir.Path("out.mqo")), input);
 }
 
-TEST(MqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
+TEST(CliMqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
   const struct Case {
     const char* name;
     const char* input_name;
@@ -81,9 +81,16 @@ TEST(MqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
        "settings, MaterialEx2, Widget, object keys, vertexattr, face ids (UID), face attribute "
        "CRS, locked objects, Blob; they are not written\n"},
       {"OBJ to a document", "in.obj",
-       "mtllib m.mtl\no a\nv 0 0 0\nv 2 0 0\nv 1 2 0\np 1\nf 1 2 3\n", "out.mqo",
-       "kerfmark: note: .mqo has no place for material libraries (mtllib), one-point faces (p); "
-       "they are not written\n"},
+       "mtllib m.mtl\no a\"b\nv 0 0 0\nv 2 0 0\nv 1 2 0\np 1\nf 1 2 3\n", "out.mqo",
+       "kerfmark: note: .mqo has no place for material libraries (mtllib), one-point faces (p), "
+       "quotes in names (written as '); they are not written\n"},
+      {"colours that are not opaque, to OBJ", "in.mqo",
+       MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"tri\" {", "\tvertex 3 {",
+                "\t\t0 0 0", "\t\t2 0 0", "\t\t1 2 0", "\t}", "\tface 1 {",
+                "\t\t3 V(2 1 0) COL(4294967295 16777215 4294967295)", "\t}", "}", "Eof"},
+               "\n"),
+       "out.obj",
+       "kerfmark: note: OBJ has no place for colour alpha (COL); they are not written\n"},
       {"a document named otherwise, known by its first line", "in.txt", FeatureDocument("\n"),
        "out.MQO", ""},
       {"a plain document to OBJ", "in.mqo",
@@ -119,7 +126,7 @@ TEST(MqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
   }
 }
 
-TEST(MqoCut, ABadDocumentWritesNothing) {
+TEST(CliMqoCut, ABadDocumentWritesNothing) {
   const struct Case {
     const char* name;
     std::string input;
@@ -155,7 +162,7 @@ TEST(MqoCut, ABadDocumentWritesNothing) {
   }
 }
 
-TEST(MqoCut, OnlyARegularFileIsRead) {
+TEST(CliMqoCut, OnlyARegularFileIsRead) {
   ScratchDir dir;
   ASSERT_EQ(mkfifo(dir.Path("in.mqo").c_str(), 0600), 0);
   RunResult run = RunInProcess({"cut", dir.Path("in.mqo"), "-o", dir.Path("out.mqo"),
