@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/atomic_file.h"
+#include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/file_identity.h"
@@ -17,7 +18,6 @@
 #include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
-#include "cli/nothing_cut_note.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/press_note.h"
@@ -219,18 +219,12 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
-  // A gesture that changed nothing left nothing to count but what the weld undid.
-  if (summary.objects_cut > 0 || options.weld) err << CutReportText(report, options.weld);
-  if (summary.objects_cut == 0 && outcome.press_picked_vertex) {
-    err << (report.restored_objects > 0
-                ? std::string("kerfmark: note: nothing was cut: the weld left the mesh as it was\n")
-                : NothingCutNote(document, view.scene, KnifeOf(outcome.guides),
-                                 outcome.press_vertex, options.gesture.snap));
-  } else if (report.restored_objects > 0) {
-    err << "kerfmark: weld: " << report.restored_objects
-        << (report.restored_objects == 1 ? " object is" : " objects are")
-        << " left as they were before the cut\n";
-  }
+  GestureFacts facts;
+  facts.press_picked_vertex = outcome.press_picked_vertex;
+  facts.press_vertex = outcome.press_vertex;
+  facts.knife = KnifeOf(outcome.guides);
+  facts.snapped = options.gesture.snap;
+  err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
 }
 
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {

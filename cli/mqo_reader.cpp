@@ -361,7 +361,9 @@ class Reader {
         int64_t vector_count = 0;
         if (!ReadCount(line, chunk.vector_count, vector_count)) return false;
         const uint64_t size = line.BinarySize();
-        if (vector_count != count || size != static_cast<uint64_t>(count) * 12u) {
+        // Divided, not multiplied: a count near 2^62 times 12 would wrap around to a small size.
+        if (vector_count != count || size % 12u != 0 ||
+            size / 12u != static_cast<uint64_t>(count)) {
           return Fail(line.number, "Vector holds " + Text(size) + " bytes for " +
                                        Text(vector_count) + " vectors of a BVertex of " +
                                        Text(count));

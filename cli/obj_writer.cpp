@@ -466,6 +466,11 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
   }
 
+  // A text of a piece or two is made on the calling thread: starting threads would cost more
+  // (a view serves small meshes many times a second).
+  size_t large_pieces = 0;
+  for (const PiecePlan& piece : pieces) large_pieces += piece.end - piece.begin >= kFacesPerPiece;
+  if (large_pieces < 2) threads = 1;
   const TextMaker maker(materials, plans, write_colors, write_uvs);
   // Small pieces (the heads) are gathered, so that the sink gets large writes only.
   std::vector<char> gathered;
