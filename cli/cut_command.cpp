@@ -128,6 +128,10 @@ bool PlanGesture(const CutOptions& options, standin::Document& document, FramedV
   }
   document.options.cur_obj_only = options.current_only ? 1 : 0;
   view = FrameView(options.view, document);
+  if (!view.unframed.empty()) {
+    error = options.input_path + ": " + view.unframed;
+    return false;
+  }
   if (!BuildGesture(options.gesture, document, view.scene, steps, error)) {
     error = options.input_path + ": " + error;
     return false;

@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr int32_t kMaxCorners = 255;  // files beyond this are refused, as before
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr int32_t kMaxCorners = 255;  // a face of more corners is refused
 constexpr size_t kProgressStep = size_t{4} << 20;
 constexpr size_t kReadBlock = size_t{16} << 20;
 constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
@@ -217,6 +216,7 @@ class Parser {
   // LF, CR LF or a CR alone.
   template <typename Progress>
   bool Lines(const char* begin, const char* end, Progress progress) {
+    if (begin == end) return true;  // an empty share may have no storage at all: no memchr on it
     const char* at = begin;
     if (part_ != Part::kLaterShare && end - begin >= 3 &&
         std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
@@ -281,11 +281,10 @@ class Parser {
       if (!Numbers(rest, values, 7, count, 3, "vertex")) return false;
       file_.positions.push_back({values[0], values[1], values[2]});
       // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
-      uint32_t color = kOpaqueWhite;
+      uint32_t color = kNoCornerColor;
       if (count == 6 || count == 7) {
         const float* rgb = values + (count - 3);
-        color = NearestColorByte(rgb[0]) | (NearestColorByte(rgb[1]) << 8) |
-                (NearestColorByte(rgb[2]) << 16) | 0xFF000000u;
+        color = PackedOpaqueColor(rgb);
       }
       file_.colors.push_back(color);
       ++current().vertex_count;

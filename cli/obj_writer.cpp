@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "cli/color_byte.h"
 #include "cli/float_text.h"
 #include "cli/work_threads.h"
 
 namespace {
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
 // Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
 // few enough that handing them over costs nothing.
@@ -134,7 +134,7 @@ bool AnyColor(const standin::Document& document) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     bool any = false;
-    ForEachCorner(*object, [&](uint32_t k) { any |= object->corner_colors[k] != kOpaqueWhite; });
+    ForEachCorner(*object, [&](uint32_t k) { any |= object->corner_colors[k] != kNoCornerColor; });
     if (any) return true;
   }
   return false;
@@ -279,7 +279,7 @@ struct PiecePlan {
 // The first corner's colour per vertex of object; vertices whose corners disagree are counted.
 std::vector<uint32_t> VertexColors(const standin::Object& object, int32_t& mixed) {
   const int32_t vertex_count = object.VertexCount();
-  std::vector<uint32_t> vertex_color(vertex_count, kOpaqueWhite);
+  std::vector<uint32_t> vertex_color(vertex_count, kNoCornerColor);
   // 1 seen, 2 seen with another colour too.
   std::unique_ptr<uint8_t[]> state(new uint8_t[static_cast<size_t>(vertex_count)]());
   for (const standin::Object::FaceSlot& slot : object.faces) {

@@ -43,12 +43,6 @@ PageAnswer Refuse(int status, const std::string& why) {
   return answer;
 }
 
-uint32_t PackColor(const float rgb[3]) {
-  uint32_t packed = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) packed |= NearestColorByte(rgb[c]) << (8 * c);
-  return packed;
-}
-
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -80,7 +74,7 @@ std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMater
     tinyobj::LoadMtl(&index, &read, &in, &warning, &error);
     for (const tinyobj::material_t& material : read) {
       const float rgb[3] = {material.diffuse[0], material.diffuse[1], material.diffuse[2]};
-      by_name.emplace(material.name, PackColor(rgb));
+      by_name.emplace(material.name, PackedOpaqueColor(rgb));
     }
   }
   std::vector<uint32_t> colors;
