@@ -20,13 +20,12 @@ RequestFramer::Step RequestFramer::Refuse(int status) {
   return Step::kRefused;
 }
 
-// The header, from the request line to the blank line that ends it, within its bound. The
-// parser's own bound applies to the request line and to the fields each on their own.
-bool RequestFramer::HeaderEndsInTime() const {
+// The header, from the request line to the blank line that ends it, is all there and within
+// its bound.
+bool RequestFramer::HeaderComplete() const {
   const auto* bytes = static_cast<const char*>(buffer_.data().data());
   const std::string_view head(bytes, std::min(buffer_.size(), limits_.max_header_bytes));
-  return head.find("\r\n\r\n") != std::string_view::npos ||
-         buffer_.size() < limits_.max_header_bytes;
+  return head.find("\r\n\r\n") != std::string_view::npos;
 }
 
 RequestFramer::Step RequestFramer::Advance() {
@@ -44,12 +43,16 @@ RequestFramer::Step RequestFramer::Advance() {
       return Step::kHeaderRead;
     }
     if (buffer_.size() == 0) return Step::kNeedMore;
-    if (!parser_->is_header_done() && !HeaderEndsInTime()) return Refuse(431);
+    const bool in_header = !parser_->is_header_done();
+    // The parser sees a header only whole, so that what it makes of one does not depend on
+    // how its bytes arrived; its own bound applies to the request line and the fields apart.
+    if (in_header && !HeaderComplete()) {
+      return buffer_.size() >= limits_.max_header_bytes ? Refuse(431) : Step::kNeedMore;
+    }
     boost::beast::error_code failed;
     buffer_.consume(parser_->put(buffer_.data(), failed));
     if (failed == http::error::need_more) {
-      // Only a chunk's size line can be this long: the header and the body have bounds of
-      // their own, well below this one.
+      // Only a chunk's size line can be this long: the body has a bound of its own.
       if (buffer_.size() >= limits_.max_buffered_bytes) return Refuse(400);
       return Step::kNeedMore;
     }

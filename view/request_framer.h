@@ -47,7 +47,7 @@ class RequestFramer {
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
   Step Refuse(int status);
-  bool HeaderEndsInTime() const;
+  bool HeaderComplete() const;
 
   ServerLimits limits_;
   boost::beast::flat_buffer buffer_;
