@@ -103,7 +103,8 @@ TEST(CliObjFile, ReaderBuildsTheObjectsTheFileDescribes) {
   ASSERT_TRUE(ReadObj(dir.Path("in.obj"), document, materials, error)) << error;
 
   EXPECT_EQ(materials.libraries, (std::vector<std::string>{"first.mtl", "second one.mtl"}));
-  EXPECT_EQ(materials.names, (std::vector<std::string>{"steel", "glass"}));
+  // A bare usemtl names a material of no name, kept to be written back.
+  EXPECT_EQ(materials.names, (std::vector<std::string>{"steel", "glass", ""}));
   // The three vertices before the first `o` belong to no block: no object "default".
   ASSERT_EQ(document.ObjectCount(), 3);
 
@@ -139,11 +140,11 @@ TEST(CliObjFile, ReaderBuildsTheObjectsTheFileDescribes) {
   // Vertices without a colour are white.
   EXPECT_EQ(hidden.FaceColor(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(hidden.FaceColor(0, 1), 0xFFFF8040u);
-  // A material carries into the next object; a bare usemtl ends it.
+  // A material carries into the next object, until a bare usemtl.
   EXPECT_EQ(hidden.FaceMaterial(0), 1);
   EXPECT_EQ(hidden.FacePoints(1), (std::vector<int32_t>{1}));
   EXPECT_EQ(hidden.FacePoints(2), (std::vector<int32_t>{2}));
-  EXPECT_EQ(hidden.FaceMaterial(3), -1);
+  EXPECT_EQ(hidden.FaceMaterial(3), 2);
 
   const standin::Object& unnamed = *document.GetObject(2);
   EXPECT_EQ(unnamed.name, "");
