@@ -11,9 +11,11 @@
 #include "cli/atomic_file.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
+#include "cli/extras_carry.h"
 #include "cli/file_identity.h"
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
+#include "cli/library_paths.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/nothing_cut_note.h"
@@ -165,6 +167,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     report.removed_vertices = welded.removed_vertices;
     report.restored_objects = welded.restored_objects;
   }
+  CarryExtras(before, document, outcome.release_edits, materials);
   CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
@@ -175,6 +178,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
     ProgressLine line(progress, "writing " + options.output_path, 0);
     bool appended = true;
+    // Text sent to a stream lands in a folder unknown: its libraries are named absolutely.
+    const bool streamed = options.output_path == "-" || options.output_path.rfind("/dev/", 0) == 0;
+    const std::vector<std::string> libraries = LibrariesFrom(
+        materials.libraries, options.input_path, streamed ? std::string() : options.output_path);
     WriteObjTo(
         document, materials, write_report,
         [&](const char* data, size_t size) {
@@ -183,7 +190,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
           line.Update(written_bytes);
           return appended;
         },
-        options.threads);
+        options.threads, &libraries);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");
@@ -210,6 +217,12 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
+  if (!materials.dropped.empty()) {
+    std::string dropped;
+    for (const std::string& what : materials.dropped)
+      dropped += (dropped.empty() ? "" : ", ") + what;
+    err << "kerfmark: note: not kept from " << options.input_path << ": " << dropped << "\n";
+  }
   if (!outcome.press_picked_vertex) {
     err << "kerfmark: note: the press at " << press.x << "," << press.y
         << " is not within 10 px of a vertex of a visible object\n";

@@ -30,8 +30,8 @@ struct ObjMaterials {
   std::vector<std::string> names;      // material index -> `usemtl` name, in order of first use
   std::vector<std::string> smoothing_texts;  // each distinct `s` argument ("1", "off")
   std::vector<std::string> group_names;      // each distinct `g` argument
-  bool groups_are_objects = false;  // the file had `g` and no `o`: each group was an object
-  std::string color_texts;          // the colour texts of every object's vertices
+  bool groups_are_objects = false;       // the file had `g` and no `o`: each group was an object
+  std::string color_texts;               // the colour texts of every object's vertices
   std::vector<ObjObjectExtras> objects;  // per document slot
   std::vector<std::string> dropped;      // what the file held that is not kept, for one note
 };

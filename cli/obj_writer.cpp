@@ -358,9 +358,13 @@ std::vector<uint32_t> VertexColors(const standin::Object& object, int32_t& mixed
 // number of threads make the same bytes.
 class TextMaker {
  public:
-  TextMaker(const ObjMaterials& materials, const std::vector<ObjectPlan>& plans, bool write_colors,
-            bool write_uvs)
-      : materials_(materials), plans_(plans), write_colors_(write_colors), write_uvs_(write_uvs) {}
+  TextMaker(const ObjMaterials& materials, const std::vector<std::string>& libraries,
+            const std::vector<ObjectPlan>& plans, bool write_colors, bool write_uvs)
+      : materials_(materials),
+        libraries_(libraries),
+        plans_(plans),
+        write_colors_(write_colors),
+        write_uvs_(write_uvs) {}
 
   size_t Make(const PiecePlan& piece, std::vector<char>& buffer) const {
     PieceOut out(buffer);
@@ -368,7 +372,7 @@ class TextMaker {
     switch (piece.section) {
       case Section::kHead:
         out.Text("# kerfmark\n");
-        for (const std::string& library : materials_.libraries) {
+        for (const std::string& library : libraries_) {
           out.Text("mtllib " + library + "\n");
         }
         break;
@@ -449,12 +453,14 @@ class TextMaker {
       char* at = out.Line();
       *at++ = 'v';
       *at++ = 'n';
-      *at++ = ' ';
-      at = x_texts.Put(normals[i].x, at);
-      *at++ = ' ';
-      at = y_texts.Put(normals[i].y, at);
-      *at++ = ' ';
-      at = z_texts.Put(normals[i].z, at);
+      FloatTexts* texts[3] = {&x_texts, &y_texts, &z_texts};
+      const float values[3] = {normals[i].x, normals[i].y, normals[i].z};
+      for (int k = 0; k < 3; ++k) {
+        *at++ = ' ';
+        // A normal keeps its bits, the sign of a zero too (exporters write "-0.0000").
+        if (values[k] == 0.0f && std::signbit(values[k])) *at++ = '-';
+        at = texts[k]->Put(values[k], at);
+      }
       *at++ = '\n';
       out.Done(at);
     }
@@ -518,6 +524,7 @@ class TextMaker {
   }
 
   const ObjMaterials& materials_;
+  const std::vector<std::string>& libraries_;
   const std::vector<ObjectPlan>& plans_;
   const bool write_colors_, write_uvs_;
 };
@@ -533,7 +540,8 @@ void AddPieces(std::vector<PiecePlan>& pieces, Section section, size_t object, s
 }  // namespace
 
 bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink, int threads) {
+                ObjWriteReport& report, const ObjTextSink& sink, int threads,
+                const std::vector<std::string>* libraries) {
   report = ObjWriteReport();
   const bool write_colors = AnyColor(document);
   const bool write_uvs = AnyUv(document);
@@ -591,7 +599,8 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
   }
 
-  const TextMaker maker(materials, plans, write_colors, write_uvs);
+  const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
+                        write_colors, write_uvs);
   // Small pieces (the heads) are gathered, so that the sink gets large writes only.
   std::vector<char> gathered;
   const bool made = MakeInOrder(
@@ -609,7 +618,8 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
 }
 
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
-                     ObjWriteReport& report, int threads) {
+                     ObjWriteReport& report, int threads,
+                     const std::vector<std::string>* libraries) {
   std::string text;
   WriteObjTo(
       document, materials, report,
@@ -617,6 +627,6 @@ std::string WriteObj(const standin::Document& document, const ObjMaterials& mate
         text.append(data, size);
         return true;
       },
-      threads);
+      threads, libraries);
   return text;
 }

@@ -11,6 +11,8 @@
 #include "cli/color_byte.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
+#include "cli/extras_carry.h"
+#include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/obj_writer.h"
 #include "cli/press_note.h"
@@ -252,7 +254,10 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   const Point3* drawn_knife = release ? KnifeOf(drawn_) : nullptr;
   if (drawn_knife != nullptr) knife = {drawn_knife[0], drawn_knife[1]};
   if (release) {
-    plugin_->Release(document_, scene_, event.x, event.y, event.buttons);
+    // What the file held beside the host follows the faces the cut made.
+    CarryExtras(before_gesture_, document_,
+                ReleaseRecordingEdits(*plugin_, document_, scene_, event.x, event.y, event.buttons),
+                materials_);
     gesture_owner_.clear();
   }
   owner_seen_ = now;
@@ -370,7 +375,10 @@ PageAnswer ViewSession::Save() {
   ObjWriteReport report;
   PendingFile file;
   std::string error;
-  if (!file.Write(files_.output_path, WriteObj(document_, materials_, report), error) ||
+  const std::vector<std::string> libraries =
+      LibrariesFrom(materials_.libraries, files_.input_path, files_.output_path);
+  if (!file.Write(files_.output_path, WriteObj(document_, materials_, report, 0, &libraries),
+                  error) ||
       !file.Commit(error)) {
     return Refuse(500, error);
   }
@@ -478,7 +486,10 @@ std::string ViewSession::Mesh(int64_t since) const {
 
 std::string ViewSession::ObjText() const {
   ObjWriteReport report;
-  return WriteObj(document_, materials_, report);
+  // Handed to the browser, which puts it where it will: the libraries are named as they lie.
+  const std::vector<std::string> libraries =
+      LibrariesFrom(materials_.libraries, files_.input_path, std::string());
+  return WriteObj(document_, materials_, report, 0, &libraries);
 }
 
 std::string ViewSession::DownloadName() const {
