@@ -223,10 +223,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
       dropped += (dropped.empty() ? "" : ", ") + what;
     err << "kerfmark: note: not kept from " << options.input_path << ": " << dropped << "\n";
   }
-  if (!outcome.press_picked_vertex) {
-    err << "kerfmark: note: the press at " << press.x << "," << press.y
-        << " is not within 10 px of a vertex of a visible object\n";
-  }
+  if (!outcome.press_picked_vertex) err << PressMissedNote(press.x, press.y);
   const std::string press_note =
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);

@@ -14,6 +14,7 @@
 #include "cli/extras_carry.h"
 #include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
+#include "cli/nothing_cut_note.h"
 #include "cli/obj_writer.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
@@ -190,11 +191,11 @@ void ViewSession::Reframe() {
 }
 
 void ViewSession::Redraw() {
-  const DocumentVertex hover = DrawFindingHover(*plugin_, document_, scene_);
+  hover_ = DrawFindingHover(*plugin_, document_, scene_);
   drawn_ = GuidesDrawn();
   guides_ = GuidesJson(drawn_);
   // What `kerfmark cut` says after such a press, said before it.
-  hover_note_ = PressNote(document_, scene_, far_has_larger_depth_, hover, kNoDocumentVertex,
+  hover_note_ = PressNote(document_, scene_, far_has_larger_depth_, hover_, kNoDocumentVertex,
                           "a press here picks");
 }
 
@@ -247,8 +248,14 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     before_gesture_ = TakeSnapshot(document_, scene_);
     plugin_->Press(document_, scene_, event.x, event.y, event.buttons);
     gesture_owner_ = event.client;
+    press_pixel_ = {event.x, event.y};
+    snapped_ = dragged_ = false;
   }
-  if (drag) plugin_->Drag(document_, scene_, event.x, event.y, event.buttons);
+  if (drag) {
+    plugin_->Drag(document_, scene_, event.x, event.y, event.buttons);
+    snapped_ = (event.buttons & (standin::kRightButton | standin::kAltKey)) != 0;
+    dragged_ = true;
+  }
   // The knife as the plug-in last drew it, before the release redraws the view.
   std::array<Point3, 2> knife{};
   const Point3* drawn_knife = release ? KnifeOf(drawn_) : nullptr;
@@ -265,11 +272,25 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   // records the edit, a repaint draws the view, which asks the plug-in for its guides again.
   if (host.edit_done_count != edits) AfterEdit();
   if (release) {
-    // What `kerfmark cut` prints for the same gesture: its summary line and its report.
-    summary_ = SummaryLine(SummarizeCut(before_gesture_, document_));
-    report_ = CutReportText(InspectCut(before_gesture_, document_, &scene_,
-                                       drawn_knife != nullptr ? knife.data() : nullptr),
-                            false);
+    // What `kerfmark cut` prints for the same gesture: its summary line and, as on its standard
+    // error, what the press picked, then the cut report or why nothing was cut. The yellow point
+    // is still on the vertex the press picked.
+    const CutSummary summary = SummarizeCut(before_gesture_, document_);
+    summary_ = SummaryLine(summary);
+    report_.clear();
+    if (!dragged_) {
+      // A click is no cut: the plug-in cuts only after a drag, and there is nothing to say.
+    } else if (drawn_knife == nullptr) {
+      report_ = PressMissedNote(press_pixel_[0], press_pixel_[1]);
+    } else {
+      const std::string picked = PressNote(document_, scene_, far_has_larger_depth_, hover_,
+                                           kNoDocumentVertex, "the press picked", &before_gesture_);
+      if (!picked.empty()) report_ = "kerfmark: note: " + picked + "\n";
+      report_ +=
+          summary.objects_cut > 0
+              ? CutReportText(InspectCut(before_gesture_, document_, &scene_, knife.data()), false)
+              : NothingCutNote(document_, scene_, knife.data(), hover_, snapped_);
+    }
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) Redraw();
   PageAnswer answer;

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/document_vertex.h"
 #include "cli/gesture_player.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/obj_materials.h"
@@ -108,5 +110,9 @@ class ViewSession {
   std::string summary_;          // the last gesture's, as `kerfmark cut` prints it
   std::string report_;  // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
-  std::string hover_note_;  // the press note for the vertex under the pointer, if any
+  std::string hover_note_;                // the press note for the vertex under the pointer, if any
+  DocumentVertex hover_;                  // the vertex under the yellow point as last drawn
+  std::array<int32_t, 2> press_pixel_{};  // of the gesture's press
+  bool snapped_ = false;                  // its last drag held the right button or alt
+  bool dragged_ = false;                  // it has had a drag
 };

@@ -222,13 +222,13 @@ for (const v of kViews) {
 }
 
 // Two quads side by side and a hexagon apart: a knife ending inside the second quad leaves a
-// T-junction, one across the hexagon leaves it whole.
+// T-junction, one across the hexagon leaves it whole and cuts nothing.
 const kStripAndHexagon = ['o Hex', 'v 0 0 0', 'v 2 0 0', 'v 3 1 0', 'v 2 2 0', 'v 0 2 0', 'v -1 1 0',
   'f 1 2 3 4 5 6', 'o Strip', 'v 5 0 0', 'v 6 0 0', 'v 7 0 0', 'v 5 1 0', 'v 6 1 0', 'v 7 1 0',
   'f 7 8 11 10', 'f 8 9 12 11', ''].join('\n');
 const kReports = [
   { name: 'ending inside a face', to: '6.5,0.8,0', report: /^kerfmark: note: 1 face was left whole with one cut edge \(a T-junction\)\n$/ },
-  { name: 'across a hexagon', to: '-1.15,0.6,0', report: /^kerfmark: note: 1 crossed face of more than four corners was left whole\n$/ },
+  { name: 'across a hexagon', to: '-1.15,0.6,0', report: /^kerfmark: note: nothing was cut: the knife crossed only faces of more than four corners\n$/ },
 ];
 
 for (const r of kReports) {
