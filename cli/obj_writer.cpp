@@ -405,6 +405,7 @@ class TextMaker {
       const ObjObjectExtras* extras = plan.extras;
       if (write_colors_ && extras != nullptr && v < extras->read_colors.size() &&
           extras->read_colors[v] == plan.vertex_color[v] &&
+          extras->color_text_spans[2 * v + 1] > extras->color_text_spans[2 * v] &&
           extras->color_text_spans[2 * v + 1] - extras->color_text_spans[2 * v] < 256) {
         // A colour as it was read is written with the text it had.
         const uint32_t start = extras->color_text_spans[2 * v];

@@ -202,4 +202,28 @@ TEST(CliObjExtras, WhatIsNotKeptIsSaidOnce) {
                 "object"}));
 }
 
+// Colours as read come back in their own text; a vertex the file gave no colour gets white's,
+// once another has one; a weight before the colour is not kept.
+TEST(CliObjExtras, ColoursAsReadKeepTheirText) {
+  struct Case {
+    const char* input;
+    const char* vertices;  // the v lines written
+  } cases[] = {
+      {"v 0 0 0\nv 1 0 0 0.15 0.2 0.3\nv 0 1 0\nf 1 2 3\n",
+       "v 0 0 0 1 1 1\nv 1 0 0 0.15 0.2 0.3\nv 0 1 0 1 1 1\n"},
+      {"v 0 0 0 1.0 0.150\t0.5 1.00\nv 1 0 0 0 0 0\nv 0 1 0 1e-1 0 0\nf 1 2 3\n",
+       "v 0 0 0 0.150\t0.5 1.00\nv 1 0 0 0 0 0\nv 0 1 0 1e-1 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScratchDir dir;
+    WriteText(dir.Path("in.obj"), c.input);
+    RunResult run = RunInProcess(
+        {"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from", "0,0", "--to", "5,5"});
+    EXPECT_EQ(run.status, kExitNothingCut);
+    EXPECT_EQ(ReadText(dir.Path("out.obj")),
+              std::string("# kerfmark\no default\n") + c.vertices + "f 1 2 3\n");
+  }
+}
+
 }  // namespace
