@@ -16,10 +16,10 @@
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
 #include "cli/library_paths.h"
+#include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/nothing_cut_note.h"
-#include "cli/obj_writer.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/press_note.h"
@@ -118,12 +118,12 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   StageClock clock;
   clock.Stage("read");
   standin::Document document;
-  ObjMaterials materials;
+  MeshFile mesh_file;
   std::string error;
   ObjReadOptions read_options;
   read_options.threads = options.threads;
   standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 materials, error, progress, read_options);
+                                                 mesh_file, error, progress, read_options);
   if (session == nullptr) return Fail(err, error);
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
@@ -167,11 +167,11 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     report.removed_vertices = welded.removed_vertices;
     report.restored_objects = welded.restored_objects;
   }
-  CarryExtras(before, document, outcome.release_edits, materials);
+  CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
   CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
-  ObjWriteReport write_report;
+  MeshWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
   {
@@ -180,17 +180,20 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     bool appended = true;
     // Text sent to a stream lands in a folder unknown: its libraries are named absolutely.
     const bool streamed = options.output_path == "-" || options.output_path.rfind("/dev/", 0) == 0;
-    const std::vector<std::string> libraries = LibrariesFrom(
-        materials.libraries, options.input_path, streamed ? std::string() : options.output_path);
-    WriteObjTo(
-        document, materials, write_report,
+    const std::vector<std::string> libraries =
+        LibrariesFrom(mesh_file.materials.libraries, options.input_path,
+                      streamed ? std::string() : options.output_path);
+    std::string refused;
+    WriteMeshFile(
+        document, mesh_file, OutputFormatOf(options.output_path), write_report,
         [&](const char* data, size_t size) {
           appended = obj_file.Append(data, size, error);
           written_bytes += size;
           line.Update(written_bytes);
           return appended;
         },
-        options.threads, &libraries);
+        refused, options.threads, &libraries);
+    if (!refused.empty()) return Fail(err, options.output_path + ": " + refused);
     if (!appended || !obj_file.Finish(error)) return Fail(err, error);
   }
   clock.Stage("picture");
@@ -217,9 +220,9 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
-  if (!materials.dropped.empty()) {
+  if (!mesh_file.materials.dropped.empty()) {
     std::string dropped;
-    for (const std::string& what : materials.dropped)
+    for (const std::string& what : mesh_file.materials.dropped)
       dropped += (dropped.empty() ? "" : ", ") + what;
     err << "kerfmark: note: not kept from " << options.input_path << ": " << dropped << "\n";
   }
@@ -228,8 +231,10 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);
   if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
-  if (write_report.mixed_color_vertices > 0) {
-    err << "kerfmark: note: " << write_report.mixed_color_vertices
+  const std::string not_held = NotHeldNote(write_report, OutputFormatOf(options.output_path));
+  if (!not_held.empty()) err << "kerfmark: " << not_held << "\n";
+  if (write_report.obj.mixed_color_vertices > 0) {
+    err << "kerfmark: note: " << write_report.obj.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }

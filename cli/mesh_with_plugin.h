@@ -5,16 +5,17 @@
 #include <ostream>
 #include <string>
 
-#include "cli/obj_materials.h"
+#include "cli/mesh_file.h"
 #include "cli/obj_reader.h"
 #include "host/document.h"
 #include "host/session.h"
 
-// Resets the host, reads the OBJ file at input_path into document (empty) and materials, then
-// loads the plug-in module at plugin_path (empty: kerfmark.so beside the program). Null, with
+// Resets the host, reads the mesh file at input_path (OBJ or .mqo) into document (empty) and file,
+// then loads the plug-in module at plugin_path (empty: kerfmark.so beside the program). Null, with
 // error set to one line, when the file cannot be read or the module cannot be loaded; the
-// session is kept for the process (cli/plugin_module.h). progress and read_options as for ReadObj.
+// session is kept for the process (cli/plugin_module.h). progress and read_options as for
+// ReadMeshFile.
 standin::Session* LoadMeshWithPlugin(const std::string& input_path, const std::string& plugin_path,
-                                     standin::Document& document, ObjMaterials& materials,
+                                     standin::Document& document, MeshFile& file,
                                      std::string& error, std::ostream* progress = nullptr,
                                      const ObjReadOptions& read_options = ObjReadOptions());

@@ -7,17 +7,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "cli/color_byte.h"
 #include "cli/number_text.h"
 #include "cli/progress.h"
+#include "cli/work_threads.h"
 #include "host/object_builder.h"
 
 namespace {
@@ -26,6 +29,10 @@ constexpr int32_t kMaxCorners = 255;  // files beyond this are refused, as befor
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr size_t kProgressStep = size_t{4} << 20;
 constexpr size_t kReadBlock = size_t{16} << 20;
+// Files below this are read on one thread: the threads would cost more than they save.
+constexpr size_t kSharedFrom = size_t{1} << 20;
+// A later share's material before its first usemtl: whatever the shares before it leave.
+constexpr int32_t kInheritedMaterial = -2;
 
 enum class PrimitiveKind : uint8_t { kFace, kLine, kPoints };
 
@@ -55,6 +62,14 @@ struct ForwardReference {
   uint8_t kind;  // 0 vertex, 1 uv, 2 normal
 };
 
+// A negative index in a share of the file read on its own thread: counted from the share's
+// start, it is fixed by the merge, which adds the count of its kind in the shares before.
+struct RelativeIndex {
+  uint32_t corner;  // within the share
+  int32_t value;    // the index as far as the share knows; may be negative
+  uint8_t kind;     // 0 vertex, 1 uv, 2 normal
+};
+
 // Everything the file says, as flat arrays; the objects are built from it once it is all read.
 struct ParsedFile {
   std::vector<Block> blocks;  // blocks[0]: before the first `o`
@@ -72,6 +87,11 @@ struct ParsedFile {
   std::vector<ForwardReference> forward;
   int32_t normal_count = 0;
   ObjMaterials materials;
+  // What a share of the file leaves to the merge: its negative indices, its largest positive
+  // index of each kind (0-based; -1 when none), its material after its last line.
+  std::vector<RelativeIndex> relative;
+  int32_t largest_index[3] = {-1, -1, -1};
+  int32_t material_at_end = -1;
 };
 
 inline bool IsSpace(char c) {
@@ -130,28 +150,74 @@ bool ReadIndex(Span text, int32_t& value) {
   return true;
 }
 
+// Which part of the file a parser reads: all of it, its first share or a later share. A share
+// knows nothing of the shares before it, so it leaves to the merge what depends on them:
+// negative indices, indices past its own lines, the material in force and the object its first
+// lines belong to.
+enum class Part : uint8_t { kWhole, kFirstShare, kLaterShare };
+
 class Parser {
  public:
-  Parser(const std::string& name, ParsedFile& file) : name_(name), file_(file) {
+  Parser(const std::string& name, ParsedFile& file, Part part = Part::kWhole)
+      : name_(name), file_(file), part_(part) {
     file_.blocks.emplace_back();
-    file_.blocks[0].name = "default";
+    // A later share's first block goes on with the object in force where the share begins.
+    if (part != Part::kLaterShare) file_.blocks[0].name = "default";
+    if (part == Part::kLaterShare) material_ = kInheritedMaterial;
   }
 
+  // The whole file, with a progress line on progress_out.
   bool Run(const char* data, size_t size, std::ostream* progress_out) {
     ProgressLine progress(progress_out, "reading " + name_, size);
-    // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
-    // or more, a vertex eight): reserved pages that are never touched cost no memory.
+    Reserve(size);
+    const char* next_progress = data + kProgressStep;
+    return Lines(data, data + size,
+                 [&](const char* at) {
+                   if (at < next_progress) return;
+                   progress.Update(static_cast<uint64_t>(at - data));
+                   next_progress = at + kProgressStep;
+                 }) &&
+           Finish();
+  }
+
+  // A share of whole lines; reserve: the bytes its arrays make room for (the first share's
+  // become the file's). done gets the bytes read, a few megabytes at a time.
+  bool RunShare(const char* begin, const char* end, size_t reserve,
+                const std::function<void(size_t)>& done) {
+    Reserve(reserve);
+    const char* reported = begin;
+    const bool ok = Lines(begin, end, [&](const char* at) {
+      if (static_cast<size_t>(at - reported) < kProgressStep) return;
+      done(static_cast<size_t>(at - reported));
+      reported = at;
+    });
+    file_.material_at_end = material_;
+    return ok;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
+  // or more, a vertex eight): reserved pages that are never touched cost no memory.
+  void Reserve(size_t size) {
     file_.corner_vertex.reserve(size / 2 + 16);
     file_.corner_uv.reserve(size / 2 + 16);
     file_.positions.reserve(size / 8 + 16);
     file_.colors.reserve(size / 8 + 16);
     file_.uvs.reserve(size / 6 + 16);
     file_.primitives.reserve(size / 8 + 16);
-    const char* end = data + size;
-    const char* at = data;
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) at += 3;
-    const char* nul = static_cast<const char*>(std::memchr(data, '\0', size));
-    const char* next_progress = data + kProgressStep;
+  }
+
+  // Every line of [begin, end); a byte order mark is skipped at the file's start.
+  template <typename Progress>
+  bool Lines(const char* begin, const char* end, Progress progress) {
+    const char* at = begin;
+    if (part_ != Part::kLaterShare && end - begin >= 3 &&
+        std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
+      at += 3;
+    }
+    const char* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
     while (at < end) {
       const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
       const char* line_end = newline != nullptr ? newline : end;
@@ -161,17 +227,11 @@ class Parser {
       if (text_end > at && text_end[-1] == '\r') --text_end;
       if (!Line(Trimmed(at, text_end))) return false;
       at = newline != nullptr ? newline + 1 : end;
-      if (at >= next_progress) {
-        progress.Update(static_cast<uint64_t>(at - data));
-        next_progress = at + kProgressStep;
-      }
+      progress(at);
     }
-    return Finish();
+    return true;
   }
 
-  const std::string& error() const { return error_; }
-
- private:
   static Span Trimmed(const char* begin, const char* end) {
     while (begin < end && IsBlank(*begin)) ++begin;
     while (end > begin && IsBlank(end[-1])) --end;
@@ -450,6 +510,7 @@ class Parser {
   }
 
   bool Resolve(int32_t v, int32_t vt, int32_t vn) {
+    if (part_ != Part::kWhole) return ResolveInShare(v, vt, vn);
     const int32_t vertex_count = static_cast<int32_t>(file_.positions.size());
     const int32_t uv_count = static_cast<int32_t>(file_.uvs.size());
     const int32_t normal_count = file_.normal_count;
@@ -480,6 +541,29 @@ class Parser {
     if (file_.has_normals) file_.corner_normal.push_back(normal);
     file_.corner_vertex.push_back(vertex);
     file_.corner_uv.push_back(uv);
+    return true;
+  }
+
+  // In a share, an index is kept as the share sees it: a positive one is the file's own, a
+  // negative one counts back from the share's start and is listed for the merge.
+  bool ResolveInShare(int32_t v, int32_t vt, int32_t vn) {
+    const uint32_t corner = static_cast<uint32_t>(file_.corner_vertex.size());
+    const int32_t counts[3] = {static_cast<int32_t>(file_.positions.size()),
+                               static_cast<int32_t>(file_.uvs.size()), file_.normal_count};
+    const int32_t given[3] = {v, vt, vn};
+    int32_t resolved[3];
+    for (uint8_t kind = 0; kind < 3; ++kind) {
+      const int32_t index = given[kind];
+      resolved[kind] = index > 0 ? index - 1 : counts[kind] + index;
+      if (index > 0) {
+        file_.largest_index[kind] = std::max(file_.largest_index[kind], index - 1);
+      } else if (index < 0) {
+        file_.relative.push_back({corner, resolved[kind], kind});
+      }
+    }
+    file_.corner_vertex.push_back(resolved[0]);
+    file_.corner_uv.push_back(vt == 0 ? -1 : resolved[1]);
+    if (vn != 0) file_.has_normals = true;  // the shares are then read again on one thread
     return true;
   }
 
@@ -530,8 +614,10 @@ class Parser {
     return true;
   }
 
-  // An empty name is a material of its own, written back as the file had it.
+  // An empty name ends the material in force; with none in force it is a material of its own,
+  // so that the line is written back as the file had it.
   int32_t MaterialIndex(Span name) {
+    if (name.empty() && material_ != -1) return -1;
     std::string text = name.text();
     auto found = material_index_.find(text);
     if (found != material_index_.end()) return found->second;
@@ -549,6 +635,7 @@ class Parser {
 
   const std::string& name_;
   ParsedFile& file_;
+  const Part part_;
   std::vector<Span> tokens_;
   std::unordered_map<std::string, int32_t> material_index_;
   std::string error_;
@@ -733,17 +820,169 @@ bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& er
   return true;
 }
 
+// The file cut into shares of whole lines: share_bytes each, but the last, each ending just
+// past a line break.
+std::vector<Span> Shares(const char* data, size_t size, size_t share_bytes) {
+  std::vector<Span> shares;
+  const char* end = data + size;
+  const char* at = data;
+  while (at < end) {
+    const char* cut = static_cast<size_t>(end - at) > share_bytes ? at + share_bytes : end;
+    if (cut < end && cut[-1] != '\n') {
+      const char* newline = static_cast<const char*>(std::memchr(cut, '\n', end - cut));
+      cut = newline != nullptr ? newline + 1 : end;
+    }
+    shares.push_back({at, cut});
+    at = cut;
+  }
+  return shares;
+}
+
+// Whether the shares, put together, make a good file: every negative index names a line before
+// it, every positive one a line of the file, and the counts fit. When not, the file is read
+// again on one thread, which finds the first error and its line as it always does.
+bool SharesFit(const std::vector<ParsedFile>& shares) {
+  int64_t before[3] = {0, 0, 0};
+  int64_t largest[3] = {-1, -1, -1};
+  uint64_t corners = 0, primitives = 0;
+  for (const ParsedFile& share : shares) {
+    for (const RelativeIndex& index : share.relative) {
+      if (before[index.kind] + index.value < 0) return false;
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+      largest[kind] = std::max<int64_t>(largest[kind], share.largest_index[kind]);
+    }
+    before[0] += static_cast<int64_t>(share.positions.size());
+    before[1] += static_cast<int64_t>(share.uvs.size());
+    before[2] += share.normal_count;
+    corners += share.corner_vertex.size();
+    primitives += share.primitives.size();
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    if (largest[kind] >= before[kind] || before[kind] > INT32_MAX) return false;
+  }
+  return primitives > 0 && corners <= UINT32_MAX && primitives <= INT32_MAX;
+}
+
+// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
+// file): the later shares' blocks, primitives and corners shifted by the counts before them,
+// their materials numbered in the file's order of first use, their negative indices fixed.
+void MergeShares(std::vector<ParsedFile>& shares) {
+  ParsedFile& file = shares[0];
+  std::unordered_map<std::string, int32_t> material_index;
+  for (size_t m = 0; m < file.materials.names.size(); ++m) {
+    material_index.emplace(file.materials.names[m], static_cast<int32_t>(m));
+  }
+  int32_t material = file.material_at_end;
+  for (size_t r = 1; r < shares.size(); ++r) {
+    ParsedFile& share = shares[r];
+    const int32_t vertex_offset = static_cast<int32_t>(file.positions.size());
+    const int32_t uv_offset = static_cast<int32_t>(file.uvs.size());
+    const uint32_t corner_offset = static_cast<uint32_t>(file.corner_vertex.size());
+    const uint32_t primitive_offset = static_cast<uint32_t>(file.primitives.size());
+
+    std::vector<int32_t> global(share.materials.names.size());
+    for (size_t m = 0; m < share.materials.names.size(); ++m) {
+      const std::string& name = share.materials.names[m];
+      auto found = material_index.emplace(name, static_cast<int32_t>(file.materials.names.size()));
+      if (found.second) file.materials.names.push_back(name);
+      global[m] = found.first->second;
+    }
+    auto in_file = [&](int32_t local) {
+      return local == kInheritedMaterial ? material : local < 0 ? -1 : global[local];
+    };
+    for (std::string& library : share.materials.libraries) {
+      file.materials.libraries.push_back(std::move(library));
+    }
+
+    Block& going_on = file.blocks.back();
+    going_on.vertex_count += share.blocks[0].vertex_count;
+    going_on.primitive_count += share.blocks[0].primitive_count;
+    going_on.hidden = going_on.hidden || share.blocks[0].hidden;
+    for (size_t b = 1; b < share.blocks.size(); ++b) {
+      Block& block = share.blocks[b];
+      block.first_vertex += vertex_offset;
+      block.first_primitive += primitive_offset;
+      file.blocks.push_back(std::move(block));
+    }
+    for (const Primitive& primitive : share.primitives) {
+      file.primitives.push_back({primitive.first_corner + corner_offset, primitive.corner_count,
+                                 in_file(primitive.material), primitive.kind});
+    }
+    material = in_file(share.material_at_end);
+
+    file.positions.insert(file.positions.end(), share.positions.begin(), share.positions.end());
+    file.colors.insert(file.colors.end(), share.colors.begin(), share.colors.end());
+    file.uvs.insert(file.uvs.end(), share.uvs.begin(), share.uvs.end());
+    file.corner_vertex.insert(file.corner_vertex.end(), share.corner_vertex.begin(),
+                              share.corner_vertex.end());
+    file.corner_uv.insert(file.corner_uv.end(), share.corner_uv.begin(), share.corner_uv.end());
+    for (const RelativeIndex& index : share.relative) {
+      if (index.kind == 0) file.corner_vertex[corner_offset + index.corner] += vertex_offset;
+      if (index.kind == 1) file.corner_uv[corner_offset + index.corner] += uv_offset;
+    }
+    file.normal_count += share.normal_count;
+    share = ParsedFile();  // its pages go back before the next share's are copied
+  }
+}
+
+// The file read in shares on threads threads, each into its own arrays; false when it is not
+// good, with nothing said: the caller reads it again on one thread for the error.
+bool ParseInShares(const std::string& name, const char* data, size_t size, int threads,
+                   size_t share_bytes, std::ostream* progress_out,
+                   std::vector<ParsedFile>& shares) {
+  const std::vector<Span> spans = Shares(data, size, share_bytes);
+  shares.resize(spans.size());
+  std::vector<char> good(spans.size(), 0);
+  ProgressLine progress(progress_out, "reading " + name, size);
+  std::atomic<uint64_t> read_bytes{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  RunInParallel(spans.size(), threads, [&](size_t i) {
+    Parser parser(name, shares[i], i == 0 ? Part::kFirstShare : Part::kLaterShare);
+    good[i] = parser.RunShare(spans[i].begin, spans[i].end, i == 0 ? size : spans[i].size(),
+                              [&](size_t bytes) {
+                                const uint64_t total = read_bytes += bytes;
+                                // The line is drawn by the calling thread only.
+                                if (std::this_thread::get_id() == caller) progress.Update(total);
+                              });
+  });
+  // What is kept beside the host (smoothing groups, groups, normals, colour texts) and what is
+  // not is put together by one reading of the whole file.
+  for (const ParsedFile& share : shares) {
+    const ObjMaterials& held = share.materials;
+    if (!held.smoothing_texts.empty() || !held.group_names.empty() || share.has_normals ||
+        !share.color_text_starts.empty() || !held.dropped.empty()) {
+      return false;
+    }
+  }
+  return std::find(good.begin(), good.end(), 0) == good.end() && SharesFit(shares);
+}
+
 // release gives the file's bytes back; it runs once they are read, before the objects are built.
 bool ParseAndBuild(const std::string& name, const char* data, size_t size,
                    const std::function<void()>& release, standin::Document& document,
-                   ObjMaterials& materials, std::string& error, std::ostream* progress) {
+                   ObjMaterials& materials, std::string& error, std::ostream* progress,
+                   const ObjReadOptions& options) {
   ParsedFile file;
-  Parser parser(name, file);
-  const bool parsed = parser.Run(data, size, progress);
-  release();
-  if (!parsed) {
-    error = parser.error();
-    return false;
+  const int threads = ThreadsToUse(options.threads);
+  const size_t share_bytes =
+      options.range_bytes > 0 ? options.range_bytes : (size + threads - 1) / threads;
+  const bool shared =
+      threads > 1 && (options.range_bytes > 0 || size >= kSharedFrom) && share_bytes < size;
+  std::vector<ParsedFile> shares;
+  if (shared && ParseInShares(name, data, size, threads, share_bytes, progress, shares)) {
+    release();
+    MergeShares(shares);
+    file = std::move(shares[0]);
+  } else {
+    shares.clear();
+    Parser parser(name, file);
+    const bool parsed = parser.Run(data, size, shared ? nullptr : progress);
+    release();
+    if (!parsed) {
+      error = parser.error();
+      return false;
+    }
   }
   if (!BuildObjects(file, document, error)) {
     error = name + ": " + error;
@@ -758,13 +997,13 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
 
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
-                  std::ostream* progress, const ObjReadOptions& /*options*/) {
+                  std::ostream* progress, const ObjReadOptions& options) {
   return ParseAndBuild(
-      name, data, size, [] {}, document, materials, error, progress);
+      name, data, size, [] {}, document, materials, error, progress, options);
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
-             std::string& error, std::ostream* progress, const ObjReadOptions& /*options*/) {
+             std::string& error, std::ostream* progress, const ObjReadOptions& options) {
   // Not blocking: opening a FIFO would otherwise wait for a writer before it could be refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -792,7 +1031,7 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
       close(fd);
       const bool ok = ParseAndBuild(
           path, static_cast<const char*>(mapped), size, [mapped, size] { munmap(mapped, size); },
-          document, materials, error, progress);
+          document, materials, error, progress, options);
       return ok;
     }
   }
@@ -811,5 +1050,6 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
   }
   close(fd);
   return ParseAndBuild(
-      path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials, error, progress);
+      path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials, error, progress,
+      options);
 }

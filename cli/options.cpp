@@ -318,7 +318,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
 const char* VersionText() { return "kerfmark " KERFMARK_VERSION "\n"; }
 
 const char* HelpText() {
-  static const std::string text = std::string(R"(Usage: kerfmark cut MESH.obj -o OUT.obj [options]
+  static const std::string text =
+      std::string(R"(Usage: kerfmark cut MESH.obj|MESH.mqo -o OUT.obj|OUT.mqo [options]
        kerfmark --help | --version
 
 Loads MESH.obj, frames it in a view, plays one knife gesture through the Kerfmark plug-in
@@ -327,7 +328,7 @@ visible object that the screen segment crosses is cut; a press and end on opposi
 of one quad splits it along that diagonal. All edits are the plug-in's own.
 
 )") + OptionsHelp(kCutOptions, 28) +
-                                  R"(
+      R"(
 OBJ: objects (o), positions, texture coordinates (vt, one per face corner), materials
 (usemtl, with mtllib kept as written), faces (f), lines (l; a polyline becomes one line per
 segment), points (p) and vertex colours (v x y z r g b). Each corner takes its vertex's colour.
@@ -337,6 +338,12 @@ some corner is not white, vt only when some corner has a nonzero coordinate. Alp
 kept. A comment line "# kerfmark: hidden" after an `o` line marks that object hidden: hidden
 objects are neither picked nor cut, and stay hidden when written. Groups (g), normals (vn)
 and smoothing groups (s) are read over and not written.
+
+.mqo: the modeller's text documents (known by the extension or the first line), with text or
+binary vertices, faces of 2 or more corners, materials, UV, COL, hidden (visible 0) and locked
+(locking 1) objects, neither of which is cut. Written as .mqo, the file stays as it was but for
+the vertex, vertexattr and face chunks of the objects the cut changed. Written as the other
+format, what it has no place for is named once on standard error.
 
 Output: one line on standard output, e.g.
   cut 2 of 4 objects: 52 -> 71 vertices, 40 -> 62 faces

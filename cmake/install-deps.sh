@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make git python3 googletest libbenchmark-dev libtinyobjloader-dev clang-14
           libclang-rt-14-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
-          libcpp-httplib-dev nlohmann-json3-dev pkg-config chromium clang-format libfast-float-dev
+          libboost-dev nlohmann-json3-dev pkg-config chromium clang-format libfast-float-dev
           unzip)
 
 missing=()

@@ -14,8 +14,8 @@
 #include "cli/extras_carry.h"
 #include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
+#include "cli/mqo_writer.h"
 #include "cli/nothing_cut_note.h"
-#include "cli/obj_writer.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
@@ -154,9 +154,12 @@ void ViewSession::Close() {
 
 bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
-  plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, materials_, error);
+  plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, mesh_file_, error);
   if (plugin_ == nullptr) return false;
-  material_colors_ = MaterialColors(files.input_path, materials_);
+  if (mesh_file_.format == MeshFormat::kObj) {
+    mesh_file_.material_colors = MaterialColors(files.input_path, mesh_file_.materials);
+  }
+  material_colors_ = mesh_file_.material_colors;
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }
@@ -264,7 +267,7 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     // What the file held beside the host follows the faces the cut made.
     CarryExtras(before_gesture_, document_,
                 ReleaseRecordingEdits(*plugin_, document_, scene_, event.x, event.y, event.buttons),
-                materials_);
+                mesh_file_.materials);
     gesture_owner_.clear();
   }
   owner_seen_ = now;
@@ -393,14 +396,12 @@ PageAnswer ViewSession::Redo() {
 
 PageAnswer ViewSession::Save() {
   if (files_.output_path.empty()) return Refuse(409, "no output file: start with -o OUT.obj");
-  ObjWriteReport report;
+  std::string text, error;
+  if (!MeshText(OutputFormatOf(files_.output_path), files_.output_path, text, error)) {
+    return Refuse(409, error);
+  }
   PendingFile file;
-  std::string error;
-  const std::vector<std::string> libraries =
-      LibrariesFrom(materials_.libraries, files_.input_path, files_.output_path);
-  if (!file.Write(files_.output_path, WriteObj(document_, materials_, report, 0, &libraries),
-                  error) ||
-      !file.Commit(error)) {
+  if (!file.Write(files_.output_path, text, error) || !file.Commit(error)) {
     return Refuse(500, error);
   }
   saved_note_ = "saved " + files_.output_path;
@@ -505,22 +506,46 @@ std::string ViewSession::Mesh(int64_t since) const {
   return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
 }
 
-std::string ViewSession::ObjText() const {
-  ObjWriteReport report;
-  // Handed to the browser, which puts it where it will: the libraries are named as they lie.
+bool ViewSession::MeshText(MeshFormat format, const std::string& output_path, std::string& text,
+                           std::string& error) const {
+  MeshWriteReport report;
+  text.clear();
   const std::vector<std::string> libraries =
-      LibrariesFrom(materials_.libraries, files_.input_path, std::string());
-  return WriteObj(document_, materials_, report, 0, &libraries);
+      LibrariesFrom(mesh_file_.materials.libraries, files_.input_path, output_path);
+  return WriteMeshFile(
+      document_, mesh_file_, format, report,
+      [&text](const char* data, size_t size) {
+        text.append(data, size);
+        return true;
+      },
+      error, 0, &libraries);
+}
+
+MeshFormat ViewSession::DownloadFormat() const {
+  std::string error;
+  return mesh_file_.format == MeshFormat::kMqo && CheckMqoOver(document_, mesh_file_.kept, error)
+             ? MeshFormat::kMqo
+             : MeshFormat::kObj;
+}
+
+std::string ViewSession::ObjText() const {
+  // Handed to the browser, which puts it where it will: the libraries are named as they lie.
+  std::string text, error;
+  MeshText(DownloadFormat(), std::string(), text, error);
+  return text;
 }
 
 std::string ViewSession::DownloadName() const {
   std::string name = files_.input_path.substr(files_.input_path.rfind('/') + 1);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0)
+  if (name.size() > 4 &&
+      (OutputFormatOf(name) == MeshFormat::kMqo || name.compare(name.size() - 4, 4, ".obj") == 0)) {
     name.resize(name.size() - 4);
+  }
   std::string safe;
   for (char c : name)
     safe += (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
-  return (safe.empty() ? std::string("mesh") : safe) + "-cut.obj";
+  return (safe.empty() ? std::string("mesh") : safe) +
+         (DownloadFormat() == MeshFormat::kMqo ? "-cut.mqo" : "-cut.obj");
 }
 
 bool ViewSession::ProjectVertex(int32_t object, int32_t vertex, Point3& screen) const {

@@ -14,8 +14,8 @@
 
 #include "cli/document_vertex.h"
 #include "cli/gesture_player.h"
+#include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
-#include "cli/obj_materials.h"
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/session.h"
@@ -71,6 +71,8 @@ class ViewSession {
   // The mesh as the page reads it: the change since revision `since` when that is the one
   // before the current, else all of it.
   std::string Mesh(int64_t since) const;
+  // The mesh as a download: in the format it was read in, else (a .mqo that cannot be written
+  // over) as OBJ; DownloadName names the same format.
   std::string ObjText() const;
   std::string DownloadName() const;
   // Where vertex `vertex` of object `object` lands on screen; false when there is none.
@@ -87,7 +89,13 @@ class ViewSession {
 
   ViewFiles files_;
   standin::Document document_;
-  ObjMaterials materials_;
+  // The mesh as format's text; OBJ names its libraries from output_path's folder (empty: as
+  // they lie).
+  bool MeshText(MeshFormat format, const std::string& output_path, std::string& text,
+                std::string& error) const;
+  MeshFormat DownloadFormat() const;
+
+  MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
   std::vector<uint32_t> material_colors_;  // packed, per material index
   standin::Session* plugin_ = nullptr;
   ViewCamera camera_;

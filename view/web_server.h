@@ -1,4 +1,4 @@
-// The view's HTTP server: the page's files, and the API the page drives the host through.
+// `kerfmark view`'s serving: the server on its port until Ctrl-C.
 #pragma once
 
 #include <signal.h>
@@ -9,14 +9,14 @@
 #include "view/host_thread.h"
 #include "view/view_session.h"
 
+constexpr int kDefaultViewPort = 8470;
+
 struct ServerSetup {
   std::string listen_host = "127.0.0.1";
-  int port = 0;             // 0: any free port
-  bool port_given = false;  // otherwise the default port or the next free one
+  int port = kDefaultViewPort;  // 0: any free port
+  bool port_given = false;      // a given port is that port; otherwise this one or the next free
   bool open_browser = false;
 };
-
-constexpr int kDefaultViewPort = 8470;
 
 // Blocks SIGINT and SIGTERM in the calling thread and in every thread it starts after this, so
 // that ServeView's waiting thread alone takes them. Call before the first thread is started.

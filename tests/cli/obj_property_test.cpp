@@ -119,12 +119,10 @@ void ExpectSameMeshes(const standin::Document& written, const ObjMaterials& mate
       if (a.FacePointCount(f) > 0) faces.push_back(f);
     }
     ASSERT_EQ(static_cast<int32_t>(faces.size()), b.FaceCount());
-    // No material after a material is written as a `usemtl` of no name, which reads back as
-    // the material of that name.
     auto name = [](const ObjMaterials& table, int32_t material) {
-      return material < 0 ? std::string() : table.names.at(material);
+      return material < 0 ? std::string("none") : table.names.at(material);
     };
-    // The same for no smoothing group ("s off") and no group (a `g` of no name).
+    // No smoothing group after one is written "s off", no group after one a `g` of no name.
     auto text = [](const std::vector<std::string>& texts, const std::vector<int32_t>& ids,
                    int32_t face, const char* none) {
       const int32_t id = static_cast<size_t>(face) < ids.size() ? ids[face] : -1;
@@ -193,6 +191,17 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
         ReadObjBytes("generated.obj", text.data(), text.size(), read, read_materials, error))
         << error;
     ExpectSameMeshes(written, materials, read, read_materials);
+    // Read in shares on two threads and on many, cut anywhere: the same mesh.
+    for (const ObjReadOptions reading :
+         {ObjReadOptions{2, 1 + random() % 64}, ObjReadOptions{16, 5}}) {
+      SCOPED_TRACE(reading.range_bytes);
+      standin::Document shared;
+      ObjMaterials shared_materials;
+      ASSERT_TRUE(ReadObjBytes("generated.obj", text.data(), text.size(), shared, shared_materials,
+                               error, nullptr, reading))
+          << error;
+      ExpectSameMeshes(written, materials, shared, shared_materials);
+    }
     const std::string again = WriteObj(read, read_materials, report);
     standin::Document third;
     ObjMaterials third_materials;
@@ -204,7 +213,8 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
 
 // A mesh whose vertices, coordinates and faces each fill many pieces of the writer's text, with
 // the material changing anywhere (across piece boundaries too) and empty slots among the faces:
-// the same bytes on one thread, two and many, and they read back as the mesh.
+// the same bytes on one thread, two and many, and they read back as the mesh on one thread, two
+// (a machine of two cores) and many.
 TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
   std::mt19937 random(2112);
   standin::Document document;
@@ -243,12 +253,19 @@ TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
     SCOPED_TRACE(threads);
     EXPECT_TRUE(WriteObj(document, materials, report, threads) == text);
   }
-  standin::Document read;
-  ObjMaterials read_materials;
-  std::string error;
-  ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error))
-      << error;
-  ExpectSameMeshes(document, materials, read, read_materials);
+  for (int threads : {1, 2, 16}) {
+    SCOPED_TRACE(threads);
+    standin::Document read;
+    ObjMaterials read_materials;
+    std::string error;
+    ObjReadOptions reading;
+    reading.threads = threads;
+    ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error,
+                             nullptr, reading))
+        << error;
+    ExpectSameMeshes(document, materials, read, read_materials);
+    EXPECT_TRUE(WriteObj(read, read_materials, report, threads) == text);
+  }
 }
 
 // Decimal texts of every length a file may hold, some halfway between two floats, read as

@@ -103,8 +103,7 @@ TEST(CliObjFile, ReaderBuildsTheObjectsTheFileDescribes) {
   ASSERT_TRUE(ReadObj(dir.Path("in.obj"), document, materials, error)) << error;
 
   EXPECT_EQ(materials.libraries, (std::vector<std::string>{"first.mtl", "second one.mtl"}));
-  // A bare usemtl names a material of no name, kept to be written back.
-  EXPECT_EQ(materials.names, (std::vector<std::string>{"steel", "glass", ""}));
+  EXPECT_EQ(materials.names, (std::vector<std::string>{"steel", "glass"}));
   // The three vertices before the first `o` belong to no block: no object "default".
   ASSERT_EQ(document.ObjectCount(), 3);
 
@@ -140,11 +139,11 @@ TEST(CliObjFile, ReaderBuildsTheObjectsTheFileDescribes) {
   // Vertices without a colour are white.
   EXPECT_EQ(hidden.FaceColor(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(hidden.FaceColor(0, 1), 0xFFFF8040u);
-  // A material carries into the next object, until a bare usemtl.
+  // A material carries into the next object; a bare usemtl ends it.
   EXPECT_EQ(hidden.FaceMaterial(0), 1);
   EXPECT_EQ(hidden.FacePoints(1), (std::vector<int32_t>{1}));
   EXPECT_EQ(hidden.FacePoints(2), (std::vector<int32_t>{2}));
-  EXPECT_EQ(hidden.FaceMaterial(3), 2);
+  EXPECT_EQ(hidden.FaceMaterial(3), -1);
 
   const standin::Object& unnamed = *document.GetObject(2);
   EXPECT_EQ(unnamed.name, "");
@@ -193,17 +192,58 @@ TEST(CliObjFile, ReaderErrorsNameTheLine) {
       {"mtllib\n", ":1: mtllib names no file"},
       {"", ": no faces or lines in the file"},
       {"o Empty\nv 1 2 3\n", ": no faces or lines in the file"},
+      // The first error in the file, whatever comes after it.
+      {"v 0 0 0\nv 1 0 0\nf 1 2 9\nv 1 x 0\n", ":4: unreadable number 'x' in vertex"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2 -3\nv 1 x 0\n", ":3: names vertex -3, but only 2 come before it"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2 4\nv 0 1 0\nf 1 2 5\nv 1 1 0\n",
+       ":5: names vertex 5, but the file has 4 vertices"},
   };
+  // One thread; then shares of a few bytes, and of one (every line a share of its own).
+  const ObjReadOptions readings[] = {{1, 0}, {2, 8}, {8, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    ScratchDir dir;
-    WriteText(dir.Path("bad.obj"), c.text);
+    for (const ObjReadOptions& reading : readings) {
+      SCOPED_TRACE(std::string(c.text) + " on " + std::to_string(reading.threads) + " threads");
+      ScratchDir dir;
+      WriteText(dir.Path("bad.obj"), c.text);
+      standin::Document document;
+      ObjMaterials materials;
+      std::string error;
+      EXPECT_FALSE(ReadObj(dir.Path("bad.obj"), document, materials, error, nullptr, reading));
+      EXPECT_EQ(error, dir.Path("bad.obj") + c.message);
+      EXPECT_EQ(document.ObjectCount(), 0);
+    }
+  }
+}
+
+// A file read in shares on several threads is the file read on one, wherever the shares are cut:
+// in a line, in a multi-byte name, between a vertex and the face that names it from the end,
+// between an object and its hidden mark or its faces, between a material and its faces.
+TEST(CliObjFile, FilesReadInSharesAreReadAsOnOneThread) {
+  const std::string text =
+      "\xEF\xBB\xBFmtllib a.mtl\r\n# a comment\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.25\n"
+      "usemtl m\xC3\xA9tal\nf 1/1 2/1 3/-1\no \xCE\xA9mega \xE2\x86\x92 b\xC3\xBCro\n"
+      "# kerfmark: hidden\nv 2 2 2\nv 3 2 2\nv 2 3 2\nf -3 -2 -1\nl 1 4 5 6\n\nusemtl\np -1 "
+      "2\n"
+      "o \xE6\x9C\xA8\nv 5 5 5\r\nvt 1 1\nusemtl \xC3\xA9\nf 7/-1 -2/2 1/1\nusemtl m\xC3\xA9tal\nf "
+      "4 5 7\n";
+  auto read = [&](const ObjReadOptions& reading, ObjMaterials& materials) {
     standin::Document document;
-    ObjMaterials materials;
     std::string error;
-    EXPECT_FALSE(ReadObj(dir.Path("bad.obj"), document, materials, error));
-    EXPECT_EQ(error, dir.Path("bad.obj") + c.message);
-    EXPECT_EQ(document.ObjectCount(), 0);
+    EXPECT_TRUE(ReadObjBytes("shares.obj", text.data(), text.size(), document, materials, error,
+                             nullptr, reading))
+        << error;
+    ObjWriteReport report;
+    return WriteObj(document, materials, report);
+  };
+  ObjMaterials one_thread_materials;
+  const std::string one_thread = read({1, 0}, one_thread_materials);
+  ASSERT_NE(one_thread.find("o \xCE\xA9mega"), std::string::npos) << one_thread;
+  for (size_t share = 1; share <= text.size(); ++share) {
+    SCOPED_TRACE(share);
+    ObjMaterials materials;
+    EXPECT_EQ(read({3, share}, materials), one_thread);
+    EXPECT_EQ(materials.names, one_thread_materials.names);
+    EXPECT_EQ(materials.libraries, one_thread_materials.libraries);
   }
 }
 

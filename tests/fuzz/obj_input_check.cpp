@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cli/obj_reader.h"
+#include "cli/obj_writer.h"
 
 namespace fuzz {
 
@@ -45,10 +46,25 @@ std::string CheckObjInput(const uint8_t* data, size_t size) {
   standin::Document document;
   ObjMaterials materials;
   std::string error;
-  if (!ReadObj(scratch.path(), document, materials, error)) {
+  const bool read = ReadObj(scratch.path(), document, materials, error);
+  // The same bytes in shares of a few bytes on three threads: the same mesh or the same error.
+  standin::Document shared;
+  ObjMaterials shared_materials;
+  std::string shared_error;
+  const ObjReadOptions shares{3, 1 + size % 61};
+  const bool shared_read = ReadObjBytes(scratch.path(), reinterpret_cast<const char*>(data), size,
+                                        shared, shared_materials, shared_error, nullptr, shares);
+  if (shared_read != read || shared_error != error) {
+    return "read in shares: '" + shared_error + "', on one thread: '" + error + "'";
+  }
+  if (!read) {
     if (error.empty()) return "ReadObj failed without an error line";
     if (document.ObjectCount() != 0) return "a failed read left objects: " + error;
     return std::string();
+  }
+  ObjWriteReport report;
+  if (WriteObj(shared, shared_materials, report, 1) != WriteObj(document, materials, report, 1)) {
+    return "the mesh read in shares differs from the one read on one thread";
   }
   // An empty mesh is an error, so a read that succeeds brings a face.
   bool any_face = false;

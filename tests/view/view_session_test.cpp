@@ -1,13 +1,20 @@
 #include "view/view_session.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "host/session.h"
+#include "view/mesh_patch.h"
 
 namespace {
 
@@ -133,23 +140,74 @@ TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
   EXPECT_EQ(session_.Save().status, 409);
 }
 
-// The OBJ names its material libraries; one that is a FIFO or a directory is passed over, as a
-// missing one is, rather than blocking the load or being read as text.
+// The corner colours of the last face in the page's mesh block (its last words).
+std::vector<uint32_t> LastFaceColors(const std::string& mesh, size_t corners) {
+  std::vector<uint32_t> colors(corners);
+  if (mesh.size() >= corners * 4)
+    memcpy(colors.data(), mesh.data() + mesh.size() - corners * 4, corners * 4);
+  return colors;
+}
+
+// The OBJ names its material libraries; one that is a FIFO, a directory or too large is passed
+// over, as a missing one is, rather than blocking the load or being read, and the libraries
+// after it are still read. A quad of material "red", whose one definition is in red.mtl.
 TEST(ViewSessionLoad, MaterialLibrariesThatAreNoPlainFileAreSkipped) {
   char scratch[] = "/tmp/kerfmark-view-XXXXXX";
   ASSERT_NE(mkdtemp(scratch), nullptr);
   const std::string dir = scratch;
-  ASSERT_EQ(mkfifo((dir + "/pipe.mtl").c_str(), 0600), 0);
+  const std::string fifo = dir + "/pipe.mtl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir + "/folder.mtl");
-  std::ofstream(dir + "/in.obj") << "mtllib pipe.mtl\nmtllib folder.mtl\n"
-                                    "o Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
-                                    "usemtl red\nf 1 2 3 4\n";
-  ViewSession session;
-  ViewFiles files;
-  files.input_path = dir + "/in.obj";
-  std::string error;
-  EXPECT_TRUE(session.Load(files, error)) << error;
-  session.Close();
+  const std::string red = "newmtl red\nKd 1 0 0\n";
+  std::ofstream(dir + "/red.mtl") << red;
+  std::ofstream(dir + "/huge.mtl") << red;
+  std::filesystem::resize_file(dir + "/huge.mtl", (std::uintmax_t{64} << 20) + 1);
+  constexpr uint32_t kRed = 0xFF0000FFu;  // RGBA bytes
+  struct Case {
+    const char* libraries;
+    uint32_t color;
+  } cases[] = {
+      {"red.mtl", kRed},
+      {"pipe.mtl", kPlainGrey},
+      {"pipe.mtl red.mtl", kRed},
+      {"folder.mtl", kPlainGrey},
+      {"folder.mtl red.mtl", kRed},
+      {"huge.mtl", kPlainGrey},
+      {"missing.mtl red.mtl", kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.libraries);
+    std::string obj;
+    std::istringstream names(c.libraries);
+    for (std::string name; names >> name;) obj += "mtllib " + name + "\n";
+    std::ofstream(dir + "/in.obj") << obj
+                                   << "o Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                      "usemtl red\nf 1 2 3 4\n";
+    // Anyone opening the FIFO to read it is given its end at once, so that a load that would
+    // wait on it fails here instead of hanging.
+    std::atomic<bool> loading{true}, fifo_read{false};
+    std::thread writer([&] {
+      while (loading) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          fifo_read = true;
+          close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    ViewSession session;
+    ViewFiles files;
+    files.input_path = dir + "/in.obj";
+    std::string error;
+    EXPECT_TRUE(session.Load(files, error)) << error;
+    loading = false;
+    writer.join();
+    EXPECT_FALSE(fifo_read) << "the FIFO was opened";
+    const std::vector<uint32_t> expected(4, c.color);
+    EXPECT_EQ(LastFaceColors(session.Mesh(-1), 4), expected);
+    session.Close();
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,51 @@
+// The bundled sample served on 127.0.0.1 at a free port by a ViewServer on a thread of its own,
+// within the given limits; stopped when it goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "view/host_thread.h"
+#include "view/view_server.h"
+#include "view/view_session.h"
+
+namespace view_test {
+
+class ServedSample {
+ public:
+  explicit ServedSample(const ServerLimits& limits = ServerLimits())
+      : server_(session_, host_, limits) {
+    ViewFiles files;
+    files.input_path = KERFMARK_SAMPLE;
+    std::string error;
+    host_.Run([&] { loaded_ = session_.Load(files, error); });
+    EXPECT_TRUE(loaded_) << error;
+    EXPECT_TRUE(server_.Listen("127.0.0.1", 0, 1, error)) << error;
+    serving_ = std::thread([this] { server_.Run(); });
+  }
+  ~ServedSample() {
+    server_.Stop();
+    serving_.join();
+    host_.Run([this] { session_.Close(); });
+  }
+  ServedSample(const ServedSample&) = delete;
+  ServedSample& operator=(const ServedSample&) = delete;
+
+  int port() const { return server_.port(); }
+  // Runs on the host thread, where the session lives.
+  template <typename Work>
+  void OnHost(Work work) {
+    host_.Run(work);
+  }
+  ViewSession& session() { return session_; }
+
+ private:
+  ViewSession session_;
+  HostThread host_;
+  bool loaded_ = false;
+  ViewServer server_;
+  std::thread serving_;
+};
+
+}  // namespace view_test

@@ -1,0 +1,74 @@
+// The view on a .mqo document: it opens, the knife cuts it, Save writes it back changed only
+// where cut, and an undone cut saves the document as it was.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/session.h"
+#include "view/view_session.h"
+
+namespace {
+
+// A triangle, and a locked twin of it that the knife must leave alone.
+//        2
+//       /:\      the knife: from 2 straight down (:)
+//      0-:-1
+constexpr const char* kDocument =
+    "Metasequoia Document\r\nFormat Text Ver 1.0\r\nScene {\r\n\tpos 0 0 1500\r\n}\r\n"
+    "Material 1 {\r\n\t\"red\" col(1.000 0.000 0.000 1.000)\r\n}\r\n"
+    "Object \"tri\" {\r\n\tvertex 3 {\r\n\t\t0.0000 0.0000 0.0000\r\n\t\t2.0000 0.0000 0.0000\r\n"
+    "\t\t1.0000 2.0000 0.0000\r\n\t}\r\n\tface 1 {\r\n\t\t3 V(2 1 0) M(0)\r\n\t}\r\n}\r\n"
+    "Object \"twin\" {\r\n\tlocking 1\r\n\tvertex 3 {\r\n\t\t0 0 0\r\n\t\t2 0 0\r\n\t\t1 2 0\r\n"
+    "\t}\r\n\tface 1 {\r\n\t\t3 V(2 1 0) M(0)\r\n\t}\r\n}\r\nEof\r\n";
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  std::ofstream(dir + "/model.mqo", std::ios::binary) << kDocument;
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/model.mqo";
+  files.output_path = dir + "/saved.mqo";
+  std::string error;
+  ASSERT_TRUE(session.Load(files, error)) << error;
+  EXPECT_EQ(session.DownloadName(), "model-cut.mqo");
+
+  Point3 apex{};
+  ASSERT_TRUE(session.ProjectVertex(0, 2, apex));
+  const int32_t x = static_cast<int32_t>(std::lround(apex.x));
+  const int32_t y = static_cast<int32_t>(std::lround(apex.y));
+  int64_t sequence = 0;
+  for (const char* kind : {"move", "press", "drag", "release"}) {
+    const int32_t buttons =
+        std::string(kind) == "press" || std::string(kind) == "drag" ? standin::kLeftButton : 0;
+    const int32_t to_y = std::string(kind) == "drag" || std::string(kind) == "release" ? 590 : y;
+    EXPECT_EQ(session.Pointer(PagePointer{kind, x, to_y, buttons, "a", ++sequence}).status, 200);
+  }
+  EXPECT_EQ(session.Save().status, 200);
+  const std::string saved = Contents(dir + "/saved.mqo");
+  const std::string input = kDocument;
+  const size_t twin = input.find("Object \"twin\"");
+  EXPECT_EQ(saved.substr(saved.find("Object \"twin\"")), input.substr(twin));
+  EXPECT_NE(saved.find("\tface 2 {\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(session.ObjText(), saved);
+
+  EXPECT_EQ(session.Undo().status, 200);
+  EXPECT_EQ(session.Save().status, 200);
+  EXPECT_EQ(Contents(dir + "/saved.mqo"), input);
+  session.Close();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "view/view_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "tests/view/raw_client.h"
+#include "tests/view/served_sample.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using view_test::ChunkedPost;
+using view_test::PageRequest;
+using view_test::RawClient;
+using view_test::ServedSample;
+
+// A socket listening on 127.0.0.1 at a free port that lets other sockets listen on it too.
+int SharingListener(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
+      listen(fd, 4) != 0) {
+    close(fd);
+    return -1;
+  }
+  socklen_t size = sizeof where;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
+  port = ntohs(where.sin_port);
+  return fd;
+}
+
+TEST(ViewServerPort, APortInUseIsNeverShared) {
+  int taken = 0;
+  const int other = SharingListener(taken);
+  ASSERT_GE(other, 0);
+  ViewSession session;
+  HostThread host;
+  {
+    // Given: that port or nothing, and the message names it.
+    ViewServer server(session, host);
+    std::string error;
+    EXPECT_FALSE(server.Listen("127.0.0.1", taken, 1, error));
+    EXPECT_NE(error.find("127.0.0.1 port " + std::to_string(taken) + ":"), std::string::npos)
+        << error;
+  }
+  {
+    // The default: the next free one.
+    ViewServer server(session, host);
+    std::string error;
+    ASSERT_TRUE(server.Listen("127.0.0.1", taken, 32, error)) << error;
+    EXPECT_NE(server.port(), taken);
+    EXPECT_GT(server.port(), taken);
+    // And no one else may listen on the server's port, however they ask.
+    int same = server.port();
+    const int intruder = SharingListener(same);
+    EXPECT_LT(intruder, 0) << "a second socket listens on port " << same;
+    if (intruder >= 0) close(intruder);
+  }
+  close(other);
+}
+
+ServerLimits ShortLimits() {
+  ServerLimits limits;
+  limits.idle_timeout = milliseconds(400);
+  limits.header_timeout = milliseconds(400);
+  limits.body_timeout = milliseconds(400);
+  limits.write_timeout = milliseconds(400);
+  limits.linger_timeout = milliseconds(400);
+  return limits;
+}
+
+// A JSON object of exactly `bytes` bytes.
+std::string JsonOfSize(size_t bytes) { return "{\"a\":\"" + std::string(bytes - 8, 'x') + "\"}"; }
+
+// Sends `bytes`, then `drip` every 100 ms until the server closes the connection or 3 s pass.
+// True when it closed.
+bool ClosesWhileDripping(RawClient& client, const std::string& bytes, const std::string& drip) {
+  client.Send(bytes);
+  for (int i = 0; i < 30; ++i) {
+    if (client.ClosedWithin(milliseconds(100))) return true;
+    if (!drip.empty() && !client.Send(drip)) return true;
+  }
+  return false;
+}
+
+// Each byte limit, just within and just past it: past it the request is refused at once (before
+// a body is sent whole), within it the request is answered.
+TEST(ViewServerLimits, EachByteLimitRefusesWhatCrossesIt) {
+  ServedSample served;
+  const int port = served.port();
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  auto with_header_of = [&](size_t bytes) {
+    const std::string start = "GET /api/state HTTP/1.1\r\n" + host + "X-Pad: ";
+    return start + std::string(bytes - start.size() - 4, 'p') + "\r\n\r\n";
+  };
+  auto sized_post_header = [&](size_t length) {
+    return "POST /api/undo HTTP/1.1\r\n" + host +
+           "Origin: http://127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+           "\r\n\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"a header at the bound", with_header_of(kMaxHeaderBytes), 200},
+      {"a header past the bound", with_header_of(kMaxHeaderBytes + 1), 431},
+      {"a sized body at the bound",
+       PageRequest(port, "POST", "/api/undo", JsonOfSize(kMaxBodyBytes)), 409},
+      {"a sized body past the bound, its header alone", sized_post_header(kMaxBodyBytes + 1), 413},
+      {"a chunked body at the bound",
+       ChunkedPost(port, "/api/undo", JsonOfSize(kMaxBodyBytes), 1000), 409},
+      {"a chunked body past the bound, unfinished",
+       ChunkedPost(port, "/api/undo", JsonOfSize(40000), 1000, false), 413},
+      {"a chunked body past the bound in one chunk, its size line alone",
+       ChunkedPost(port, "/api/undo", "", 1, false) + "4001\r\n", 413},
+      {"a chunk size line that never ends",
+       ChunkedPost(port, "/api/undo", "", 1, false) + "1;" + std::string(kMaxBufferedBytes, 'e'),
+       400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient client(port);
+    ASSERT_TRUE(client.connected());
+    client.Send(c.bytes);
+    std::string body;
+    EXPECT_EQ(client.ReadAnswer(&body), c.status) << body;
+    if (c.status >= 400 && c.status != 409) {
+      EXPECT_NE(client.LastHeader().find("connection: close"), std::string::npos);
+      EXPECT_TRUE(client.ClosedWithin(milliseconds(2000)));
+    }
+  }
+}
+
+// Each timeout: a client that keeps sending a byte now and then is cut off all the same.
+TEST(ViewServerLimits, EachTimeoutClosesTheConnectionThatCrossesIt) {
+  ServedSample served(ShortLimits());
+  const int port = served.port();
+  const std::string get = PageRequest(port, "GET", "/api/state");
+  struct Case {
+    const char* name;
+    std::string bytes, drip;
+  } cases[] = {
+      {"idle, nothing sent", "", ""},
+      {"a header sent a line at a time", "GET /api/state HTTP/1.1\r\n", "X-Slow: 1\r\n"},
+      {"a body sent a byte at a time", "POST /api/undo HTTP/1.1\r\nContent-Length: 100\r\n\r\n{",
+       " "},
+      {"a refused body that goes on and on, past the linger time",
+       ChunkedPost(port, "/api/undo", JsonOfSize(40000), 1000, false),
+       "3e8\r\n" + std::string(1000, ' ') + "\r\n"},
+      {"idle after an answer", get, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient client(port);
+    ASSERT_TRUE(client.connected());
+    EXPECT_TRUE(ClosesWhileDripping(client, c.bytes, c.drip));
+  }
+}
+
+TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
+  ServedSample served(ShortLimits());
+  RawClient client(served.port(), "127.0.0.1", 4096);
+  // Far more answers than the sockets' buffers hold, asked for without reading any: the
+  // server's write waits, until it gives up on the client and closes, long before the last.
+  constexpr int kAsked = 20000;
+  const std::string get = PageRequest(served.port(), "GET", "/api/obj");
+  std::thread asker([&] {
+    for (int i = 0; i < kAsked && client.Send(get); ++i) {
+    }
+  });
+  std::this_thread::sleep_for(milliseconds(2000));
+  int answers = 0;
+  while (client.ReadAnswer(nullptr, milliseconds(1000)) == 200) ++answers;
+  asker.join();
+  EXPECT_LT(answers, kAsked);
+  EXPECT_TRUE(client.ClosedWithin(milliseconds(100)));
+}
+
+// At the bound of one client's connections, a new one closes that client's connection that has
+// waited longest, so that the page gets in however many connections others hold open.
+TEST(ViewServerLimits, ConnectionBoundsCloseTheLongestWaiting) {
+  struct Case {
+    const char* name;
+    int per_client, total;
+    const char* holders[3];  // source addresses of three connections held open, oldest first
+  } cases[] = {
+      {"one client's bound", 3, 100, {"127.0.0.1", "127.0.0.1", "127.0.0.1"}},
+      {"the bound of all", 100, 3, {"127.0.0.2", "127.0.0.3", "127.0.0.4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerLimits limits;
+    limits.max_connections_per_client = c.per_client;
+    limits.max_connections = c.total;
+    ServedSample served(limits);
+    std::vector<std::unique_ptr<RawClient>> holders;
+    for (const char* from : c.holders) {
+      holders.push_back(std::make_unique<RawClient>(served.port(), from));
+      holders.back()->Send("GET /api/state HTTP/1.1\r\n");
+      std::this_thread::sleep_for(milliseconds(20));  // each one waits longer than the next
+    }
+    RawClient page(served.port());
+    page.Send(PageRequest(served.port(), "GET", "/api/state"));
+    EXPECT_EQ(page.ReadAnswer(), 200);
+    EXPECT_TRUE(holders[0]->ClosedWithin(milliseconds(1000)));
+    EXPECT_FALSE(holders[1]->ClosedWithin(milliseconds(100)));
+    EXPECT_FALSE(holders[2]->ClosedWithin(milliseconds(100)));
+  }
+}
+
+TEST(ViewServerLimits, AConnectionBeingAnsweredIsNeverTheOneClosed) {
+  ServerLimits limits;
+  limits.max_connections_per_client = 2;
+  ServedSample served(limits);
+  // The host is busy, so the first request waits there.
+  std::thread busy(
+      [&served] { served.OnHost([] { std::this_thread::sleep_for(milliseconds(500)); }); });
+  std::this_thread::sleep_for(milliseconds(50));
+  RawClient answered(served.port());
+  answered.Send(PageRequest(served.port(), "GET", "/api/state"));
+  std::this_thread::sleep_for(milliseconds(50));
+  RawClient waiting(served.port());
+  waiting.Send("GET /api/state HTTP/1.1\r\n");
+  std::this_thread::sleep_for(milliseconds(50));
+  RawClient newcomer(served.port());
+  newcomer.Send(PageRequest(served.port(), "GET", "/api/state"));
+  EXPECT_EQ(answered.ReadAnswer(), 200);
+  EXPECT_EQ(newcomer.ReadAnswer(), 200);
+  EXPECT_TRUE(waiting.ClosedWithin(milliseconds(1000)));
+  busy.join();
+}
+
+TEST(ViewServerRequests, PipelinedRequestsAreAnsweredInOrder) {
+  ServedSample served;
+  const int port = served.port();
+  RawClient client(port);
+  client.Send(PageRequest(port, "GET", "/api/state") +
+              PageRequest(port, "GET", "/api/mesh?since=x") + PageRequest(port, "GET", "/nothing") +
+              PageRequest(port, "POST", "/api/undo", "{}") + PageRequest(port, "GET", "/app.js"));
+  for (int status : {200, 400, 404, 409, 200}) EXPECT_EQ(client.ReadAnswer(), status);
+  // Connection: close ends the connection after its answer; what follows it is not answered.
+  const std::string get = PageRequest(port, "GET", "/api/state");
+  client.Send(std::string(get).insert(get.find("\r\n") + 2, "Connection: close\r\n") +
+              PageRequest(port, "GET", "/api/state"));
+  EXPECT_EQ(client.ReadAnswer(), 200);
+  EXPECT_NE(client.LastHeader().find("connection: close"), std::string::npos);
+  EXPECT_TRUE(client.ClosedWithin(milliseconds(2000)));
+}
+
+// Every request of the API is in the README's table.
+TEST(ViewServerRequests, EveryApiPathIsDocumented) {
+  std::ifstream readme(KERFMARK_README);
+  std::stringstream text;
+  text << readme.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  for (const std::string& request : ViewRoutes::ApiRequests()) {
+    EXPECT_NE(text.str().find("`" + request), std::string::npos)
+        << request << " is not in the README";
+  }
+}
+
+}  // namespace

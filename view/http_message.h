@@ -1,0 +1,22 @@
+// A request as the view server reads it off a connection, and the answer it sends back: plain
+// records, so that the routes can be driven without a socket.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "view/request_checks.h"
+
+struct HttpRequest {
+  RequestHeaders headers;  // method and the fields the security checks read
+  std::string target;      // path and query, as sent: "/api/mesh?since=3"
+  std::string body;
+};
+
+struct HttpAnswer {
+  int status = 200;
+  std::string content_type;  // empty: no body
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> fields;  // besides the server's own
+};

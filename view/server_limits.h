@@ -1,0 +1,44 @@
+// Every bound the view server keeps against its clients, by name, in one place: what one client
+// can make it hold (bytes, connections) and for how long (timeouts). The page itself stays far
+// inside each of them.
+#pragma once
+
+#include <stddef.h>
+
+#include <chrono>
+
+// The largest request body; the page's bodies are a few dozen bytes.
+constexpr size_t kMaxBodyBytes = 16 * 1024;
+// The request line and the header fields together.
+constexpr size_t kMaxHeaderBytes = 8 * 1024;
+// Unparsed input held per connection: pipelined requests wait here while one is answered.
+constexpr size_t kMaxBufferedBytes = 64 * 1024;
+// A connection waiting for the first byte of its next request.
+constexpr std::chrono::milliseconds kIdleTimeout{30'000};
+// From a request's first byte to the end of its header, and from there to the end of its body:
+// a client that sends a header line now and then is cut off all the same.
+constexpr std::chrono::milliseconds kHeaderTimeout{10'000};
+constexpr std::chrono::milliseconds kBodyTimeout{10'000};
+// An answer the client does not read.
+constexpr std::chrono::milliseconds kWriteTimeout{60'000};
+// After refusing a request whose rest is still arriving: how long what follows is read and
+// dropped before closing, so that the client sees the refusal rather than a reset.
+constexpr std::chrono::milliseconds kLingerTimeout{1'000};
+// Open connections, from all clients and from one address. At either bound a new connection
+// closes the one that has waited longest for its request, never one being answered, so that
+// connections held open by slow or idle clients cannot shut the page out.
+constexpr int kMaxConnections = 512;
+constexpr int kMaxConnectionsPerClient = 64;
+
+struct ServerLimits {
+  size_t max_body_bytes = kMaxBodyBytes;
+  size_t max_header_bytes = kMaxHeaderBytes;
+  size_t max_buffered_bytes = kMaxBufferedBytes;
+  std::chrono::milliseconds idle_timeout = kIdleTimeout;
+  std::chrono::milliseconds header_timeout = kHeaderTimeout;
+  std::chrono::milliseconds body_timeout = kBodyTimeout;
+  std::chrono::milliseconds write_timeout = kWriteTimeout;
+  std::chrono::milliseconds linger_timeout = kLingerTimeout;
+  int max_connections = kMaxConnections;
+  int max_connections_per_client = kMaxConnectionsPerClient;
+};

@@ -1,0 +1,238 @@
+#include "view/view_routes.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "cli/number_text.h"
+#include "view/web_assets.h"
+
+namespace {
+
+using nlohmann::json;
+
+// With a charset the answer reads as UTF-8 text whatever the client guesses.
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+HttpAnswer JsonAnswer(int status, const json& body) {
+  return HttpAnswer{status, kJsonType, body.dump(), {}};
+}
+
+HttpAnswer JsonAnswer(const PageAnswer& answer) { return JsonAnswer(answer.status, answer.body); }
+
+std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+    if (low >= 0) {
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+// The first value of query parameter `name`; false when it is absent.
+bool QueryValue(const std::string& target, const std::string& name, std::string& value) {
+  const size_t question = target.find('?');
+  if (question == std::string::npos) return false;
+  size_t start = question + 1;
+  while (start <= target.size()) {
+    size_t end = target.find('&', start);
+    if (end == std::string::npos) end = target.size();
+    const std::string pair = target.substr(start, end - start);
+    const size_t equals = pair.find('=');
+    if (PercentDecoded(pair.substr(0, equals)) == name) {
+      value = equals == std::string::npos ? std::string() : PercentDecoded(pair.substr(equals + 1));
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+bool WholeNumber(const std::string& text, int32_t& out) {
+  return ParseWholeInt(text.data(), text.data() + text.size(), out);
+}
+
+// The body as a JSON object; false when it is none.
+bool ReadBody(const HttpRequest& request, json& body) {
+  body = json::parse(request.body, nullptr, false);
+  return !body.is_discarded() && body.is_object();
+}
+
+const HttpAnswer kNotJson = JsonAnswer(400, {{"error", "the body is not a JSON object"}});
+
+bool ReadPointer(const json& body, PagePointer& event) {
+  auto int_field = [&body](const char* key, int64_t& out) {
+    if (!body.contains(key) || !body[key].is_number_integer()) return false;
+    out = body[key].get<int64_t>();
+    return true;
+  };
+  int64_t x = 0, y = 0, buttons = 0, sequence = 0;
+  if (!body.contains("kind") || !body["kind"].is_string() || !body.contains("client") ||
+      !body["client"].is_string() || !int_field("x", x) || !int_field("y", y) ||
+      !int_field("buttons", buttons) || !int_field("seq", sequence)) {
+    return false;
+  }
+  if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX || buttons < 0 ||
+      buttons > INT32_MAX) {
+    return false;
+  }
+  event.kind = body["kind"].get<std::string>();
+  event.client = body["client"].get<std::string>();
+  event.x = static_cast<int32_t>(x);
+  event.y = static_cast<int32_t>(y);
+  event.buttons = static_cast<int32_t>(buttons);
+  event.sequence = sequence;
+  return true;
+}
+
+HttpAnswer Asset(const std::string& path) {
+  const WebAsset* asset = FindWebAsset(path.c_str());
+  if (asset == nullptr) return HttpAnswer{404, "", "", {}};
+  return HttpAnswer{200,
+                    asset->content_type,
+                    std::string(reinterpret_cast<const char*>(asset->data), asset->size),
+                    {}};
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>> kAnswerFields = {
+    {"Cache-Control", "no-store"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "DENY"},
+    {"Content-Security-Policy", "default-src 'self'; style-src 'self'; frame-ancestors 'none'"},
+};
+
+struct ViewRoutes::Route {
+  const char* method;  // "GET" also answers HEAD
+  const char* path;
+  HttpAnswer (ViewRoutes::*answer)(const HttpRequest&);
+};
+
+const ViewRoutes::Route ViewRoutes::kRoutes[] = {
+    {"GET", "/api/state", &ViewRoutes::State},    {"GET", "/api/mesh", &ViewRoutes::Mesh},
+    {"GET", "/api/obj", &ViewRoutes::Obj},        {"GET", "/api/vertex", &ViewRoutes::Vertex},
+    {"POST", "/api/event", &ViewRoutes::Event},   {"POST", "/api/leave", &ViewRoutes::Leave},
+    {"POST", "/api/camera", &ViewRoutes::Camera}, {"POST", "/api/undo", &ViewRoutes::Undo},
+    {"POST", "/api/redo", &ViewRoutes::Redo},     {"POST", "/api/save", &ViewRoutes::Save},
+};
+
+ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts)
+    : session_(session), hosts_(std::move(hosts)) {}
+
+std::vector<std::string> ViewRoutes::ApiRequests() {
+  std::vector<std::string> requests;
+  for (const Route& route : kRoutes)
+    requests.push_back(std::string(route.method) + " " + route.path);
+  return requests;
+}
+
+HttpAnswer ViewRoutes::Answer(const HttpRequest& request) {
+  const std::string reason = RefusalReason(request.headers, hosts_);
+  if (!reason.empty()) return JsonAnswer(403, {{"error", reason}});
+  const std::string path = PathOf(request.target);
+  const std::string method = request.headers.method == "HEAD" ? "GET" : request.headers.method;
+  for (const Route& route : kRoutes) {
+    if (path == route.path && method == route.method) return (this->*route.answer)(request);
+  }
+  static const std::regex kAssetPath(R"(/[a-z_]+\.(js|css|html))");
+  if (method == "GET" && path == "/") return Asset("/index.html");
+  if (method == "GET" && std::regex_match(path, kAssetPath)) return Asset(path);
+  return HttpAnswer{404, "", "", {}};
+}
+
+void ViewRoutes::AfterAnswer() { session_.SettleBaseline(); }
+
+HttpAnswer ViewRoutes::State(const HttpRequest&) { return JsonAnswer(200, session_.State()); }
+
+HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
+  int32_t since = -2;
+  std::string text;
+  if (QueryValue(request.target, "since", text) && !WholeNumber(text, since)) {
+    return JsonAnswer(400, {{"error", "since is a revision number"}});
+  }
+  return HttpAnswer{200, "application/octet-stream", session_.Mesh(since), {}};
+}
+
+HttpAnswer ViewRoutes::Obj(const HttpRequest&) {
+  return HttpAnswer{
+      200,
+      "model/obj",
+      session_.ObjText(),
+      {{"Content-Disposition", "attachment; filename=\"" + session_.DownloadName() + "\""}}};
+}
+
+HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {
+  int32_t object = -1, vertex = -1;
+  std::string object_text, vertex_text;
+  QueryValue(request.target, "object", object_text);
+  QueryValue(request.target, "vertex", vertex_text);
+  if (!WholeNumber(object_text, object) || !WholeNumber(vertex_text, vertex)) {
+    return JsonAnswer(400, {{"error", "object and vertex are numbers"}});
+  }
+  Point3 screen{};
+  if (!session_.ProjectVertex(object, vertex, screen)) {
+    return JsonAnswer(404, {{"error", "no such vertex"}});
+  }
+  return JsonAnswer(200, {{"x", screen.x}, {"y", screen.y}, {"depth", screen.z}});
+}
+
+HttpAnswer ViewRoutes::Event(const HttpRequest& request) {
+  json body;
+  if (!ReadBody(request, body)) return kNotJson;
+  PagePointer event;
+  if (!ReadPointer(body, event)) {
+    return JsonAnswer(400, {{"error", "kind, x, y, buttons, client and seq"}});
+  }
+  const auto started = std::chrono::steady_clock::now();
+  PageAnswer answer = session_.Pointer(event);
+  // The host's share of the page's latency: the plug-in's event, redraw and the edit record.
+  answer.body["host_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return JsonAnswer(answer);
+}
+
+HttpAnswer ViewRoutes::Leave(const HttpRequest& request) {
+  json body;
+  if (!ReadBody(request, body)) return kNotJson;
+  if (!body.contains("client") || !body["client"].is_string()) {
+    return JsonAnswer(400, {{"error", "client is needed"}});
+  }
+  return JsonAnswer(session_.Leave(body["client"].get<std::string>()));
+}
+
+HttpAnswer ViewRoutes::Camera(const HttpRequest& request) {
+  json body;
+  if (!ReadBody(request, body)) return kNotJson;
+  return JsonAnswer(session_.Camera(body));
+}
+
+HttpAnswer ViewRoutes::Undo(const HttpRequest& request) {
+  json body;
+  return ReadBody(request, body) ? JsonAnswer(session_.Undo()) : kNotJson;
+}
+
+HttpAnswer ViewRoutes::Redo(const HttpRequest& request) {
+  json body;
+  return ReadBody(request, body) ? JsonAnswer(session_.Redo()) : kNotJson;
+}
+
+HttpAnswer ViewRoutes::Save(const HttpRequest& request) {
+  json body;
+  return ReadBody(request, body) ? JsonAnswer(session_.Save()) : kNotJson;
+}

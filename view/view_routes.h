@@ -1,0 +1,45 @@
+// What the view server answers: the security checks every request passes first, then the page's
+// files and the API the page drives the session through. Runs on the host thread, like the
+// session it drives.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "view/http_message.h"
+#include "view/view_session.h"
+
+// Fields on every answer, refusals included: nothing is cached, sniffed or framed elsewhere.
+extern const std::vector<std::pair<std::string, std::string>> kAnswerFields;
+
+class ViewRoutes {
+ public:
+  // hosts: the Host values the server answers to (ServedHosts).
+  ViewRoutes(ViewSession& session, std::vector<std::string> hosts);
+
+  HttpAnswer Answer(const HttpRequest& request);
+  // Work left over from the last answer, done once it is on its way.
+  void AfterAnswer();
+
+  // The API's requests, "METHOD PATH" each.
+  static std::vector<std::string> ApiRequests();
+
+ private:
+  struct Route;
+  static const Route kRoutes[];
+
+  HttpAnswer State(const HttpRequest& request);
+  HttpAnswer Mesh(const HttpRequest& request);
+  HttpAnswer Obj(const HttpRequest& request);
+  HttpAnswer Vertex(const HttpRequest& request);
+  HttpAnswer Event(const HttpRequest& request);
+  HttpAnswer Leave(const HttpRequest& request);
+  HttpAnswer Camera(const HttpRequest& request);
+  HttpAnswer Undo(const HttpRequest& request);
+  HttpAnswer Redo(const HttpRequest& request);
+  HttpAnswer Save(const HttpRequest& request);
+
+  ViewSession& session_;
+  std::vector<std::string> hosts_;
+};

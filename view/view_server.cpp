@@ -1,0 +1,91 @@
+#include "view/view_server.h"
+
+#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "view/http_connection.h"
+#include "view/port_binding.h"
+#include "view/request_checks.h"
+
+namespace {
+
+// After a failed accept (out of file descriptors), before the next try.
+constexpr std::chrono::milliseconds kAcceptPause{50};
+
+}  // namespace
+
+ViewServer::ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits)
+    : session_(session), host_(host), limits_(limits), acceptor_(io_), accept_pause_(io_) {}
+
+ViewServer::~ViewServer() = default;
+
+bool ViewServer::Listen(const std::string& listen_host, int first_port, int tries,
+                        std::string& error) {
+  port_ = ListenOn(acceptor_, listen_host, first_port, tries, error);
+  if (port_ < 0) return false;
+  hosts_ = ServedHosts(listen_host, port_);
+  routes_ = std::make_unique<ViewRoutes>(session_, hosts_);
+  return true;
+}
+
+void ViewServer::Run() {
+  Accept();
+  io_.run();
+  // Whatever the host was given runs to its end before the connections waiting for it go.
+  host_.Run([] {});
+}
+
+void ViewServer::Stop() { io_.stop(); }
+
+void ViewServer::Remember(HttpConnection* connection) { connections_.push_back(connection); }
+
+void ViewServer::Forget(HttpConnection* connection) { connections_.remove(connection); }
+
+void ViewServer::Accept() {
+  acceptor_.async_accept(
+      [this](const boost::system::error_code& failed, boost::asio::ip::tcp::socket socket) {
+        if (failed == boost::asio::error::operation_aborted) return;
+        if (!failed) {
+          Admit(std::move(socket));
+          return Accept();
+        }
+        accept_pause_.expires_after(kAcceptPause);
+        accept_pause_.async_wait([this](const boost::system::error_code& cancelled) {
+          if (!cancelled) Accept();
+        });
+      });
+}
+
+void ViewServer::Admit(boost::asio::ip::tcp::socket socket) {
+  boost::system::error_code failed;
+  const auto peer = socket.remote_endpoint(failed);
+  if (failed) return;  // already gone
+  const std::string client = peer.address().to_string();
+  int open = 0, from_client = 0;
+  for (const HttpConnection* connection : connections_) {
+    if (connection->closed()) continue;
+    ++open;
+    if (connection->client() == client) ++from_client;
+  }
+  if (from_client >= limits_.max_connections_per_client && !CloseLongestWaiting(client)) return;
+  if (from_client < limits_.max_connections_per_client && open >= limits_.max_connections &&
+      !CloseLongestWaiting(std::string())) {
+    return;
+  }
+  // Small answers go out at once rather than waiting for the client's acknowledgement.
+  socket.set_option(boost::asio::ip::tcp::no_delay(true), failed);
+  std::make_shared<HttpConnection>(*this, std::move(socket), client)->Start();
+}
+
+bool ViewServer::CloseLongestWaiting(const std::string& client) {
+  HttpConnection* longest = nullptr;
+  for (HttpConnection* connection : connections_) {
+    if (connection->closed() || connection->answering()) continue;
+    if (!client.empty() && connection->client() != client) continue;
+    if (longest == nullptr || connection->waiting_since() < longest->waiting_since()) {
+      longest = connection;
+    }
+  }
+  if (longest != nullptr) longest->Close();
+  return longest != nullptr;
+}
