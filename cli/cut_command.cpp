@@ -101,61 +101,46 @@ DocumentVertex NamedPressVertex(const GesturePlan& plan, const standin::Document
   return object >= 0 ? DocumentVertex{object, plan.from.vertex} : kNoDocumentVertex;
 }
 
-int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
-  // The picture may replace neither the input nor the mesh, however their paths are spelled.
-  if (!options.svg_path.empty()) {
-    if (IsStandardOutput(options.svg_path) && IsStandardOutput(options.output_path)) {
-      return Usage(err, "the picture and the mesh are both standard output");
-    }
-    if (SameFile(options.svg_path, options.output_path)) {
-      return Usage(err, "the picture and the mesh are both '" + options.output_path + "'");
-    }
-    if (SameFile(options.svg_path, options.input_path)) {
-      return Usage(err, "the picture would replace the input '" + options.input_path + "'");
-    }
+// The usage error when the picture would replace the input or the mesh, however their paths are
+// spelled; empty when the outputs are apart.
+std::string OutputClash(const CutOptions& options) {
+  if (options.svg_path.empty()) return std::string();
+  if (IsStandardOutput(options.svg_path) && IsStandardOutput(options.output_path)) {
+    return "the picture and the mesh are both standard output";
   }
-  std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
-  StageClock clock;
-  clock.Stage("read");
-  standin::Document document;
-  MeshFile mesh_file;
-  std::string error;
-  ObjReadOptions read_options;
-  read_options.threads = options.threads;
-  standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 mesh_file, error, progress, read_options);
-  if (session == nullptr) return Fail(err, error);
-  struct stat input_info;
-  const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
-                                  ? static_cast<uint64_t>(input_info.st_size)
-                                  : 0;
+  if (SameFile(options.svg_path, options.output_path)) {
+    return "the picture and the mesh are both '" + options.output_path + "'";
+  }
+  if (SameFile(options.svg_path, options.input_path)) {
+    return "the picture would replace the input '" + options.input_path + "'";
+  }
+  return std::string();
+}
 
-  clock.Stage("view and gesture");
+// The current object, the view and the gesture's mouse events, as the options ask.
+bool PlanGesture(const CutOptions& options, standin::Document& document, FramedView& view,
+                 std::vector<MouseStep>& steps, std::string& error) {
   if (!options.current.empty()) {
     int32_t current = FindObject(document, options.current);
     if (current < 0) {
-      return Fail(err,
-                  "--current: " + options.input_path + " has no object '" + options.current + "'");
+      error = "--current: " + options.input_path + " has no object '" + options.current + "'";
+      return false;
     }
     document.current_object = current;
   }
   document.options.cur_obj_only = options.current_only ? 1 : 0;
-
-  FramedView view = FrameView(options.view, document);
-  std::vector<MouseStep> steps;
+  view = FrameView(options.view, document);
   if (!BuildGesture(options.gesture, document, view.scene, steps, error)) {
-    return Fail(err, options.input_path + ": " + error);
+    error = options.input_path + ": " + error;
+    return false;
   }
+  return true;
+}
 
-  const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
-    return step.action == MouseAction::kPress;
-  });
-
-  clock.Stage("snapshots");
-  MeshSnapshot before = TakeSnapshot(document, view.scene);
-  clock.Stage("cut");
-  GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
-  clock.Stage("snapshots");
+// What the cut did that may surprise, after the weld when one is asked for.
+CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
+                         standin::Document& document, const FramedView& view,
+                         const GestureOutcome& outcome) {
   const Point3* knife = KnifeOf(outcome.guides);
   CutReport report = InspectCut(before, document, &view.scene, knife);
   if (options.weld) {
@@ -167,64 +152,66 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     report.removed_vertices = welded.removed_vertices;
     report.restored_objects = welded.restored_objects;
   }
-  CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
-  CutSummary summary = SummarizeCut(before, document);
+  return report;
+}
 
-  clock.Stage("write");
-  MeshWriteReport write_report;
-  PendingFile obj_file, svg_file;
-  uint64_t written_bytes = 0;
-  {
-    if (!obj_file.Begin(options.output_path, error)) return Fail(err, error);
-    ProgressLine line(progress, "writing " + options.output_path, 0);
-    bool appended = true;
-    // Text sent to a stream lands in a folder unknown: its libraries are named absolutely.
-    const bool streamed = options.output_path == "-" || options.output_path.rfind("/dev/", 0) == 0;
-    const std::vector<std::string> libraries =
-        LibrariesFrom(mesh_file.materials.libraries, options.input_path,
-                      streamed ? std::string() : options.output_path);
-    std::string refused;
-    WriteMeshFile(
-        document, mesh_file, OutputFormatOf(options.output_path), write_report,
-        [&](const char* data, size_t size) {
-          appended = obj_file.Append(data, size, error);
-          written_bytes += size;
-          line.Update(written_bytes);
-          return appended;
-        },
-        refused, options.threads, &libraries);
-    if (!refused.empty()) return Fail(err, options.output_path + ": " + refused);
-    if (!appended || !obj_file.Finish(error)) return Fail(err, error);
+// The mesh into file in the format its name asks for, finished but not committed; written_bytes
+// counts what went in. Its material libraries are named from its folder (read from input_path's).
+bool WriteMesh(const std::string& path, const std::string& input_path,
+               const standin::Document& document, const MeshFile& mesh_file, int threads,
+               std::ostream* progress, PendingFile& file, MeshWriteReport& write_report,
+               uint64_t& written_bytes, std::string& error) {
+  if (!file.Begin(path, error)) return false;
+  ProgressLine line(progress, "writing " + path, 0);
+  // Text sent to a stream lands in a folder unknown: its libraries are named absolutely.
+  const bool streamed = path == "-" || path.rfind("/dev/", 0) == 0;
+  const std::vector<std::string> libraries =
+      LibrariesFrom(mesh_file.materials.libraries, input_path, streamed ? std::string() : path);
+  bool appended = true;
+  std::string refused;
+  WriteMeshFile(
+      document, mesh_file, OutputFormatOf(path), write_report,
+      [&](const char* data, size_t size) {
+        appended = file.Append(data, size, error);
+        written_bytes += size;
+        line.Update(written_bytes);
+        return appended;
+      },
+      refused, threads, &libraries);
+  if (!refused.empty()) {
+    error = path + ": " + refused;
+    return false;
   }
-  clock.Stage("picture");
-  std::string summary_line = SummaryLine(summary);
-  if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
-  if (!options.svg_path.empty()) {
-    std::string before_caption = "before: " + std::to_string(before.VertexCount()) + " vertices, " +
-                                 std::to_string(before.FaceCount()) + " faces";
-    std::string hidden;
-    for (const ObjectState& object : before.objects) {
-      if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
-    }
-    if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
-    std::string after_caption = "after: " + SummaryLine(summary);
-    const ScreenPixel press_pixel{press.x, press.y};
-    std::string picture = DrawCutPicture(before, document, view, outcome.guides, before_caption,
-                                         after_caption, &press_pixel);
-    if (!svg_file.Write(options.svg_path, picture, error)) return Fail(err, error);
-  }
-  // Both outputs are whole before either replaces anything.
-  clock.Stage("commit");
-  const bool committed = options.svg_path.empty() ? obj_file.Commit(error)
-                                                  : CommitTogether({&obj_file, &svg_file}, error);
-  if (!committed) return Fail(err, error);
-  clock.Stage(nullptr);
+  return appended && file.Finish(error);
+}
 
-  if (!mesh_file.materials.dropped.empty()) {
-    std::string dropped;
-    for (const std::string& what : mesh_file.materials.dropped)
-      dropped += (dropped.empty() ? "" : ", ") + what;
-    err << "kerfmark: note: not kept from " << options.input_path << ": " << dropped << "\n";
+std::string CutPicture(const MeshSnapshot& before, const standin::Document& document,
+                       const FramedView& view, const GestureOutcome& outcome,
+                       const CutSummary& summary, const MouseStep& press) {
+  std::string before_caption = "before: " + std::to_string(before.VertexCount()) + " vertices, " +
+                               std::to_string(before.FaceCount()) + " faces";
+  std::string hidden;
+  for (const ObjectState& object : before.objects) {
+    if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
+  }
+  if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
+  const std::string after_caption = "after: " + SummaryLine(summary);
+  const ScreenPixel press_pixel{press.x, press.y};
+  return DrawCutPicture(before, document, view, outcome.guides, before_caption, after_caption,
+                        &press_pixel);
+}
+
+// The notes and the cut report on standard error: what the input held that is not kept, what the
+// press picked, what the cut did that may surprise, and why nothing was cut.
+void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
+                   const FramedView& view, const MeshSnapshot& before,
+                   const GestureOutcome& outcome, const MouseStep& press, const CutReport& report,
+                   const CutSummary& summary, const MeshWriteReport& write_report,
+                   const std::vector<std::string>& dropped) {
+  if (!dropped.empty()) {
+    std::string what;
+    for (const std::string& kind : dropped) what += (what.empty() ? "" : ", ") + kind;
+    err << "kerfmark: note: not kept from " << options.input_path << ": " << what << "\n";
   }
   if (!outcome.press_picked_vertex) err << PressMissedNote(press.x, press.y);
   const std::string press_note =
@@ -243,14 +230,77 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (summary.objects_cut == 0 && outcome.press_picked_vertex) {
     err << (report.restored_objects > 0
                 ? std::string("kerfmark: note: nothing was cut: the weld left the mesh as it was\n")
-                : NothingCutNote(document, view.scene, knife, outcome.press_vertex,
-                                 options.gesture.snap));
+                : NothingCutNote(document, view.scene, KnifeOf(outcome.guides),
+                                 outcome.press_vertex, options.gesture.snap));
   } else if (report.restored_objects > 0) {
     err << "kerfmark: weld: " << report.restored_objects
         << (report.restored_objects == 1 ? " object is" : " objects are")
         << " left as they were before the cut\n";
   }
+}
+
+int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string clash = OutputClash(options);
+  if (!clash.empty()) return Usage(err, clash);
+  std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
+  StageClock clock;
+  clock.Stage("read");
+  standin::Document document;
+  MeshFile mesh_file;
+  std::string error;
+  ObjReadOptions read_options;
+  read_options.threads = options.threads;
+  standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
+                                                 mesh_file, error, progress, read_options);
+  if (session == nullptr) return Fail(err, error);
+  struct stat input_info;
+  const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
+                                  ? static_cast<uint64_t>(input_info.st_size)
+                                  : 0;
+
+  clock.Stage("view and gesture");
+  FramedView view;
+  std::vector<MouseStep> steps;
+  if (!PlanGesture(options, document, view, steps, error)) return Fail(err, error);
+  const MouseStep& press = *std::find_if(steps.begin(), steps.end(), [](const MouseStep& step) {
+    return step.action == MouseAction::kPress;
+  });
+
+  clock.Stage("snapshots");
+  MeshSnapshot before = TakeSnapshot(document, view.scene);
+  clock.Stage("cut");
+  GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
+  clock.Stage("snapshots");
+  const CutReport report = InspectAndWeld(options, before, document, view, outcome);
+  CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
+  const CutSummary summary = SummarizeCut(before, document);
+
+  clock.Stage("write");
+  MeshWriteReport write_report;
+  PendingFile obj_file, svg_file;
+  uint64_t written_bytes = 0;
+  if (!WriteMesh(options.output_path, options.input_path, document, mesh_file, options.threads,
+                 progress, obj_file, write_report, written_bytes, error)) {
+    return Fail(err, error);
+  }
+  clock.Stage("picture");
+  if (!options.svg_path.empty() &&
+      !svg_file.Write(options.svg_path, CutPicture(before, document, view, outcome, summary, press),
+                      error)) {
+    return Fail(err, error);
+  }
+  // Both outputs are whole before either replaces anything.
+  clock.Stage("commit");
+  const bool committed = options.svg_path.empty() ? obj_file.Commit(error)
+                                                  : CommitTogether({&obj_file, &svg_file}, error);
+  if (!committed) return Fail(err, error);
+  clock.Stage(nullptr);
+
+  PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,
+                mesh_file.materials.dropped);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
+  std::string summary_line = SummaryLine(summary);
+  if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
   // Standard output may carry an output file; the summary must not run into it.
   const bool output_on_stdout =
       IsStandardOutput(options.output_path) || IsStandardOutput(options.svg_path);

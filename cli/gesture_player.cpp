@@ -81,7 +81,7 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
   GestureOutcome outcome;
   standin::HostState& host = standin::TheHost();
   session.OpenDocument(document);
-  session.Activate(document, 1);
+  session.Activate(document, kActivated);
   for (const MouseStep& step : steps) {
     switch (step.action) {
       case MouseAction::kMove: session.Move(document, scene, step.x, step.y, step.buttons); break;
@@ -106,7 +106,7 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
         break;
     }
   }
-  session.Activate(document, 0);
+  session.Activate(document, kDeactivated);
   session.Exit();  // the plug-in forgets the document, which ends with this run
   return outcome;
 }

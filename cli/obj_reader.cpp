@@ -2,7 +2,6 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,7 @@ constexpr int32_t kMaxCorners = 255;  // files beyond this are refused, as befor
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr size_t kProgressStep = size_t{4} << 20;
 constexpr size_t kReadBlock = size_t{16} << 20;
+constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
 // Files below this are read on one thread: the threads would cost more than they save.
 constexpr size_t kSharedFrom = size_t{1} << 20;
 // A later share's material before its first usemtl: whatever the shares before it leave.
@@ -132,6 +134,15 @@ bool ReadNumber(const char* begin, const char* end, float& value, const char*& t
   return ok;
 }
 
+// A token as an error line quotes it: whole up to kQuoteMost bytes, else its start (never cut
+// inside a UTF-8 sequence) and its length.
+std::string Quoted(Span token) {
+  if (token.size() <= kQuoteMost) return "'" + token.text() + "'";
+  size_t cut = kQuoteMost;
+  while (cut > 0 && (static_cast<unsigned char>(token.begin[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(token.begin, cut) + "...' (" + std::to_string(token.size()) + " bytes)";
+}
+
 // A nonzero int32 written as [+-]digits: what ParseWholeInt takes, without its generality.
 bool ReadIndex(Span text, int32_t& value) {
   const char* at = text.begin;
@@ -209,7 +220,8 @@ class Parser {
     file_.primitives.reserve(size / 8 + 16);
   }
 
-  // Every line of [begin, end); a byte order mark is skipped at the file's start.
+  // Every line of [begin, end); a byte order mark is skipped at the file's start. A line ends at
+  // LF, CR LF or a CR alone.
   template <typename Progress>
   bool Lines(const char* begin, const char* end, Progress progress) {
     const char* at = begin;
@@ -217,16 +229,23 @@ class Parser {
         std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
       at += 3;
     }
+    // The first NUL and the next CR are each searched once (a CR once a line in a file that
+    // has them).
     const char* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
     while (at < end) {
+      if (cr != nullptr && cr < at) cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
       const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
-      const char* line_end = newline != nullptr ? newline : end;
+      const char* text_end = newline != nullptr ? newline : end;
+      const char* next = newline != nullptr ? newline + 1 : end;
+      if (cr != nullptr && cr < text_end) {
+        text_end = cr;
+        next = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+      }
       ++line_number_;
-      if (nul != nullptr && nul < line_end) return Fail("not a text file");
-      const char* text_end = line_end;
-      if (text_end > at && text_end[-1] == '\r') --text_end;
+      if (nul != nullptr && nul < text_end) return Fail("not a text file");
       if (!Line(Trimmed(at, text_end))) return false;
-      at = newline != nullptr ? newline + 1 : end;
+      at = next;
       progress(at);
     }
     return true;
@@ -376,7 +395,7 @@ class Parser {
       const char* start = at;
       float value = 0.0f;
       if (!ReadNumber(start, rest.end, value, at)) {
-        return Fail("unreadable number '" + std::string(start, at) + "' in " + what);
+        return Fail("unreadable number " + Quoted({start, at}) + " in " + what);
       }
       if (count < most) values[count] = value;
       ++count;
@@ -496,7 +515,7 @@ class Parser {
     for (;;) {
       const char* slash = std::find(start, token.end, '/');
       if (part_count == 3)
-        return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+        return Fail("unreadable " + std::string(what) + " corner " + Quoted(token));
       parts[part_count++] = {start, slash};
       if (slash == token.end) break;
       start = slash + 1;
@@ -505,7 +524,7 @@ class Parser {
     bool ok = ReadIndex(parts[0], v);
     if (ok && part_count >= 2 && !parts[1].empty()) ok = ReadIndex(parts[1], vt);
     if (ok && part_count == 3) ok = ReadIndex(parts[2], vn);
-    if (!ok) return Fail("unreadable " + std::string(what) + " corner '" + token.text() + "'");
+    if (!ok) return Fail("unreadable " + std::string(what) + " corner " + Quoted(token));
     return true;
   }
 
@@ -648,8 +667,9 @@ class Parser {
   bool after_group_line_ = false;  // a `g` line came after the last `o`
 };
 
-// Room for what a cut adds, so that the first new face does not double the corner arrays.
-size_t WithRoom(size_t count) { return count + count / 8 + 1024; }
+// Room for what a cut adds, so that the first new face does not double the corner arrays: in
+// proportion, so that many small objects cost no more than one large one.
+size_t WithRoom(size_t count) { return count + count / 8; }
 
 size_t FaceCountOf(const Primitive& primitive) {
   const size_t n = static_cast<size_t>(primitive.corner_count);
@@ -993,13 +1013,85 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
   return true;
 }
 
+std::string OutOfMemory(const std::string& name, size_t size) {
+  return name + ": not enough memory to read it (" + std::to_string(size >> 20) + " MB)";
+}
+
+constexpr const char* kChangedWhileRead = "the file changed while it was read";
+
+// Whether the file open at fd has another size or time than before says.
+bool FileChanged(int fd, const struct stat& before) {
+  struct stat now;
+  return fstat(fd, &now) != 0 || now.st_size != before.st_size ||
+         now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+         now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
+// The bytes of a file, read (not mapped: a mapped file that shrinks faults the reader) into a
+// buffer that grows with them. Reading stops after the first block that holds a NUL: the parser
+// then refuses the line it is on, and the rest of a large binary file is never read.
+class FileBytes {
+ public:
+  ~FileBytes() { std::free(bytes_); }
+  // false with error set when the file cannot be read or changes while it is read.
+  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error) {
+    const size_t size = static_cast<size_t>(before.st_size);
+    bool stopped_at_nul = false;
+    while (size_ < size && !stopped_at_nul) {
+      if (size_ == capacity_ && !Grow(std::min(size, std::max(kReadBlock, 2 * capacity_)))) {
+        error = OutOfMemory(path, size);
+        return false;
+      }
+      const ssize_t got = ::read(fd, bytes_ + size_, std::min(kReadBlock, capacity_ - size_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = path + ": cannot read: " + std::strerror(errno);
+        return false;
+      }
+      if (got == 0) break;
+      stopped_at_nul = std::memchr(bytes_ + size_, '\0', static_cast<size_t>(got)) != nullptr;
+      size_ += static_cast<size_t>(got);
+    }
+    if ((size_ != size && !stopped_at_nul) || FileChanged(fd, before)) {
+      error = path + ": cannot read: " + kChangedWhileRead;
+      return false;
+    }
+    return true;
+  }
+  const char* data() const { return bytes_; }
+  size_t size() const { return size_; }
+  void Release() {
+    std::free(bytes_);
+    bytes_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  // By realloc: a large block moves by remapping its pages, not by copying them.
+  bool Grow(size_t capacity) {
+    char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
+    if (grown == nullptr) return false;
+    bytes_ = grown;
+    capacity_ = capacity;
+    return true;
+  }
+
+  char* bytes_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
+
 }  // namespace
 
 bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
                   std::ostream* progress, const ObjReadOptions& options) {
-  return ParseAndBuild(
-      name, data, size, [] {}, document, materials, error, progress, options);
+  try {
+    return ParseAndBuild(
+        name, data, size, [] {}, document, materials, error, progress, options);
+  } catch (const std::bad_alloc&) {
+    error = OutOfMemory(name, size);
+    return false;
+  }
 }
 
 bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials& materials,
@@ -1023,33 +1115,19 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     close(fd);
     return false;
   }
-  const size_t size = static_cast<size_t>(info.st_size);
-  if (size > 0) {
-    // Mapped and faulted in at once: the page cache's own pages, nothing copied.
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (mapped != MAP_FAILED) {
-      close(fd);
-      const bool ok = ParseAndBuild(
-          path, static_cast<const char*>(mapped), size, [mapped, size] { munmap(mapped, size); },
-          document, materials, error, progress, options);
-      return ok;
-    }
+  FileBytes bytes;
+  bool ok = bytes.Read(fd, path, info, error);
+  try {
+    ok = ok && ParseAndBuild(
+                   path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document,
+                   materials, error, progress, options);
+  } catch (const std::bad_alloc&) {
+    error = OutOfMemory(path, static_cast<size_t>(info.st_size));
+    ok = false;
   }
-  std::unique_ptr<char[]> bytes(new char[size + 1]);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::read(fd, bytes.get() + done, std::min(kReadBlock, size - done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = path + ": cannot read: " + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    if (got == 0) break;  // the file shrank while being read: what was there is what is read
-    done += static_cast<size_t>(got);
-  }
+  // Bytes read while the file was being cut short may be NUL where its pages went, before its
+  // size says so: whatever the error, a file that has changed since is named as that.
+  if (!ok && FileChanged(fd, info)) error = path + ": cannot read: " + kChangedWhileRead;
   close(fd);
-  return ParseAndBuild(
-      path, bytes.get(), done, [&bytes] { bytes.reset(); }, document, materials, error, progress,
-      options);
+  return ok;
 }

@@ -37,7 +37,9 @@ MQ_EXPORT const char* MQ_CALL MQEnumString(int32_t index) {
   if (plugin == nullptr) return nullptr;
   // Types 3 to 5 have string operations of their own, which this library does not contain.
   const int32_t type = plugin->GetPlugInType();
-  if ((type == 6 || type == 7) && index == 0) return plugin->EnumString();
+  if ((type == kStationPlugInType || type == kCommandPlugInType) && index == 0) {
+    return plugin->EnumString();
+  }
   return nullptr;
 }
 

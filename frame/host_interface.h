@@ -64,6 +64,19 @@ static_assert(offsetof(RequestBlock, list) == kBoundaryLayout.request_block_list
               "RequestBlock::list offset");
 static_assert(sizeof(EditOptions) == 13 * 4, "EditOptions is thirteen int32");
 
+// Kinds of plug-in object, as GetPlugInType answers: 1 and 2 read and write files, 3 to 5 make or
+// change objects, 6 is a station and 7 a command. Only the last two have classes here.
+enum PlugInType : int32_t {
+  kStationPlugInType = 6,
+  kCommandPlugInType = 7,
+};
+
+// The state that kEventActivate passes: the tool's button raised or pressed in the host.
+enum ActivationState : int32_t {
+  kDeactivated = 0,
+  kActivated = 1,
+};
+
 // Event codes of MQOnEvent, each named after the operation it reaches (frame/plugin_classes.h).
 // Events 100 and 102 pass a pointer to one int32; all others a key/value list.
 enum HostEvent : int32_t {

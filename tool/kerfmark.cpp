@@ -19,7 +19,7 @@ void Kerfmark::GetPlugInID(uint32_t* product, uint32_t* id) {
 
 const char* Kerfmark::GetPlugInName() { return kNameWithAttribution; }
 
-int32_t Kerfmark::GetPlugInType() { return kCommandPluginType; }
+int32_t Kerfmark::GetPlugInType() { return kCommandPlugInType; }
 
 const char* Kerfmark::EnumString() { return kDisplayName; }
 
@@ -32,8 +32,8 @@ void Kerfmark::HandleDocumentOpened(DocumentRef opened, const void*, ElementReco
 }
 
 int32_t Kerfmark::HandleActivate(DocumentRef, int32_t state) {
-  active = state == 1;
-  if (state != 0) {
+  active = state == kActivated;
+  if (state != kDeactivated) {
     ApplyCursor(FetchCursor(kToolCursor));
     return state;
   }

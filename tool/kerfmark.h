@@ -10,7 +10,6 @@
 
 constexpr uint32_t kKerfmarkProductId = 0x4B52464Du;  // "KRFM"
 constexpr uint32_t kKerfmarkPluginId = 0x4B4E4946u;   // "KNIF"
-constexpr int32_t kCommandPluginType = 7;
 constexpr float kPickRadius = 10.0f;  // pixels, for the press, the snapping drag and hover
 
 class Kerfmark : public MQCommandPlugin {

@@ -147,7 +147,7 @@ ViewSession::ViewSession() : history_(kMaxUndoSteps, kMaxUndoBytes) {}
 
 void ViewSession::Close() {
   if (plugin_ == nullptr) return;
-  plugin_->Activate(document_, 0);
+  plugin_->Activate(document_, kDeactivated);
   plugin_->Exit();
   plugin_ = nullptr;
 }
@@ -165,7 +165,7 @@ bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   }
   Reframe();
   plugin_->OpenDocument(document_);
-  plugin_->Activate(document_, 1);
+  plugin_->Activate(document_, kActivated);
   Redraw();
   return true;
 }
@@ -205,8 +205,8 @@ void ViewSession::Redraw() {
 void ViewSession::ResetTool() {
   // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
   // the mouse mid-drag.
-  plugin_->Activate(document_, 0);
-  plugin_->Activate(document_, 1);
+  plugin_->Activate(document_, kDeactivated);
+  plugin_->Activate(document_, kActivated);
   gesture_owner_.clear();
   Redraw();
 }

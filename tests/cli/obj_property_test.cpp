@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
@@ -332,6 +336,10 @@ TEST(CliObjProperty, InputsThatAreNotTextFilesAreRefused) {
   ScratchDir dir;
   ASSERT_EQ(mkfifo(dir.Path("pipe.obj").c_str(), 0600), 0);
   WriteText(dir.Path("binary.obj"), std::string("v 0 0 0\nv 1\0 0 0\n", 17));
+  // 20 GB of NUL bytes but for two lines, which take no room on disk: refused at the first
+  // NUL, not loaded first.
+  WriteText(dir.Path("sparse.obj"), "o A\nv 0 0 0\n");
+  ASSERT_EQ(truncate(dir.Path("sparse.obj").c_str(), off_t{20} << 30), 0);
   struct Case {
     std::string path;
     std::string message;
@@ -340,15 +348,86 @@ TEST(CliObjProperty, InputsThatAreNotTextFilesAreRefused) {
       // Refused at once, without waiting for a writer.
       {dir.Path("pipe.obj"), dir.Path("pipe.obj") + ": cannot read: not a regular file"},
       {dir.Path("binary.obj"), dir.Path("binary.obj") + ":2: not a text file"},
+      {dir.Path("sparse.obj"), dir.Path("sparse.obj") + ":3: not a text file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    const auto start = std::chrono::steady_clock::now();
     RunResult run =
         RunInProcess({"cut", c.path, "-o", dir.Path("out.obj"), "--from", "1,1", "--to", "2,2"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));  // loose
     EXPECT_EQ(run.status, kExitError);
     EXPECT_EQ(run.err, "kerfmark: " + c.message + "\n");
     EXPECT_FALSE(Exists(dir.Path("out.obj")));
   }
+}
+
+// A file cut short while it is read: truncated at a range of moments, the read either ends
+// first or fails with one line naming the file; it never dies of a signal (a mapped file would).
+TEST(CliObjProperty, AFileThatShrinksWhileItIsReadIsAnErrorNotASignal) {
+  ScratchDir dir;
+  const std::string path = dir.Path("shrinking.obj");
+  std::string text = "o Grid\n";
+  const int n = 700;
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i)
+      text += "v " + std::to_string(i) + " " + std::to_string(j) + " 0\n";
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+              std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
+    }
+  }
+  for (int delay_ms : {0, 2, 5, 10, 20, 40}) {
+    SCOPED_TRACE(delay_ms);
+    WriteText(path, text);
+    std::atomic<bool> reading{false};
+    std::thread shrink([&] {
+      while (!reading) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      ASSERT_EQ(truncate(path.c_str(), 100), 0);
+    });
+    standin::Document document;
+    ObjMaterials materials;
+    std::string error;
+    reading = true;
+    const bool read = ReadObj(path, document, materials, error);
+    shrink.join();
+    // Mostly "the file changed while it was read"; cut short before it was opened, the file
+    // is read as it then was.
+    if (!read) {
+      EXPECT_EQ(error.rfind(path + ":", 0), 0u) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+  }
+}
+
+// One-triangle objects by the thousand: the room each object keeps for a cut grows with it, so
+// the whole stays within a few times the file.
+TEST(CliObjProperty, ManySmallObjectsTakeRoomInProportion) {
+  std::string text;
+  for (int o = 0; o < 2000; ++o) {
+    text += "o T" + std::to_string(o) + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n";
+  }
+  standin::Document document;
+  ObjMaterials materials;
+  std::string error;
+  ASSERT_TRUE(ReadObjBytes("many.obj", text.data(), text.size(), document, materials, error))
+      << error;
+  ASSERT_EQ(document.ObjectCount(), 2000);
+  size_t bytes = 0;
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object& object = *document.GetObject(i);
+    bytes += object.positions.capacity() * sizeof(Point3) +
+             object.ref_counts.capacity() * sizeof(int32_t) +
+             object.faces.capacity() * sizeof(standin::Object::FaceSlot) +
+             object.corner_vertices.capacity() * sizeof(int32_t) +
+             object.corner_uvs.capacity() * sizeof(Coord2) +
+             object.corner_colors.capacity() * sizeof(uint32_t);
+  }
+  EXPECT_LT(bytes, 8 * text.size());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // OBJ files through the reader and the writer: everything the format holds comes back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
 #include "cli_test_support.h"
@@ -166,12 +170,53 @@ TEST(CliObjFile, FacesBeforeTheFirstObjectMakeTheDefaultObject) {
   EXPECT_EQ(next.FacePoints(0), (std::vector<int32_t>{1, 2, 0}));
 }
 
-TEST(CliObjFile, ReaderErrorsNameTheLine) {
-  struct Case {
+// LF, CR LF and a CR alone each end a line, so a CR is never part of a name, and a name read
+// is written and read back byte for byte.
+TEST(CliObjFile, LinesEndAtLfCrLfOrACrAlone) {
+  const struct Case {
     const char* text;
-    const char* message;  // after "PATH"
+    const char* name;
+  } cases[] = {
+      {"o Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "Tri"},
+      {"o Tri\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", "Tri"},
+      {"o Tri\rv 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 3", "Tri"},
+      {"o Tri\r\r\nv 0 0 0\n\rv 1 0 0\r\rv 0 1 0\nf 1 2 3\r", "Tri"},
+      {"o a b\t\r\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    standin::Document document;
+    ObjMaterials materials;
+    std::string error;
+    ASSERT_TRUE(ReadObjBytes("in.obj", c.text, std::strlen(c.text), document, materials, error))
+        << error;
+    ASSERT_EQ(document.ObjectCount(), 1);
+    EXPECT_EQ(document.GetObject(0)->name, c.name);
+    EXPECT_EQ(document.GetObject(0)->FacePoints(0), (std::vector<int32_t>{0, 1, 2}));
+    ObjWriteReport report;
+    const std::string written = WriteObj(document, materials, report);
+    standin::Document again;
+    ASSERT_TRUE(ReadObjBytes("again.obj", written.data(), written.size(), again, materials, error))
+        << error;
+    EXPECT_EQ(again.GetObject(0)->name, c.name);
+  }
+}
+
+TEST(CliObjFile, ReaderErrorsNameTheLine) {
+  const std::string long_token(100, 'x');
+  struct Case {
+    std::string text;
+    std::string message;  // after "PATH"
   } cases[] = {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 2 3e\n", ":5: unreadable number '3e' in vertex"},
+      // A long bad token is quoted by its start and its length.
+      {"v 0 0 " + long_token + "\n",
+       ":1: unreadable number '" + long_token.substr(0, 60) + "...' (100 bytes) in vertex"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3/" + long_token + "\n",
+       ":4: unreadable face corner '3/" + long_token.substr(0, 58) + "...' (102 bytes)"},
+      // Lines end at a CR alone too.
+      {"v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 4\r", ":4: names vertex 4, but the file has 3 vertices"},
+      {"v 0 0 0\r\nv 1 0 0\rv 0 1 0\n\nf 1 2 x\r\n", ":5: unreadable face corner 'x'"},
       {"v 0 0\n", ":1: vertex has 2 numbers, expected 3 to 7"},
       {"v 0 0 nan\n", ":1: unreadable number 'nan' in vertex"},
       {"v 0 0 1e39\n", ":1: unreadable number '1e39' in vertex"},

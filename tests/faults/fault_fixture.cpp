@@ -42,15 +42,15 @@ void FaultTest::SetUp() {
   ASSERT_EQ(session().Init(standin::HostModulePath()), 1);
   AddStrip(document, 0.0f);
   AddStrip(document, -10.0f);
-  session().Activate(document, 0);
+  session().Activate(document, kDeactivated);
   session().OpenDocument(document);
-  session().Activate(document, 1);
+  session().Activate(document, kActivated);
   host().Reset();
 }
 
 void FaultTest::TearDown() {
   host().ignored_requests.clear();
-  session().Activate(document, 0);
+  session().Activate(document, kDeactivated);
   session().Exit();
   host().Reset();
 }

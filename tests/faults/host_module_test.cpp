@@ -36,7 +36,7 @@ TEST_P(HostModules, EventsCallNoNullEntryAndTheNextGestureCuts) {
         << standin::ModuleBesideExecutable(stem);
     ASSERT_EQ(session().Init(standin::ModuleBesideExecutable(stem)), 0);
   }
-  Send(100, [&] { session().Activate(document, 1); });
+  Send(100, [&] { session().Activate(document, kActivated); });
   Move(StripX(0), StripY(0));
   Draw();
   PressAndDragAcross();

@@ -38,7 +38,7 @@ TEST_P(IgnoredRequests, GestureGoesOnAndTheNextOneCuts) {
   document.options.cur_obj_only = 1;  // when the options arrive: A, the current object, only
   host().ignored_requests = c.ignored;
 
-  Send(100, [&] { session().Activate(document, 1); });
+  Send(100, [&] { session().Activate(document, kActivated); });
   Move(StripX(7), StripY(7));
   Draw();
   EXPECT_EQ(CallsOnNullHandles(host()), 0);

@@ -28,7 +28,7 @@ class RecordingPlugin : public MQCommandPlugin {
 
   void GetPlugInID(uint32_t* product, uint32_t* id) override { *product = 1, *id = 2; }
   const char* GetPlugInName() override { return "Recording"; }
-  int32_t GetPlugInType() override { return 7; }
+  int32_t GetPlugInType() override { return kCommandPlugInType; }
 
   int32_t HandleEvent1() override { return Record("HandleEvent1"); }
   void HandleEvent2() override { Record("HandleEvent2"); }

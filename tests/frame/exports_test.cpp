@@ -69,9 +69,9 @@ TEST(PluginModuleFresh, TypeQueryFirstCreatesTheObject) {
   ASSERT_NE(module, nullptr) << copy;
   IntFn type = Lookup<IntFn>(module, "MQGetPlugInType");
   const fuzz::LiveAllocations before = fuzz::CurrentLiveAllocations();
-  EXPECT_EQ(type(), 7);
+  EXPECT_EQ(type(), kCommandPlugInType);
   const fuzz::LiveAllocations created = fuzz::CurrentLiveAllocations();
-  EXPECT_EQ(type(), 7);
+  EXPECT_EQ(type(), kCommandPlugInType);
   const fuzz::LiveAllocations after = fuzz::CurrentLiveAllocations();
   if (fuzz::kModuleAllocationsCounted) {
     EXPECT_EQ(created.nothrow_blocks - before.nothrow_blocks, 1) << "made by the first query";
@@ -145,7 +145,7 @@ TEST(StationPluginModule, MouseAndKeyEventsDoNotReachAStationPlugin) {
     SCOPED_TRACE(code);
     EXPECT_EQ(on_event(nullptr, code, list), 0);
   }
-  // Its type is 6: the display string is the station's EnumString, which it leaves empty.
+  // A station: the display string is its EnumString, which it leaves empty.
   EXPECT_EQ(Lookup<EnumFn>(module, "MQEnumString")(0), nullptr);
   // Kept loaded, as the host keeps its plug-ins: the plug-in object lives until the process ends.
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The copy's path beside the test program, a new name on each call; empty when it cannot be
-// made. The copy stays there: a loaded module is kept until the process ends, as the host keeps
-// it.
+// The copy's path beside the test program, a new name on each call in each process; empty when it
+// cannot be made. The copy's name is removed when the process ends; the loaded module
+// stays mapped until then, as the host keeps it.
 std::string FreshModuleCopy();

@@ -11,7 +11,7 @@ namespace {
 // Sends a whole gesture with guides; every event must give its fixed answer.
 void PlayGesture(standin::Session& session, standin::Document& document, standin::Scene& scene) {
   EXPECT_EQ(session.OpenDocument(document), 1);
-  EXPECT_EQ(session.Activate(document, 1), 1);
+  EXPECT_EQ(session.Activate(document, kActivated), 1);
   EXPECT_EQ(session.Move(document, scene, 50, 50), 0);
   EXPECT_EQ(session.Draw(document, scene), 1);
   EXPECT_EQ(session.Press(document, scene, 50, 50), 1);
@@ -19,7 +19,7 @@ void PlayGesture(standin::Session& session, standin::Document& document, standin
   EXPECT_EQ(session.Drag(document, scene, 150, 150, standin::kLeftButton | standin::kRightButton),
             1);
   EXPECT_EQ(session.Release(document, scene, 150, 150), 1);
-  EXPECT_EQ(session.Activate(document, 0), 0);
+  EXPECT_EQ(session.Activate(document, kDeactivated), 0);
   EXPECT_EQ(session.Exit(), 1);
 }
 

@@ -92,14 +92,14 @@ TEST_F(Sessions, EventsCarryTheHostsArgumentLists) {
        {0, 0},
        0},
       {"activate",
-       [](Session& s, Document& d, Scene&) { return s.Activate(d, 1); },
+       [](Session& s, Document& d, Scene&) { return s.Activate(d, kActivated); },
        100,
        true,
        {},
        {},
        1},
       {"deactivate",
-       [](Session& s, Document& d, Scene&) { return s.Activate(d, 0); },
+       [](Session& s, Document& d, Scene&) { return s.Activate(d, kDeactivated); },
        100,
        true,
        {},
@@ -196,7 +196,7 @@ TEST_F(Sessions, FailuresSayWhy) {
   EXPECT_FALSE(missing.Load(ModuleBesideExecutable("no_such_plugin")));
   EXPECT_NE(missing.error().find("no_such_plugin"), std::string::npos) << missing.error();
   Document document;
-  EXPECT_EQ(missing.Activate(document, 1), 0) << "no module, no event";
+  EXPECT_EQ(missing.Activate(document, kActivated), 0) << "no module, no event";
 
   Session refusing;
   EXPECT_FALSE(refusing.Load(ModuleBesideExecutable("probe_plugin_refusing")));
@@ -210,7 +210,7 @@ TEST_F(Sessions, FailuresSayWhy) {
   EXPECT_EQ(unbound.Init(ModuleBesideExecutable("no_such_host")), 0);
   EXPECT_EQ(unbound.init_answer(), 0);
   document.options.cur_obj_only = 1;
-  EXPECT_EQ(unbound.Activate(document, 1), 1100);
+  EXPECT_EQ(unbound.Activate(document, kActivated), 1100);
   EXPECT_EQ(Probe(unbound).last.cur_obj_only, -1);
 }
 

@@ -79,14 +79,14 @@ class Soak : public ::testing::Test {
       }
     }
     Host().Reset();
-    session_->Activate(document_, 0);
+    session_->Activate(document_, kDeactivated);
     session_->OpenDocument(document_);
-    session_->Activate(document_, 1);
+    session_->Activate(document_, kActivated);
   }
 
   void TearDown() override {
     if (session_ == nullptr) return;
-    session_->Activate(document_, 0);
+    session_->Activate(document_, kDeactivated);
     session_->Exit();
     Host().Reset();
   }

@@ -51,7 +51,7 @@ TEST_P(ExactValues, CutVerticesHaveTheseBits) {
   const Point3 from = scene.Project(strip->Vertex(0));
   const Point3 past = scene.Project({150.0f, 110.0f, 0.0f});
   const int x0 = static_cast<int>(std::lround(from.x)), y0 = static_cast<int>(std::lround(from.y));
-  session().Activate(document, 1);
+  session().Activate(document, kActivated);
   Gesture(x0, y0, {{static_cast<int>(past.x), static_cast<int>(past.y)}});
   ASSERT_EQ(strip->VertexCount(), 8 + 3);
 

@@ -14,7 +14,7 @@ class Gesture : public ToolTest {
 
   // The cut segment's end as the guide shows it (screen), after a draw.
   std::pair<float, float> DrawnSegmentEnd() {
-    session().Activate(document, 1);
+    session().Activate(document, kActivated);
     session().Draw(document, scene);
     const auto& guides = host().guides;
     if (guides.empty() || guides.back()->VertexCount() != 2) return {-1.0f, -1.0f};
@@ -81,7 +81,7 @@ TEST_F(Gesture, ShiftKeepsTheSegmentHorizontalOrVertical) {
     const auto end = DrawnSegmentEnd();
     EXPECT_EQ(end.first, c.end_x);
     EXPECT_EQ(end.second, c.end_y);
-    session().Activate(document, 0);
+    session().Activate(document, kDeactivated);
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(Gesture, RightButtonOrAltSnapsToAVertexAndBeatsShift) {
     const auto end = DrawnSegmentEnd();
     EXPECT_EQ(end.first, 140.0f);
     EXPECT_EQ(end.second, 80.0f);
-    session().Activate(document, 0);
+    session().Activate(document, kDeactivated);
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(Gesture, PointerMovesRedrawOnlyWhenTheHoverVertexChanges) {
     EXPECT_EQ(session().Move(document, scene, m.x, m.y), 0);
     EXPECT_EQ(host().scene_repaint_count, m.repaints_after);
   }
-  session().Activate(document, 1);
+  session().Activate(document, kActivated);
   session().Draw(document, scene);
   EXPECT_EQ(host().CountRequests(200), 0) << "no hover vertex, no gesture";
 }

@@ -10,7 +10,7 @@ class Guides : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     strip = AddStrip(document, "strip", 1);
-    session().Activate(document, 1);
+    session().Activate(document, kActivated);
     session().Move(document, scene, 21, 119);  // hover vertex 0, at (20, 120)
   }
 

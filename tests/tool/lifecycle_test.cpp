@@ -13,7 +13,7 @@ typedef void(MQ_CALL* GetPlugInIDFn)(uint32_t*, uint32_t*);
 class Lifecycle : public ToolTest {};
 
 TEST_F(Lifecycle, ActivationSetsTheToolCursor) {
-  EXPECT_EQ(session().Activate(document, 1), 1);
+  EXPECT_EQ(session().Activate(document, kActivated), 1);
   ASSERT_EQ(RequestCodes(), (std::vector<int32_t>{502, 603}));
   EXPECT_EQ(host().requests[0].keys, (std::vector<std::string>{"index", "result"}));
   EXPECT_EQ(host().requests[0].ints[0], 3);
@@ -24,7 +24,7 @@ TEST_F(Lifecycle, ActivationSetsTheToolCursor) {
 }
 
 TEST_F(Lifecycle, DeactivationRestoresTheCursorAndRepaintsAll) {
-  EXPECT_EQ(session().Activate(document, 0), 0);
+  EXPECT_EQ(session().Activate(document, kDeactivated), 0);
   EXPECT_EQ(RequestCodes(), (std::vector<int32_t>{502, 603, 401}));
   EXPECT_EQ(host().requests[0].ints[0], 0);
   EXPECT_EQ(host().applied_cursors, std::vector<void*>{HostState::CursorFor(0)});
@@ -45,7 +45,7 @@ TEST_F(Lifecycle, DeactivationAbandonsTheGesture) {
   standin::Object* strip = AddStrip(document, "strip", 3);
   session().Press(document, scene, 20, 120);
   session().Drag(document, scene, 150, 100);
-  session().Activate(document, 0);
+  session().Activate(document, kDeactivated);
   host().Reset();
   session().Release(document, scene, 150, 100);
   EXPECT_EQ(strip->LiveFaceCount(), 3);
@@ -77,13 +77,13 @@ TEST_F(Lifecycle, WithoutADocumentNothingIsPickedOrCut) {
 
 TEST_F(Lifecycle, EveryRequestBlockIsWellFormed) {
   AddStrip(document, "strip", 3);
-  session().Activate(document, 1);
+  session().Activate(document, kActivated);
   session().Move(document, scene, 20, 120);
   Gesture(20, 120, {{150, 100}});
   session().Press(document, scene, 20, 120);
   session().Drag(document, scene, 150, 100);
   session().Draw(document, scene);
-  session().Activate(document, 0);
+  session().Activate(document, kDeactivated);
 
   uint32_t product = 0, id = 0;
   GetPlugInIDFn get_id = nullptr;

@@ -50,13 +50,13 @@ class ToolTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(loaded_) << session_->error();
     // A fresh tool: deactivation drops any gesture and the hover vertex.
-    session().Activate(document, 0);
+    session().Activate(document, kDeactivated);
     session().OpenDocument(document);
     standin::TheHost().Reset();
   }
 
   void TearDown() override {
-    session().Activate(document, 0);
+    session().Activate(document, kDeactivated);
     session().Exit();  // the document dies with the test
     standin::TheHost().Reset();
   }

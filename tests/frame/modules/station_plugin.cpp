@@ -12,7 +12,7 @@ class StationOnly : public MQStationPlugin {
     *id = 2;
   }
   const char* GetPlugInName() override { return "StationOnly"; }
-  int32_t GetPlugInType() override { return 6; }
+  int32_t GetPlugInType() override { return kStationPlugInType; }
   int32_t HandleEvent1() override { return 77; }
 };
 
