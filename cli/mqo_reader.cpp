@@ -106,9 +106,17 @@ class Reader {
     return false;
   }
 
-  void Beyond(const std::string& what) {
+  // Names what OBJ has no place for, once; it runs per face, so it allocates only what is new.
+  void Beyond(std::string_view what, std::string_view detail = std::string_view()) {
     auto& list = out_.beyond_obj;
-    if (std::find(list.begin(), list.end(), what) == list.end()) list.push_back(what);
+    const size_t size = what.size() + detail.size();
+    for (const std::string& noted : list) {
+      if (noted.size() == size && noted.compare(0, what.size(), what) == 0 &&
+          noted.compare(what.size(), detail.size(), detail) == 0) {
+        return;
+      }
+    }
+    list.push_back(std::string(what).append(detail));
   }
 
   bool CheckFormat(const MqoLine& line) {
@@ -507,6 +515,7 @@ class Reader {
               return Fail(line.number, "a COL() colour is an unsigned 32-bit number");
             }
             colors[k - 1 - c] = static_cast<uint32_t>(values[c]);
+            if (values[c] >> 24 != 0xFF) Beyond("colour alpha (COL)");
           }
           has_col = true;
         } else if (Same(attribute.name, "UID")) {
@@ -515,7 +524,7 @@ class Reader {
           }
           Beyond("face ids (UID)");
         } else {
-          Beyond("face attribute " + std::string(attribute.name));
+          Beyond("face attribute ", attribute.name);
         }
       }
       if (!attributes.ok()) return Fail(line.number, "a face attribute is NAME(values)");

@@ -254,6 +254,17 @@ class ObjectWriter {
   std::vector<Splice>& splices_;
 };
 
+// A name between the document's quotes, which it cannot escape: a quote inside becomes '.
+std::string QuotedName(const std::string& name, MqoNewReport& report) {
+  std::string quoted = "\"" + name + "\"";
+  if (name.find('"') == std::string::npos) return quoted;
+  std::replace(quoted.begin() + 1, quoted.end() - 1, '"', '\'');
+  const std::string note = "quotes in names (written as ')";
+  auto& list = report.not_held;
+  if (std::find(list.begin(), list.end(), note) == list.end()) list.push_back(note);
+  return quoted;
+}
+
 }  // namespace
 
 bool CheckMqoOver(const standin::Document& document, const MqoDocument& kept, std::string& error) {
@@ -317,7 +328,7 @@ std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& m
                                    : "material" + std::to_string(m);
       const uint32_t color =
           m < static_cast<int32_t>(material_colors.size()) ? material_colors[m] : kOpaqueWhite;
-      out += "\t\"" + name + "\" col(";
+      out += "\t" + QuotedName(name, report) + " col(";
       for (int channel = 0; channel < 4; ++channel) {
         AppendFloat(out, static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
         out += channel < 3 ? " " : ")";
@@ -329,7 +340,7 @@ std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& m
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
-    out += "Object \"" + object->name + "\" {" + eol;
+    out += "Object " + QuotedName(object->name, report) + " {" + eol;
     out += std::string("\tvisible ") + (object->visible ? "15" : "0") + eol;
     out += std::string("\tlocking ") + (object->barred ? "1" : "0") + eol;
     out += "\tvertex " + std::to_string(object->VertexCount()) + " {" + eol;

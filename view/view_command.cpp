@@ -64,12 +64,13 @@ const OptionSpec<ViewOptions> kViewOptions[] = {
 };
 
 std::string ViewHelp() {
-  return "Usage: kerfmark view MESH.obj [-o OUT.obj] [--port P] [--open] [--host H] [--plugin "
-         "PATH]\n"
+  return "Usage: kerfmark view MESH.obj|MESH.mqo [-o OUT.obj|OUT.mqo] [--port P] [--open]\n"
+         "                     [--host H] [--plugin PATH]\n"
          "\n"
          "Opens MESH.obj in the stand-in host with the knife plug-in and serves a page to cut it "
          "by\n"
          "hand: press on a vertex, drag, release. The page's address is printed; Ctrl-C stops.\n"
+         "A .mqo document is saved as one (changed only where cut) or, to OUT.obj, as OBJ.\n"
          "\n" +
          OptionsHelp(kViewOptions, 24);
 }
