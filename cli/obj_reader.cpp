@@ -927,7 +927,8 @@ void MergeShares(std::vector<ParsedFile>& shares) {
     }
     for (const Primitive& primitive : share.primitives) {
       file.primitives.push_back({primitive.first_corner + corner_offset, primitive.corner_count,
-                                 in_file(primitive.material), primitive.kind});
+                                 in_file(primitive.material), primitive.kind, primitive.smoothing,
+                                 primitive.group});
     }
     material = in_file(share.material_at_end);
 
