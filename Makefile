@@ -1,6 +1,6 @@
 # make check: installs what is missing, checks the C++ formatting, then builds and tests the
 # native, sanitize, win32 and win64 presets, runs the view page's browser tests and each fuzz
-# target for a minute, then makes the release package and checks that it is reproducible.
+# target for a minute, then makes the release packages and checks that they are reproducible.
 # make demo: cuts the bundled sample with the command-line knife; make view: the sample in the web
 # page. Each preset's configure, build and test steps are CMake workflow presets
 # (CMakePresets.json); the rules here only name them. With CI=true in the environment, as on the
@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: check check-format test-shuffle demo view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
+.PHONY: check check-format test-shuffle demo view view-picture bench-view test-browser deps build bench bench-cli fuzz clean dist check-dist test-fuzz build-fuzz $(addprefix test-,$(PRESETS)) $(addprefix build-,$(PRESETS))
 
 check: deps check-format $(addprefix test-,$(PRESETS)) test-shuffle test-browser test-fuzz
 	@$(MAKE) --no-print-directory check-dist
@@ -104,6 +104,19 @@ test-browser: build-native
 	cd view/browser_tests && npm ci --no-audit --no-fund
 	cd view/browser_tests && VIEW_TEST_OUTPUT=$(CURDIR)/build/view-tests \
 	  KERFMARK_PROGRAM=$(CURDIR)/build/native/kerfmark npm test
+
+# The README's pictures of the view page (view/doc/view-page.png, view/doc/cut-dense.png), taken
+# in the same Chromium.
+view-picture: build-native
+	cd view/browser_tests && npm ci --no-audit --no-fund
+	cd view/browser_tests && KERFMARK_PROGRAM=$(CURDIR)/build/native/kerfmark node view_picture.mjs
+
+# The view page's latency at 10^5 vertices and faces, medians of many pointer moves and cuts,
+# measured by the page in the same Chromium; figures in build/view-tests/latency-bench.json.
+bench-view: build-native
+	cd view/browser_tests && npm ci --no-audit --no-fund
+	cd view/browser_tests && VIEW_TEST_OUTPUT=$(CURDIR)/build/view-tests \
+	  KERFMARK_PROGRAM=$(CURDIR)/build/native/kerfmark node view_latency.mjs
 
 bench: deps build-native
 	cmake --build --preset native --target bench

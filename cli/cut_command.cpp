@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/atomic_file.h"
+#include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/extras_carry.h"
@@ -130,6 +131,10 @@ bool PlanGesture(const CutOptions& options, standin::Document& document, FramedV
   }
   document.options.cur_obj_only = options.current_only ? 1 : 0;
   view = FrameView(options.view, document);
+  if (!view.unframed.empty()) {
+    error = options.input_path + ": " + view.unframed;
+    return false;
+  }
   if (!BuildGesture(options.gesture, document, view.scene, steps, error)) {
     error = options.input_path + ": " + error;
     return false;
@@ -225,18 +230,12 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
-  // A gesture that changed nothing left nothing to count but what the weld undid.
-  if (summary.objects_cut > 0 || options.weld) err << CutReportText(report, options.weld);
-  if (summary.objects_cut == 0 && outcome.press_picked_vertex) {
-    err << (report.restored_objects > 0
-                ? std::string("kerfmark: note: nothing was cut: the weld left the mesh as it was\n")
-                : NothingCutNote(document, view.scene, KnifeOf(outcome.guides),
-                                 outcome.press_vertex, options.gesture.snap));
-  } else if (report.restored_objects > 0) {
-    err << "kerfmark: weld: " << report.restored_objects
-        << (report.restored_objects == 1 ? " object is" : " objects are")
-        << " left as they were before the cut\n";
-  }
+  GestureFacts facts;
+  facts.press_picked_vertex = outcome.press_picked_vertex;
+  facts.press_vertex = outcome.press_vertex;
+  facts.knife = KnifeOf(outcome.guides);
+  facts.snapped = options.gesture.snap;
+  err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
 }
 
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {

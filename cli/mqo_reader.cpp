@@ -23,8 +23,6 @@ namespace {
 
 constexpr int32_t kMaxCorners = 255;  // as for OBJ files
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
 // A face chunk's faces, in the host's corner order, until they go to the object at once.
 struct FaceStage {
   std::vector<int32_t> point_counts, materials, corner_vertices;
@@ -46,7 +44,7 @@ struct FaceStage {
     corner_vertices.insert(corner_vertices.end(), vertices, vertices + k);
     for (int32_t c = 0; c < k; ++c) {
       corner_uvs.push_back(uvs != nullptr ? uvs[c] : Coord2{0.0f, 0.0f});
-      corner_colors.push_back(colors != nullptr ? colors[c] : kOpaqueWhite);
+      corner_colors.push_back(colors != nullptr ? colors[c] : kNoCornerColor);
     }
   }
   bool WriteInto(standin::Object& object) const {
@@ -363,7 +361,9 @@ class Reader {
         int64_t vector_count = 0;
         if (!ReadCount(line, chunk.vector_count, vector_count)) return false;
         const uint64_t size = line.BinarySize();
-        if (vector_count != count || size != static_cast<uint64_t>(count) * 12u) {
+        // Divided, not multiplied: a count near 2^62 times 12 would wrap around to a small size.
+        if (vector_count != count || size % 12u != 0 ||
+            size / 12u != static_cast<uint64_t>(count)) {
           return Fail(line.number, "Vector holds " + Text(size) + " bytes for " +
                                        Text(vector_count) + " vectors of a BVertex of " +
                                        Text(count));

@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr int32_t kMaxCorners = 255;  // files beyond this are refused, as before
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr int32_t kMaxCorners = 255;  // a face of more corners is refused
 constexpr size_t kProgressStep = size_t{4} << 20;
 constexpr size_t kReadBlock = size_t{16} << 20;
 constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
@@ -224,6 +223,7 @@ class Parser {
   // LF, CR LF or a CR alone.
   template <typename Progress>
   bool Lines(const char* begin, const char* end, Progress progress) {
+    if (begin == end) return true;  // an empty share may have no storage at all: no memchr on it
     const char* at = begin;
     if (part_ != Part::kLaterShare && end - begin >= 3 &&
         std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
@@ -296,11 +296,10 @@ class Parser {
       if (!Numbers(rest, values, 7, count, 3, "vertex")) return false;
       file_.positions.push_back({values[0], values[1], values[2]});
       // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
-      uint32_t color = kOpaqueWhite;
+      uint32_t color = kNoCornerColor;
       if (count == 6 || count == 7) {
         const float* rgb = values + (count - 3);
-        color = NearestColorByte(rgb[0]) | (NearestColorByte(rgb[1]) << 8) |
-                (NearestColorByte(rgb[2]) << 16) | 0xFF000000u;
+        color = PackedOpaqueColor(rgb);
       }
       file_.colors.push_back(color);
       if (count == 6 || count == 7) KeepColorText(rest);
@@ -886,64 +885,85 @@ bool SharesFit(const std::vector<ParsedFile>& shares) {
 
 // The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
 // file): the later shares' blocks, primitives and corners shifted by the counts before them,
-// their materials numbered in the file's order of first use, their negative indices fixed.
-void MergeShares(std::vector<ParsedFile>& shares) {
+// their materials numbered in the file's order of first use, their negative indices fixed. The
+// later shares are emptied; done_with gets what is left of them to free.
+void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
   ParsedFile& file = shares[0];
+  // Where each share goes, and the file's number of each of its materials (the one in force at
+  // its start first), share by share in file order.
+  struct Placement {
+    int32_t vertex = 0, uv = 0;
+    uint32_t corner = 0, primitive = 0;
+    std::vector<int32_t> materials;  // [0]: in force at the start; then per local material
+  };
+  std::vector<Placement> placements(shares.size());
   std::unordered_map<std::string, int32_t> material_index;
   for (size_t m = 0; m < file.materials.names.size(); ++m) {
     material_index.emplace(file.materials.names[m], static_cast<int32_t>(m));
   }
+  Placement next;
+  next.vertex = static_cast<int32_t>(file.positions.size());
+  next.uv = static_cast<int32_t>(file.uvs.size());
+  next.corner = static_cast<uint32_t>(file.corner_vertex.size());
+  next.primitive = static_cast<uint32_t>(file.primitives.size());
   int32_t material = file.material_at_end;
   for (size_t r = 1; r < shares.size(); ++r) {
     ParsedFile& share = shares[r];
-    const int32_t vertex_offset = static_cast<int32_t>(file.positions.size());
-    const int32_t uv_offset = static_cast<int32_t>(file.uvs.size());
-    const uint32_t corner_offset = static_cast<uint32_t>(file.corner_vertex.size());
-    const uint32_t primitive_offset = static_cast<uint32_t>(file.primitives.size());
-
-    std::vector<int32_t> global(share.materials.names.size());
-    for (size_t m = 0; m < share.materials.names.size(); ++m) {
-      const std::string& name = share.materials.names[m];
+    Placement& placement = placements[r];
+    placement = next;
+    placement.materials.push_back(material);
+    for (const std::string& name : share.materials.names) {
       auto found = material_index.emplace(name, static_cast<int32_t>(file.materials.names.size()));
       if (found.second) file.materials.names.push_back(name);
-      global[m] = found.first->second;
+      placement.materials.push_back(found.first->second);
     }
-    auto in_file = [&](int32_t local) {
-      return local == kInheritedMaterial ? material : local < 0 ? -1 : global[local];
-    };
+    if (share.material_at_end != kInheritedMaterial) {
+      material = share.material_at_end < 0 ? -1 : placement.materials[share.material_at_end + 1];
+    }
+    next.vertex += static_cast<int32_t>(share.positions.size());
+    next.uv += static_cast<int32_t>(share.uvs.size());
+    next.corner += static_cast<uint32_t>(share.corner_vertex.size());
+    next.primitive += static_cast<uint32_t>(share.primitives.size());
+  }
+  // Each later share put in the file's terms in its own arrays, all at once.
+  RunInParallel(shares.size() - 1, threads, [&](size_t i) {
+    ParsedFile& share = shares[i + 1];
+    const Placement& placement = placements[i + 1];
+    for (Primitive& primitive : share.primitives) {
+      primitive.first_corner += placement.corner;
+      primitive.material = primitive.material == kInheritedMaterial ? placement.materials[0]
+                           : primitive.material < 0                 ? -1
+                                                    : placement.materials[primitive.material + 1];
+    }
+    for (const RelativeIndex& index : share.relative) {
+      if (index.kind == 0) share.corner_vertex[index.corner] += placement.vertex;
+      if (index.kind == 1) share.corner_uv[index.corner] += placement.uv;
+    }
+    for (Block& block : share.blocks) {
+      block.first_vertex += placement.vertex;
+      block.first_primitive += placement.primitive;
+    }
+  });
+  for (size_t r = 1; r < shares.size(); ++r) {
+    ParsedFile& share = shares[r];
     for (std::string& library : share.materials.libraries) {
       file.materials.libraries.push_back(std::move(library));
     }
-
     Block& going_on = file.blocks.back();
     going_on.vertex_count += share.blocks[0].vertex_count;
     going_on.primitive_count += share.blocks[0].primitive_count;
     going_on.hidden = going_on.hidden || share.blocks[0].hidden;
-    for (size_t b = 1; b < share.blocks.size(); ++b) {
-      Block& block = share.blocks[b];
-      block.first_vertex += vertex_offset;
-      block.first_primitive += primitive_offset;
-      file.blocks.push_back(std::move(block));
-    }
-    for (const Primitive& primitive : share.primitives) {
-      file.primitives.push_back({primitive.first_corner + corner_offset, primitive.corner_count,
-                                 in_file(primitive.material), primitive.kind, primitive.smoothing,
-                                 primitive.group});
-    }
-    material = in_file(share.material_at_end);
-
-    file.positions.insert(file.positions.end(), share.positions.begin(), share.positions.end());
-    file.colors.insert(file.colors.end(), share.colors.begin(), share.colors.end());
-    file.uvs.insert(file.uvs.end(), share.uvs.begin(), share.uvs.end());
-    file.corner_vertex.insert(file.corner_vertex.end(), share.corner_vertex.begin(),
-                              share.corner_vertex.end());
-    file.corner_uv.insert(file.corner_uv.end(), share.corner_uv.begin(), share.corner_uv.end());
-    for (const RelativeIndex& index : share.relative) {
-      if (index.kind == 0) file.corner_vertex[corner_offset + index.corner] += vertex_offset;
-      if (index.kind == 1) file.corner_uv[corner_offset + index.corner] += uv_offset;
-    }
+    for (size_t b = 1; b < share.blocks.size(); ++b)
+      file.blocks.push_back(std::move(share.blocks[b]));
+    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(file.primitives, share.primitives);
+    append(file.positions, share.positions);
+    append(file.colors, share.colors);
+    append(file.uvs, share.uvs);
+    append(file.corner_vertex, share.corner_vertex);
+    append(file.corner_uv, share.corner_uv);
     file.normal_count += share.normal_count;
-    share = ParsedFile();  // its pages go back before the next share's are copied
+    done_with.push_back(std::move(share));
   }
 }
 
@@ -993,8 +1013,11 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
   std::vector<ParsedFile> shares;
   if (shared && ParseInShares(name, data, size, threads, share_bytes, progress, shares)) {
     release();
-    MergeShares(shares);
+    std::vector<ParsedFile> done_with;
+    MergeShares(shares, threads, done_with);
     file = std::move(shares[0]);
+    // Freeing the later shares' pages takes a while: a thread of its own does it.
+    std::thread([doomed = std::move(done_with)]() mutable { doomed.clear(); }).detach();
   } else {
     shares.clear();
     Parser parser(name, file);

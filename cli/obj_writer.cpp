@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/color_byte.h"
 #include "cli/float_text.h"
 #include "cli/work_threads.h"
 
 namespace {
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
 // Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
 // few enough that handing them over costs nothing.
@@ -137,7 +137,7 @@ bool AnyColor(const standin::Document& document) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     bool any = false;
-    ForEachCorner(*object, [&](uint32_t k) { any |= object->corner_colors[k] != kOpaqueWhite; });
+    ForEachCorner(*object, [&](uint32_t k) { any |= object->corner_colors[k] != kNoCornerColor; });
     if (any) return true;
   }
   return false;
@@ -334,7 +334,7 @@ struct PiecePlan {
 // The first corner's colour per vertex of object; vertices whose corners disagree are counted.
 std::vector<uint32_t> VertexColors(const standin::Object& object, int32_t& mixed) {
   const int32_t vertex_count = object.VertexCount();
-  std::vector<uint32_t> vertex_color(vertex_count, kOpaqueWhite);
+  std::vector<uint32_t> vertex_color(vertex_count, kNoCornerColor);
   // 1 seen, 2 seen with another colour too.
   std::unique_ptr<uint8_t[]> state(new uint8_t[static_cast<size_t>(vertex_count)]());
   for (const standin::Object::FaceSlot& slot : object.faces) {
@@ -600,6 +600,11 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
   }
 
+  // A text of a piece or two is made on the calling thread: starting threads would cost more
+  // (a view serves small meshes many times a second).
+  size_t large_pieces = 0;
+  for (const PiecePlan& piece : pieces) large_pieces += piece.end - piece.begin >= kFacesPerPiece;
+  if (large_pieces < 2) threads = 1;
   const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
                         write_colors, write_uvs);
   // Small pieces (the heads) are gathered, so that the sink gets large writes only.

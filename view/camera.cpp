@@ -23,23 +23,23 @@ constexpr NamedAngles kNamedViews[] = {
 }  // namespace
 
 bool SetNamedView(ViewCamera& camera, const std::string& name) {
+  ViewSetup setup;
+  if (!ParseViewName(name, setup)) return false;
+  camera.named = name;
+  // Orbiting goes on from the named direction.
+  const Point3 eye = setup.toward_eye;
+  camera.yaw = std::atan2(eye.x, eye.z);
+  camera.pitch = std::clamp(std::atan2(eye.y, std::hypot(eye.x, eye.z)), -kMaxPitch, kMaxPitch);
   for (const NamedAngles& view : kNamedViews) {
-    if (name == view.name) {
-      camera.named = name;
-      camera.yaw = view.yaw;
-      camera.pitch = view.pitch;
-      return true;
-    }
+    if (name == view.name) camera.yaw = view.yaw, camera.pitch = view.pitch;
   }
-  return false;
+  return true;
 }
 
 FramedView SceneFor(ViewCamera& camera, const standin::Document& document) {
   ViewSetup setup;
   if (camera.named.empty() || !ParseViewName(camera.named, setup)) {
-    const float pitch = std::clamp(camera.pitch, -kMaxPitch, kMaxPitch);
-    setup.toward_eye = {std::sin(camera.yaw) * std::cos(pitch), std::sin(pitch),
-                        std::cos(camera.yaw) * std::cos(pitch)};
+    setup.toward_eye = TowardEye(camera);
     setup.axis_count = 2;  // any direction, not one of the named ones
   }
   setup.perspective = camera.perspective;
@@ -51,11 +51,27 @@ FramedView SceneFor(ViewCamera& camera, const standin::Document& document) {
     setup.has_center = true;
     setup.center = camera.center;
   }
+  const bool framing = camera.frame_next;
   FramedView framed = FrameView(setup, document);
   camera.center = framed.center;
   camera.scale = framed.scale;
   camera.frame_next = false;
+  if (framing) {
+    const Point3 middle = framed.scene.Project(framed.center);
+    const Point3 beside = framed.scene.Unproject({middle.x + 1.0f, middle.y, middle.z});
+    const float pixel = std::hypot(beside.x - framed.center.x, beside.y - framed.center.y,
+                                   beside.z - framed.center.z);
+    camera.home_center = framed.center;
+    camera.home_scale = framed.scale;
+    camera.home_pixel = std::isfinite(pixel) && pixel > 0.0f ? pixel : 1.0f;
+  }
   return framed;
+}
+
+Point3 TowardEye(const ViewCamera& camera) {
+  const float pitch = std::clamp(camera.pitch, -kMaxPitch, kMaxPitch);
+  return {std::sin(camera.yaw) * std::cos(pitch), std::sin(pitch),
+          std::cos(camera.yaw) * std::cos(pitch)};
 }
 
 void Orbit(ViewCamera& camera, float dx_pixels, float dy_pixels) {
@@ -70,12 +86,18 @@ void Pan(ViewCamera& camera, const standin::Scene& scene, float dx_pixels, float
   // centre that faces the viewer.
   const Point3 middle = scene.Project(camera.center);
   const Point3 moved = scene.Unproject({middle.x - dx_pixels, middle.y - dy_pixels, middle.z});
-  camera.center = moved;
+  const float reach = kMaxPanPixels * camera.home_pixel;
+  auto bound = [reach](float value, float home) {
+    return std::isfinite(value) ? std::clamp(value, home - reach, home + reach) : home;
+  };
+  camera.center = {bound(moved.x, camera.home_center.x), bound(moved.y, camera.home_center.y),
+                   bound(moved.z, camera.home_center.z)};
 }
 
 void Zoom(ViewCamera& camera, float steps) {
   camera.scale *= std::pow(kZoomPerStep, std::clamp(steps, -20.0f, 20.0f));
-  camera.scale = std::clamp(camera.scale, 1e-6f, 1e9f);
+  camera.scale = std::clamp(camera.scale, camera.home_scale / kMaxZoomFactor,
+                            camera.home_scale * kMaxZoomFactor);
 }
 
 std::array<double, 16> ClipMatrix(const standin::Scene& scene, float depth_near, float depth_far) {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "cli/number_text.h"
+#include "view/page_requests.h"
 #include "view/web_assets.h"
 
 namespace {
@@ -61,6 +62,13 @@ bool QueryValue(const std::string& target, const std::string& name, std::string&
     start = end + 1;
   }
   return false;
+}
+
+// The tab a GET asks for, by its client id; empty when it names none.
+std::string ClientOf(const HttpRequest& request) {
+  std::string client;
+  QueryValue(request.target, "client", client);
+  return client;
 }
 
 bool WholeNumber(const std::string& text, int32_t& out) {
@@ -130,6 +138,7 @@ const ViewRoutes::Route ViewRoutes::kRoutes[] = {
     {"POST", "/api/event", &ViewRoutes::Event},   {"POST", "/api/leave", &ViewRoutes::Leave},
     {"POST", "/api/camera", &ViewRoutes::Camera}, {"POST", "/api/undo", &ViewRoutes::Undo},
     {"POST", "/api/redo", &ViewRoutes::Redo},     {"POST", "/api/save", &ViewRoutes::Save},
+    {"POST", "/api/weld", &ViewRoutes::Weld},     {"POST", "/api/objects", &ViewRoutes::Objects},
 };
 
 ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts)
@@ -158,7 +167,9 @@ HttpAnswer ViewRoutes::Answer(const HttpRequest& request) {
 
 void ViewRoutes::AfterAnswer() { session_.SettleBaseline(); }
 
-HttpAnswer ViewRoutes::State(const HttpRequest&) { return JsonAnswer(200, session_.State()); }
+HttpAnswer ViewRoutes::State(const HttpRequest& request) {
+  return JsonAnswer(200, session_.State(ClientOf(request)));
+}
 
 HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
   int32_t since = -2;
@@ -186,7 +197,7 @@ HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {
     return JsonAnswer(400, {{"error", "object and vertex are numbers"}});
   }
   Point3 screen{};
-  if (!session_.ProjectVertex(object, vertex, screen)) {
+  if (!session_.ProjectVertex(ClientOf(request), object, vertex, screen)) {
     return JsonAnswer(404, {{"error", "no such vertex"}});
   }
   return JsonAnswer(200, {{"x", screen.x}, {"y", screen.y}, {"depth", screen.z}});
@@ -219,20 +230,43 @@ HttpAnswer ViewRoutes::Leave(const HttpRequest& request) {
 HttpAnswer ViewRoutes::Camera(const HttpRequest& request) {
   json body;
   if (!ReadBody(request, body)) return kNotJson;
-  return JsonAnswer(session_.Camera(body));
+  CameraRequest camera;
+  std::string why;
+  if (!ReadCameraRequest(body, camera, why)) return JsonAnswer(400, {{"error", why}});
+  return JsonAnswer(session_.Camera(camera));
+}
+
+HttpAnswer ViewRoutes::Objects(const HttpRequest& request) {
+  json body;
+  if (!ReadBody(request, body)) return kNotJson;
+  ObjectRequest objects;
+  std::string why;
+  if (!ReadObjectRequest(body, objects, why)) return JsonAnswer(400, {{"error", why}});
+  return JsonAnswer(session_.Objects(objects));
+}
+
+// A command of the page's tab: its body is a JSON object with an optional "client".
+HttpAnswer ViewRoutes::Command(const HttpRequest& request,
+                               PageAnswer (ViewSession::*operation)(const std::string& client)) {
+  json body;
+  if (!ReadBody(request, body)) return kNotJson;
+  std::string client;
+  if (!ReadClient(body, client)) return JsonAnswer(400, {{"error", "client is a string"}});
+  return JsonAnswer((session_.*operation)(client));
 }
 
 HttpAnswer ViewRoutes::Undo(const HttpRequest& request) {
-  json body;
-  return ReadBody(request, body) ? JsonAnswer(session_.Undo()) : kNotJson;
+  return Command(request, &ViewSession::Undo);
 }
 
 HttpAnswer ViewRoutes::Redo(const HttpRequest& request) {
-  json body;
-  return ReadBody(request, body) ? JsonAnswer(session_.Redo()) : kNotJson;
+  return Command(request, &ViewSession::Redo);
 }
 
 HttpAnswer ViewRoutes::Save(const HttpRequest& request) {
-  json body;
-  return ReadBody(request, body) ? JsonAnswer(session_.Save()) : kNotJson;
+  return Command(request, &ViewSession::Save);
+}
+
+HttpAnswer ViewRoutes::Weld(const HttpRequest& request) {
+  return Command(request, &ViewSession::Weld);
 }

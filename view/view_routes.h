@@ -39,6 +39,10 @@ class ViewRoutes {
   HttpAnswer Undo(const HttpRequest& request);
   HttpAnswer Redo(const HttpRequest& request);
   HttpAnswer Save(const HttpRequest& request);
+  HttpAnswer Weld(const HttpRequest& request);
+  HttpAnswer Objects(const HttpRequest& request);
+  HttpAnswer Command(const HttpRequest& request,
+                     PageAnswer (ViewSession::*operation)(const std::string& client));
 
   ViewSession& session_;
   std::vector<std::string> hosts_;

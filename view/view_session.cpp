@@ -9,13 +9,13 @@
 
 #include "cli/atomic_file.h"
 #include "cli/color_byte.h"
+#include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/extras_carry.h"
 #include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/mqo_writer.h"
-#include "cli/nothing_cut_note.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
@@ -31,18 +31,18 @@ constexpr size_t kMaxUndoBytes = size_t{768} << 20;
 constexpr std::chrono::seconds kOwnerTimeout{3};
 constexpr int32_t kMaxPixel = 1 << 20;
 constexpr int32_t kButtonBits = 0x3F;
+constexpr int32_t kSnapBits = standin::kRightButton | standin::kAltKey;
+// Tabs whose views are kept at once; a tab silent the longest gives its view up.
+constexpr size_t kMaxTabs = 64;
+// Guide points past this many pixels are drawn at it: off the view, and still a number a
+// canvas draws (a point behind a perspective camera projects to about -1e30).
+constexpr float kMaxGuidePixel = 1e6f;
 
 PageAnswer Refuse(int status, const std::string& why) {
   PageAnswer answer;
   answer.status = status;
   answer.body = {{"error", why}};
   return answer;
-}
-
-uint32_t PackColor(const float rgb[3]) {
-  uint32_t packed = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) packed |= NearestColorByte(rgb[c]) << (8 * c);
-  return packed;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -76,7 +76,7 @@ std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMater
     tinyobj::LoadMtl(&index, &read, &in, &warning, &error);
     for (const tinyobj::material_t& material : read) {
       const float rgb[3] = {material.diffuse[0], material.diffuse[1], material.diffuse[2]};
-      by_name.emplace(material.name, PackColor(rgb));
+      by_name.emplace(material.name, PackedOpaqueColor(rgb));
     }
   }
   std::vector<uint32_t> colors;
@@ -111,18 +111,57 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-json GuidesJson(const std::vector<GuideShape>& shapes) {
+// Where the host's projection puts a guide's world point. The knife's ends are made a hair in
+// front of the eye (screen depth 1e-4), short of a perspective scene's near plane, where its
+// projection answers "behind the camera": the pixel is then read along the same ray from the
+// eye, at the depth of the view's centre, which a pinhole projects to the same pixel.
+Point3 GuidePixel(const TabView& tab, Point3 world) {
+  const standin::Scene& scene = tab.scene;
+  const Point3 screen = scene.Project(world);
+  if (!scene.perspective() || screen.x != standin::kBehindCamera) return screen;
+  const Point3 eye = scene.Unproject({scene.width() / 2.0f, scene.height() / 2.0f, 0.0f});
+  const double ray[3] = {double{world.x} - eye.x, double{world.y} - eye.y, double{world.z} - eye.z};
+  const double length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+  const double depth = scene.Project(tab.camera.center).z;
+  if (!(length > 0.0) || !std::isfinite(depth)) return screen;
+  const double reach = depth / length;
+  return scene.Project({static_cast<float>(eye.x + ray[0] * reach),
+                        static_cast<float>(eye.y + ray[1] * reach),
+                        static_cast<float>(eye.z + ray[2] * reach)});
+}
+
+// The guides in the tab's pixels, where the host projects their points: the page draws them
+// there, so that the overlay shows what the host shows.
+json GuidesJson(const std::vector<GuideShape>& shapes, const TabView& tab) {
+  auto bounded = [](float v) {
+    return std::isfinite(v) ? std::fmax(-kMaxGuidePixel, std::fmin(kMaxGuidePixel, v))
+                            : -kMaxGuidePixel;
+  };
   json guides = json::array();
   for (const GuideShape& shape : shapes) {
-    json points = json::array();
-    for (const Point3& p : shape.world_points) points.push_back({p.x, p.y, p.z});
+    json pixels = json::array();
+    for (const Point3& p : shape.world_points) {
+      const Point3 screen = GuidePixel(tab, p);
+      pixels.push_back({bounded(screen.x), bounded(screen.y)});
+    }
     guides.push_back({{"visibility", shape.visibility},
                       {"color", {shape.color[0], shape.color[1], shape.color[2]}},
                       {"color_enabled", shape.color_enabled},
-                      {"points", points},
+                      {"pixels", pixels},
                       {"faces", shape.faces}});
   }
   return guides;
+}
+
+json ObjectList(const standin::Document& document) {
+  json objects = json::array();
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    objects.push_back(object == nullptr
+                          ? json{{"name", ""}, {"visible", false}, {"empty", true}}
+                          : json{{"name", object->name}, {"visible", object->visible != 0}});
+  }
+  return objects;
 }
 
 int64_t LiveFaces(const standin::Document& document) {
@@ -143,7 +182,7 @@ int64_t Vertices(const standin::Document& document) {
 
 }  // namespace
 
-ViewSession::ViewSession() : history_(kMaxUndoSteps, kMaxUndoBytes) {}
+ViewSession::ViewSession() : tabs_(kMaxTabs), history_(kMaxUndoSteps, kMaxUndoBytes) {}
 
 void ViewSession::Close() {
   if (plugin_ == nullptr) return;
@@ -163,55 +202,47 @@ bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }
-  Reframe();
   plugin_->OpenDocument(document_);
   plugin_->Activate(document_, kActivated);
-  Redraw();
+  Redraw(Tab(std::string()));
   return true;
 }
 
-void ViewSession::Reframe() {
-  const FramedView framed = SceneFor(camera_, document_);
-  scene_ = framed.scene;
-  far_has_larger_depth_ = framed.far_has_larger_depth;
-  // The depth range of what is drawn, for the page's depth buffer.
-  float low = INFINITY, high = -INFINITY;
-  for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
-    const standin::Object* object = document_.GetObject(i);
-    if (object == nullptr || !object->visible) continue;
-    for (const Point3& p : object->positions) {
-      const float depth = scene_.Project(p).z;
-      if (!std::isfinite(depth)) continue;
-      low = std::fmin(low, depth);
-      high = std::fmax(high, depth);
-    }
-  }
-  if (!(low <= high)) low = 0.0f, high = 1.0f;
-  const float pad = std::fmax(1e-3f, (high - low) * 0.05f);
-  depth_near_ = low - pad;
-  depth_far_ = high + pad;
-  if (scene_.perspective()) depth_near_ = std::fmax(depth_near_, depth_far_ * 1e-4f);
+TabView& ViewSession::Tab(const std::string& client) {
+  return tabs_.For(client, document_, gesture_owner_);
 }
 
-void ViewSession::Redraw() {
-  hover_ = DrawFindingHover(*plugin_, document_, scene_);
+void ViewSession::Redraw(TabView& tab) {
+  const DocumentVertex hover = DrawFindingHover(*plugin_, document_, tab.scene);
   drawn_ = GuidesDrawn();
-  guides_ = GuidesJson(drawn_);
   // What `kerfmark cut` says after such a press, said before it.
-  hover_note_ = PressNote(document_, scene_, far_has_larger_depth_, hover_, kNoDocumentVertex,
+  hover_note_ = PressNote(document_, tab.scene, tab.far_has_larger_depth, hover, kNoDocumentVertex,
                           "a press here picks");
 }
 
-void ViewSession::ResetTool() {
+void ViewSession::ResetTool(TabView& tab) {
   // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
   // the mouse mid-drag.
   plugin_->Activate(document_, kDeactivated);
   plugin_->Activate(document_, kActivated);
   gesture_owner_.clear();
-  Redraw();
+  snapped_ = false;
+  Redraw(tab);
 }
 
-PageAnswer ViewSession::Pointer(const PagePointer& event) {
+PageAnswer ViewSession::Answer(const std::string& client) {
+  PageAnswer answer;
+  answer.body = {{"guides", GuidesJson(drawn_, Tab(client))}, {"status", Status()}};
+  if (GestureOpen() && gesture_owner_ == client && snapped_) {
+    answer.body["snap_target"] = {snap_target_.x, snap_target_.y};
+  }
+  return answer;
+}
+
+// Why the event cannot be played now, or status 200; reset is set when a gesture left behind
+// by a silent tab is to be given up first.
+PageAnswer ViewSession::RefuseEvent(const PagePointer& event, bool& reset) {
+  reset = false;
   if (event.client.empty() || event.client.size() > 64) return Refuse(400, "bad client id");
   // Compared both ways: std::abs of INT32_MIN overflows and would pass.
   auto on_screen = [](int32_t pixel) { return pixel >= -kMaxPixel && pixel <= kMaxPixel; };
@@ -225,81 +256,99 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   if (last != last_sequence_.end() && event.sequence <= last->second) {
     return Refuse(409, "event out of order");
   }
-  const auto now = std::chrono::steady_clock::now();
   const bool owner = GestureOpen() && gesture_owner_ == event.client;
+  const bool owner_gone = std::chrono::steady_clock::now() - owner_seen_ >= kOwnerTimeout;
   if (press && GestureOpen()) {
-    if (!owner && now - owner_seen_ < kOwnerTimeout) {
-      return Refuse(409, "another tab holds a gesture");
-    }
-    ResetTool();  // a gesture whose release never came
+    if (!owner && !owner_gone) return Refuse(409, "another tab holds a gesture");
+    reset = true;  // a gesture whose release never came
   } else if ((drag || release) && !owner) {
     return Refuse(409, "no gesture in progress for this tab");
   } else if (move && GestureOpen()) {
-    if (owner || now - owner_seen_ < kOwnerTimeout) return Refuse(409, "a gesture is in progress");
-    ResetTool();
+    if (owner || !owner_gone) return Refuse(409, "a gesture is in progress");
+    reset = true;
   }
-  if (last_sequence_.size() > 1024 && last == last_sequence_.end()) last_sequence_.clear();
+  return PageAnswer{};
+}
+
+void ViewSession::PlayEvent(const PagePointer& event, standin::Scene& scene) {
+  standin::HostState& host = standin::TheHost();
+  const int32_t repaints = host.scene_repaint_count;
+  if (event.kind == "move") plugin_->Move(document_, scene, event.x, event.y, event.buttons);
+  if (event.kind == "press") {
+    // The cut's summary and report compare with the document as the press found it, seen
+    // through the scene it is made in (the tab's camera cannot move until the release).
+    before_gesture_ = TakeSnapshot(document_, scene);
+    plugin_->Press(document_, scene, event.x, event.y, event.buttons);
+    // The press asks for a redraw only when it found its vertex.
+    press_missed_ = host.scene_repaint_count == repaints;
+    gesture_owner_ = event.client;
+    snapped_ = false;
+    weldable_ = false;
+  }
+  if (event.kind == "drag") plugin_->Drag(document_, scene, event.x, event.y, event.buttons);
+  // The knife as the plug-in last drew it, before the release redraws the view.
+  if (event.kind == "release") {
+    cut_has_knife_ = false;
+    if (const Point3* knife = KnifeOf(drawn_)) {
+      cut_knife_ = {knife[0], knife[1]};
+      cut_has_knife_ = true;
+    }
+    // What the file held beside the host follows the faces the cut made.
+    release_edits_ =
+        ReleaseRecordingEdits(*plugin_, document_, scene, event.x, event.y, event.buttons);
+    CarryExtras(before_gesture_, document_, release_edits_, mesh_file_.materials);
+    gesture_owner_.clear();
+    snapped_ = false;
+  }
+}
+
+PageAnswer ViewSession::Pointer(const PagePointer& event) {
+  bool reset = false;
+  PageAnswer refused = RefuseEvent(event, reset);
+  if (refused.status != 200) return refused;
+  TabView& tab = Tab(event.client);
+  if (reset) ResetTool(tab);
+  if (last_sequence_.size() > 1024 && last_sequence_.count(event.client) == 0) {
+    last_sequence_.clear();
+  }
   last_sequence_[event.client] = event.sequence;
 
   standin::HostState& host = standin::TheHost();
   const int32_t repaints = host.scene_repaint_count + host.full_repaint_count;
   const int32_t edits = host.edit_done_count;
-  if (move) plugin_->Move(document_, scene_, event.x, event.y, event.buttons);
-  if (press) {
-    // The cut's summary and report compare with the document as the press found it, seen
-    // through the scene it is made in (the camera cannot move until the release).
-    before_gesture_ = TakeSnapshot(document_, scene_);
-    plugin_->Press(document_, scene_, event.x, event.y, event.buttons);
-    gesture_owner_ = event.client;
-    press_pixel_ = {event.x, event.y};
-    snapped_ = dragged_ = false;
-  }
-  if (drag) {
-    plugin_->Drag(document_, scene_, event.x, event.y, event.buttons);
-    snapped_ = (event.buttons & (standin::kRightButton | standin::kAltKey)) != 0;
-    dragged_ = true;
-  }
-  // The knife as the plug-in last drew it, before the release redraws the view.
-  std::array<Point3, 2> knife{};
-  const Point3* drawn_knife = release ? KnifeOf(drawn_) : nullptr;
-  if (drawn_knife != nullptr) knife = {drawn_knife[0], drawn_knife[1]};
-  if (release) {
-    // What the file held beside the host follows the faces the cut made.
-    CarryExtras(before_gesture_, document_,
-                ReleaseRecordingEdits(*plugin_, document_, scene_, event.x, event.y, event.buttons),
-                mesh_file_.materials);
-    gesture_owner_.clear();
-  }
-  owner_seen_ = now;
+  const bool snapped = snapped_;  // the release forgets it
+  PlayEvent(event, tab.scene);
+  owner_seen_ = std::chrono::steady_clock::now();
   // The modeller answers the plug-in's requests once the event is handled: an edit notice
   // records the edit, a repaint draws the view, which asks the plug-in for its guides again.
-  if (host.edit_done_count != edits) AfterEdit();
-  if (release) {
-    // What `kerfmark cut` prints for the same gesture: its summary line and, as on its standard
-    // error, what the press picked, then the cut report or why nothing was cut. The yellow point
-    // is still on the vertex the press picked.
+  const bool edited = host.edit_done_count != edits;
+  if (edited) AfterEdit();
+  if (event.kind == "release") {
+    // What `kerfmark cut` prints for the same gesture: its summary line and its report.
     const CutSummary summary = SummarizeCut(before_gesture_, document_);
     summary_ = SummaryLine(summary);
-    report_.clear();
-    if (!dragged_) {
-      // A click is no cut: the plug-in cuts only after a drag, and there is nothing to say.
-    } else if (drawn_knife == nullptr) {
-      report_ = PressMissedNote(press_pixel_[0], press_pixel_[1]);
-    } else {
-      const std::string picked = PressNote(document_, scene_, far_has_larger_depth_, hover_,
-                                           kNoDocumentVertex, "the press picked", &before_gesture_);
-      if (!picked.empty()) report_ = "kerfmark: note: " + picked + "\n";
-      report_ +=
-          summary.objects_cut > 0
-              ? CutReportText(InspectCut(before_gesture_, document_, &scene_, knife.data()), false)
-              : NothingCutNote(document_, scene_, knife.data(), hover_, snapped_);
+    gesture_.press_picked_vertex = !press_missed_;
+    gesture_.knife = cut_has_knife_ ? cut_knife_.data() : nullptr;
+    gesture_.snapped = snapped;
+    report_ =
+        CutOutcomeText(summary, InspectCut(before_gesture_, document_, &tab.scene, gesture_.knife),
+                       false, document_, tab.scene, gesture_);
+    weldable_ = edited;
+    cut_scene_ = tab.scene;
+  }
+  if (host.scene_repaint_count + host.full_repaint_count != repaints) {
+    Redraw(tab);
+    // The pointer's move to the press made the same pick: the yellow point is on it.
+    if (event.kind == "press") gesture_.press_vertex = hover_vertex_;
+    // A snapping drag redraws only when it found its vertex: the knife's end is on it.
+    const Point3* knife = KnifeOf(drawn_);
+    if (event.kind == "drag" && (event.buttons & kSnapBits) != 0 && knife != nullptr) {
+      snapped_ = true;
+      snap_target_ = tab.scene.Project(knife[1]);
     }
   }
-  if (host.scene_repaint_count + host.full_repaint_count != repaints) Redraw();
-  PageAnswer answer;
-  answer.body = {{"guides", guides_}, {"status", Status()}};
-  if (host.edit_done_count != edits && !last_patch_.empty() &&
-      last_patch_.size() <= kMaxInlinePatchBytes) {
+  PageAnswer answer = Answer(event.client);
+  if (edited && !last_patch_.empty() && last_patch_.size() <= kMaxInlinePatchBytes) {
     answer.body["patch"] = Base64(last_patch_);
   }
   return answer;
@@ -349,12 +398,13 @@ void ViewSession::AfterEdit() {
   if (step.objects.empty()) return;
   history_.Record(std::move(step));
   ++revision_;
+  saved_note_.clear();
   last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_);
 }
 
-void ViewSession::RestoreFrom(UndoHistory::Step& step) {
+void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene) {
   SettleBaseline();
-  const MeshSnapshot before = TakeSnapshot(document_, scene_);
+  const MeshSnapshot before = TakeSnapshot(document_, scene);
   step.bytes = 0;
   for (auto& [slot, copy] : step.objects) {
     standin::Object* object = document_.GetObject(slot);
@@ -365,36 +415,61 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step) {
   }
   summary_ = SummaryLine(SummarizeCut(before, document_));
   report_.clear();  // it told of the cut, not of the mesh now shown
+  saved_note_.clear();
+  weldable_ = false;
   ++revision_;
   last_patch_.clear();
-  ResetTool();  // the hover vertex may be gone
 }
 
-PageAnswer ViewSession::Undo() {
+PageAnswer ViewSession::Travel(HistoryWay way, const std::string& client) {
+  const bool back = way == HistoryWay::kUndo;
   if (GestureOpen()) return Refuse(409, "a gesture is in progress");
-  if (!history_.CanUndo()) return Refuse(409, "nothing to undo");
-  UndoHistory::Step step = history_.TakeUndo();
-  RestoreFrom(step);
-  summary_ = "undo: " + summary_;
-  history_.PushRedo(std::move(step));
-  PageAnswer answer;
-  answer.body = {{"guides", guides_}, {"status", Status()}};
-  return answer;
+  if (!(back ? history_.CanUndo() : history_.CanRedo())) {
+    return Refuse(409, back ? "nothing to undo" : "nothing to redo");
+  }
+  UndoHistory::Step step = back ? history_.TakeUndo() : history_.TakeRedo();
+  TabView& tab = Tab(client);
+  RestoreFrom(step, tab.scene);
+  summary_ = (back ? "undo: " : "redo: ") + summary_;
+  if (back) {
+    history_.PushRedo(std::move(step));
+  } else {
+    history_.PushUndo(std::move(step));
+  }
+  ResetTool(tab);  // the hover vertex may be gone
+  return Answer(client);
 }
 
-PageAnswer ViewSession::Redo() {
+PageAnswer ViewSession::Undo(const std::string& client) {
+  return Travel(HistoryWay::kUndo, client);
+}
+
+PageAnswer ViewSession::Redo(const std::string& client) {
+  return Travel(HistoryWay::kRedo, client);
+}
+
+PageAnswer ViewSession::Weld(const std::string& client) {
   if (GestureOpen()) return Refuse(409, "a gesture is in progress");
-  if (!history_.CanRedo()) return Refuse(409, "nothing to redo");
-  UndoHistory::Step step = history_.TakeRedo();
-  RestoreFrom(step);
-  summary_ = "redo: " + summary_;
-  history_.PushUndo(std::move(step));
-  PageAnswer answer;
-  answer.body = {{"guides", guides_}, {"status", Status()}};
-  return answer;
+  if (!weldable_) return Refuse(409, "weld follows a cut: cut first");
+  CutReport welded;
+  WeldCut(before_gesture_, document_, welded);
+  // The weld moves the new faces' corners: what they carry is worked out again.
+  CarryExtras(before_gesture_, document_, release_edits_, mesh_file_.materials);
+  CutReport report = InspectCut(before_gesture_, document_, &cut_scene_, gesture_.knife);
+  report.welded_vertices = welded.welded_vertices;
+  report.dropped_faces = welded.dropped_faces;
+  report.removed_vertices = welded.removed_vertices;
+  report.restored_objects = welded.restored_objects;
+  const CutSummary summary = SummarizeCut(before_gesture_, document_);
+  summary_ = SummaryLine(summary);
+  report_ = CutOutcomeText(summary, report, true, document_, cut_scene_, gesture_);
+  weldable_ = false;
+  AfterEdit();
+  ResetTool(Tab(client));  // the hover vertex may be gone
+  return Answer(client);
 }
 
-PageAnswer ViewSession::Save() {
+PageAnswer ViewSession::Save(const std::string& client) {
   if (files_.output_path.empty()) return Refuse(409, "no output file: start with -o OUT.obj");
   std::string text, error;
   if (!MeshText(OutputFormatOf(files_.output_path), files_.output_path, text, error)) {
@@ -405,73 +480,62 @@ PageAnswer ViewSession::Save() {
     return Refuse(500, error);
   }
   saved_note_ = "saved " + files_.output_path;
-  PageAnswer answer;
-  answer.body = {{"status", Status()}};
-  return answer;
+  saved_revision_ = revision_;
+  return Answer(client);
 }
 
 PageAnswer ViewSession::Leave(const std::string& client) {
   last_sequence_.erase(client);
-  if (GestureOpen() && gesture_owner_ == client) ResetTool();
-  PageAnswer answer;
-  answer.body = {{"guides", guides_}, {"status", Status()}};
+  const bool held = GestureOpen() && gesture_owner_ == client;
+  if (held) ResetTool(Tab(client));
+  PageAnswer answer = Answer(client);
+  answer.body["cancelled"] = held;
   return answer;
 }
 
-PageAnswer ViewSession::Camera(const json& request) {
-  if (!request.is_object() || !request.contains("op") || !request["op"].is_string()) {
-    return Refuse(400, "no camera operation");
-  }
+PageAnswer ViewSession::Objects(const ObjectRequest& request) {
   if (GestureOpen()) return Refuse(409, "a gesture is in progress");
-  const std::string op = request["op"];
-  auto number = [&request](const char* key, double low, double high, double& out) {
-    if (!request.contains(key) || !request[key].is_number()) return false;
-    out = request[key].get<double>();
-    return std::isfinite(out) && out >= low && out <= high;
-  };
-  double a = 0.0, b = 0.0;
-  if (op == "orbit" || op == "pan") {
-    if (!number("dx", -1e5, 1e5, a) || !number("dy", -1e5, 1e5, b)) {
-      return Refuse(400, "dx and dy are needed");
-    }
-    if (op == "orbit") Orbit(camera_, static_cast<float>(a), static_cast<float>(b));
-    if (op == "pan") Pan(camera_, scene_, static_cast<float>(a), static_cast<float>(b));
-  } else if (op == "zoom") {
-    if (!number("steps", -100, 100, a)) return Refuse(400, "steps is needed");
-    Zoom(camera_, static_cast<float>(a));
-  } else if (op == "view") {
-    if (!request.contains("name") || !request["name"].is_string() ||
-        !SetNamedView(camera_, request["name"].get<std::string>())) {
-      return Refuse(400, "unknown view");
-    }
-    camera_.frame_next = true;
-  } else if (op == "projection") {
-    if (!request.contains("perspective") || !request["perspective"].is_boolean()) {
-      return Refuse(400, "perspective is needed");
-    }
-    camera_.perspective = request["perspective"].get<bool>();
-    camera_.frame_next = true;
-  } else if (op == "frame") {
-    camera_.frame_next = true;
-  } else if (op == "size") {
-    if (!number("width", 16, 8192, a) || !number("height", 16, 8192, b)) {
-      return Refuse(400, "width and height 16..8192 are needed");
-    }
-    if (request.contains("frame") && !request["frame"].is_boolean()) {
-      return Refuse(400, "frame is true or false");
-    }
-    camera_.width = static_cast<int32_t>(a);
-    camera_.height = static_cast<int32_t>(b);
-    camera_.frame_next = request.value("frame", false);
-  } else {
-    return Refuse(400, "unknown camera operation");
+  if (request.current >= 0) {
+    if (document_.GetObject(request.current) == nullptr) return Refuse(400, "no such object");
+    document_.current_object = request.current;
   }
-  Reframe();
-  // The plug-in projects through the new scene from the next event; its hover point is a world
-  // position and stays right, so the view is only redrawn.
-  Redraw();
+  if (request.current_only >= 0) document_.options.cur_obj_only = request.current_only;
+  // The hover vertex may be one the knife no longer picks.
+  ResetTool(Tab(request.client));
+  return Answer(request.client);
+}
+
+PageAnswer ViewSession::Camera(const CameraRequest& request) {
+  // Another tab's gesture plays in that tab's scene: this one may move its own.
+  if (GestureOpen() && gesture_owner_ == request.client) {
+    return Refuse(409, "a gesture is in progress");
+  }
+  TabView& tab = Tab(request.client);
+  ViewCamera& camera = tab.camera;
+  switch (request.op) {
+    case CameraOp::kOrbit: Orbit(camera, request.dx, request.dy); break;
+    case CameraOp::kPan: Pan(camera, tab.scene, request.dx, request.dy); break;
+    case CameraOp::kZoom: Zoom(camera, request.steps); break;
+    case CameraOp::kView:
+      if (!SetNamedView(camera, request.view_name)) return Refuse(400, "unknown view");
+      camera.frame_next = true;
+      break;
+    case CameraOp::kProjection:
+      camera.perspective = request.perspective;
+      camera.frame_next = true;
+      break;
+    case CameraOp::kFrame: camera.frame_next = true; break;
+    case CameraOp::kSize:
+      camera.width = request.width;
+      camera.height = request.height;
+      camera.frame_next = request.frame;
+      break;
+  }
+  tab.Reframe(document_);
+  // The plug-in projects through the new scene from the tab's next event; its hover point is a
+  // world position and stays right, so only the answer's pixels change.
   PageAnswer answer;
-  answer.body = State();
+  answer.body = State(request.client);
   return answer;
 }
 
@@ -481,24 +545,32 @@ json ViewSession::Status() const {
           {"summary", summary_},
           {"report", report_},
           {"hover", hover_note_},
+          {"missed", press_missed_},
           {"saved", saved_note_},
+          {"unsaved", revision_ != saved_revision_},
           {"undo", history_.UndoCount()},
           {"redo", history_.RedoCount()},
+          {"weldable", weldable_},
           {"revision", revision_},
+          {"current_object", document_.current_object},
+          {"current_only", document_.options.cur_obj_only != 0},
           {"can_save", !files_.output_path.empty()}};
 }
 
-json ViewSession::State() const {
-  const std::array<double, 16> matrix = ClipMatrix(scene_, depth_near_, depth_far_);
-  return {{"camera",
-           {{"matrix", matrix},
-            {"width", scene_.width()},
-            {"height", scene_.height()},
-            {"perspective", camera_.perspective},
-            {"view", camera_.named}}},
-          {"guides", guides_},
-          {"status", Status()},
-          {"file", DownloadName()}};
+json ViewSession::State(const std::string& client) {
+  TabView& tab = Tab(client);
+  const std::array<double, 16> matrix = ClipMatrix(tab.scene, tab.depth_near, tab.depth_far);
+  const Point3 eye = TowardEye(tab.camera);
+  json state = Answer(client).body;
+  state["camera"] = {{"matrix", matrix},
+                     {"width", tab.scene.width()},
+                     {"height", tab.scene.height()},
+                     {"perspective", tab.camera.perspective},
+                     {"toward_eye", {eye.x, eye.y, eye.z}},
+                     {"view", tab.camera.named}};
+  state["objects"] = ObjectList(document_);
+  state["file"] = DownloadName();
+  return state;
 }
 
 std::string ViewSession::Mesh(int64_t since) const {
@@ -548,9 +620,10 @@ std::string ViewSession::DownloadName() const {
          (DownloadFormat() == MeshFormat::kMqo ? "-cut.mqo" : "-cut.obj");
 }
 
-bool ViewSession::ProjectVertex(int32_t object, int32_t vertex, Point3& screen) const {
+bool ViewSession::ProjectVertex(const std::string& client, int32_t object, int32_t vertex,
+                                Point3& screen) {
   const standin::Object* found = document_.GetObject(object);
   if (found == nullptr || vertex < 0 || vertex >= found->VertexCount()) return false;
-  screen = scene_.Project(found->Vertex(vertex));
+  screen = Tab(client).scene.Project(found->Vertex(vertex));
   return true;
 }

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/document_vertex.h"
+#include "cli/cut_outcome_text.h"
 #include "cli/gesture_player.h"
 #include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/session.h"
-#include "view/camera.h"
+#include "view/page_requests.h"
+#include "view/tab_views.h"
 #include "view/undo_history.h"
 
 struct ViewFiles {
@@ -54,20 +55,26 @@ class ViewSession {
   // Deactivates the tool and lets the plug-in forget the document.
   void Close();
 
+  // Played in the scene of the event's tab.
   PageAnswer Pointer(const PagePointer& event);
   // Brings the copy of the document as last edited up to date. Everything that needs it calls
   // it; the server also runs it right after answering a cut, off the page's wait.
   void SettleBaseline();
-  // The tab gave up its gesture (closed, lost the pointer): the tool is reset when it held one.
+  // The tab gave up its gesture (closed, lost the pointer, Esc): the tool is reset when it held
+  // one, as the modeller does for a view that loses the mouse.
   PageAnswer Leave(const std::string& client);
-  // {"op": "orbit"|"pan"|"zoom"|"view"|"projection"|"frame"|"size", ...}
-  PageAnswer Camera(const nlohmann::json& request);
-  PageAnswer Undo();
-  PageAnswer Redo();
-  PageAnswer Save();
+  PageAnswer Camera(const CameraRequest& request);
+  // The current object and the host's "current object only" edit option.
+  PageAnswer Objects(const ObjectRequest& request);
+  PageAnswer Undo(const std::string& client);
+  PageAnswer Redo(const std::string& client);
+  // Merges the last cut's new vertices that lie on old ones, as `kerfmark cut --weld` does; one
+  // more step of the undo history. Only right after a cut.
+  PageAnswer Weld(const std::string& client);
+  PageAnswer Save(const std::string& client);
 
-  // Camera, status and the plug-in's last guides.
-  nlohmann::json State() const;
+  // The tab's camera, the objects, the status and the plug-in's last guides in its pixels.
+  nlohmann::json State(const std::string& client);
   // The mesh as the page reads it: the change since revision `since` when that is the one
   // before the current, else all of it.
   std::string Mesh(int64_t since) const;
@@ -75,16 +82,22 @@ class ViewSession {
   // over) as OBJ; DownloadName names the same format.
   std::string ObjText() const;
   std::string DownloadName() const;
-  // Where vertex `vertex` of object `object` lands on screen; false when there is none.
-  bool ProjectVertex(int32_t object, int32_t vertex, Point3& screen) const;
+  // Where vertex `vertex` of object `object` lands in the tab's view; false when there is none.
+  bool ProjectVertex(const std::string& client, int32_t object, int32_t vertex, Point3& screen);
 
  private:
+  enum class HistoryWay { kUndo, kRedo };
+
   bool GestureOpen() const { return !gesture_owner_.empty(); }
-  void ResetTool();
-  void Redraw();
-  void Reframe();
+  TabView& Tab(const std::string& client);
+  PageAnswer Answer(const std::string& client);
+  PageAnswer Travel(HistoryWay way, const std::string& client);
+  PageAnswer RefuseEvent(const PagePointer& event, bool& reset);
+  void PlayEvent(const PagePointer& event, standin::Scene& scene);
+  void ResetTool(TabView& tab);
+  void Redraw(TabView& tab);
   void AfterEdit();
-  void RestoreFrom(UndoHistory::Step& step);
+  void RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene);
   nlohmann::json Status() const;
 
   ViewFiles files_;
@@ -98,16 +111,15 @@ class ViewSession {
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
   std::vector<uint32_t> material_colors_;  // packed, per material index
   standin::Session* plugin_ = nullptr;
-  ViewCamera camera_;
-  standin::Scene scene_;
-  float depth_near_ = 0.0f, depth_far_ = 1.0f;
-  bool far_has_larger_depth_ = true;  // how scene_ orders depth
+  TabViews tabs_;
 
-  std::vector<GuideShape> drawn_;  // the plug-in's guides as last drawn
-  nlohmann::json guides_ = nlohmann::json::array();
-  std::string gesture_owner_;  // the tab whose left button is down; empty: none
+  std::vector<GuideShape> drawn_;  // the plug-in's guides as last drawn, world points
+  std::string gesture_owner_;      // the tab whose left button is down; empty: none
   std::chrono::steady_clock::time_point owner_seen_;
   std::map<std::string, int64_t> last_sequence_;
+  bool press_missed_ = false;  // the last press found no vertex within the pick radius
+  bool snapped_ = false;       // the open gesture has snapped onto a vertex
+  Point3 snap_target_{};       // that vertex in the owner's pixels
 
   UndoHistory history_;
   std::vector<std::unique_ptr<standin::Object>> baseline_;  // the document as last edited
@@ -115,12 +127,17 @@ class ViewSession {
   int64_t revision_ = 0;
   std::string last_patch_;       // revision_ - 1 -> revision_, after a cut; empty otherwise
   MeshSnapshot before_gesture_;  // the document as the last press found it
-  std::string summary_;          // the last gesture's, as `kerfmark cut` prints it
-  std::string report_;  // and its cut report, as `kerfmark cut` prints it on standard error
+  // What Weld needs of the last cut: its scene and knife; weldable until anything else happens.
+  bool weldable_ = false;
+  standin::Scene cut_scene_;
+  bool cut_has_knife_ = false;
+  std::array<Point3, 2> cut_knife_{};
+  GestureFacts gesture_;  // what the last gesture's report says of it; knife points at cut_knife_
+  std::string summary_;   // the last gesture's, as `kerfmark cut` prints it
+  std::string report_;    // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
-  std::string hover_note_;                // the press note for the vertex under the pointer, if any
-  DocumentVertex hover_;                  // the vertex under the yellow point as last drawn
-  std::array<int32_t, 2> press_pixel_{};  // of the gesture's press
-  bool snapped_ = false;                  // its last drag held the right button or alt
-  bool dragged_ = false;                  // it has had a drag
+  std::string hover_note_;  // the press note for the vertex under the pointer, if any
+  std::vector<standin::LoggedCall> release_edits_;   // the last cut's, for the weld after it
+  DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
+  int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
 };

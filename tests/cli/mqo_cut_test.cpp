@@ -22,7 +22,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
   return text.substr(begin, end - begin);
 }
 
-TEST(MqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
+TEST(CliMqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   ScratchDir dir;
   const std::string input = FeatureDocument("\r\n");
   WriteText(dir.Path("model.mqo"), input);
@@ -50,7 +50,7 @@ TEST(MqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cut.mqo", "model.mqo", "model.mqx"}));
 }
 
-TEST(MqoCut, ALockedObjectIsNeitherPickedNorCut) {
+TEST(CliMqoCut, ALockedObjectIsNeitherPickedNorCut) {
   ScratchDir dir;
   const std::string input =
       MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"locked\" {", "\tlocking 1",
@@ -68,7 +68,7 @@ TEST(MqoCut, ALockedObjectIsNeitherPickedNorCut) {
   EXPECT_EQ(ReadText(dir.Path("out.mqo")), input);
 }
 
-TEST(MqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
+TEST(CliMqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
   const struct Case {
     const char* name;
     const char* input_name;
@@ -126,7 +126,7 @@ TEST(MqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
   }
 }
 
-TEST(MqoCut, ABadDocumentWritesNothing) {
+TEST(CliMqoCut, ABadDocumentWritesNothing) {
   const struct Case {
     const char* name;
     std::string input;
@@ -162,7 +162,7 @@ TEST(MqoCut, ABadDocumentWritesNothing) {
   }
 }
 
-TEST(MqoCut, OnlyARegularFileIsRead) {
+TEST(CliMqoCut, OnlyARegularFileIsRead) {
   ScratchDir dir;
   ASSERT_EQ(mkfifo(dir.Path("in.mqo").c_str(), 0600), 0);
   RunResult run = RunInProcess({"cut", dir.Path("in.mqo"), "-o", dir.Path("out.mqo"),

@@ -25,7 +25,7 @@ void ReadInto(Read& read, const std::string& text) {
                          read.kept, read.error);
 }
 
-TEST(MqoRead, TheHostGetsItsOwnConventions) {
+TEST(CliMqoRead, TheHostGetsItsOwnConventions) {
   Read read;
   ReadInto(read, FeatureDocument("\r\n"));
   ASSERT_TRUE(read.ok) << read.error;
@@ -71,7 +71,7 @@ TEST(MqoRead, TheHostGetsItsOwnConventions) {
   EXPECT_EQ(read.kept.material_colors, (std::vector<uint32_t>{0xFFFFFFFFu, 0x800000FFu}));
 }
 
-TEST(MqoWrite, AnUncutDocumentComesBackByteForByte) {
+TEST(CliMqoWrite, AnUncutDocumentComesBackByteForByte) {
   const std::string after_eof = "Eof\r\nwhatever follows is kept";
   const struct Case {
     const char* name;
@@ -122,7 +122,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-TEST(MqoWrite, OnlyTheChangedObjectsGeometryIsWrittenAnew) {
+TEST(CliMqoWrite, OnlyTheChangedObjectsGeometryIsWrittenAnew) {
   for (const std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size());
     const std::string input = FeatureDocument(eol);
@@ -159,7 +159,7 @@ TEST(MqoWrite, OnlyTheChangedObjectsGeometryIsWrittenAnew) {
   }
 }
 
-TEST(MqoWrite, BinaryVerticesStayBinary) {
+TEST(CliMqoWrite, BinaryVerticesStayBinary) {
   const std::string input = FeatureDocument("\r\n");
   Read read;
   ReadInto(read, input);
@@ -176,7 +176,7 @@ TEST(MqoWrite, BinaryVerticesStayBinary) {
   EXPECT_EQ(written, expected);
 }
 
-TEST(MqoWrite, PerVertexDataThatCannotGrowIsRefused) {
+TEST(CliMqoWrite, PerVertexDataThatCannotGrowIsRefused) {
   const std::string input =
       MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"a\" {",
                "@BVERTEX 0 0 0 1 0 0", "\tvertexattr {", "\t\tweit {", "\t\t\t0 0.5", "\t\t}",
@@ -196,7 +196,7 @@ TEST(MqoWrite, PerVertexDataThatCannotGrowIsRefused) {
             "the cut's new vertices");
 }
 
-TEST(MqoConvert, ThroughObjAndBackTheMeshIsTheSame) {
+TEST(CliMqoConvert, ThroughObjAndBackTheMeshIsTheSame) {
   Read first;
   ReadInto(first, FeatureDocument("\n"));
   ASSERT_TRUE(first.ok) << first.error;
@@ -229,7 +229,7 @@ TEST(MqoConvert, ThroughObjAndBackTheMeshIsTheSame) {
   EXPECT_EQ(MeshDifference(first.document, direct_read.document), "");
 }
 
-TEST(MqoRead, BadDocumentsGiveOneLineWithTheFileAndLine) {
+TEST(CliMqoRead, BadDocumentsGiveOneLineWithTheFileAndLine) {
   const std::vector<std::string> head = {"Metasequoia Document", "Format Text Ver 1.0"};
   auto with = [&head](std::vector<std::string> rest) {
     std::vector<std::string> lines = head;
@@ -306,6 +306,12 @@ TEST(MqoRead, BadDocumentsGiveOneLineWithTheFileAndLine) {
       {"Vector disagrees with BVertex",
        with({"Object \"a\" {", "\tBVertex 2 {", "\t\tVector 1 [12]"}) + "0123456789ab",
        "in.mqo:5: Vector holds 12 bytes for 1 vectors of a BVertex of 2"},
+      {"a count whose bytes wrap around 64 bits",
+       with({"Object \"a\" {", "\tBVertex 1537228672809129302 {",
+             "\t\tVector 1537228672809129302 [8]"}) +
+           "01234567",
+       "in.mqo:5: Vector holds 8 bytes for 1537228672809129302 vectors of a BVertex of "
+       "1537228672809129302"},
       {"ids disagree with vertices",
        object({"\tvertexattr {", "\t\tuid {", "\t\t\t1", "\t\t}", "\t}", "}", "Eof"}),
        "in.mqo:8: vertexattr holds 1 ids for 2 vertices"},

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <cmath>
+#include <ios>
 #include <string>
 
 #include "tool_fixture.h"
@@ -70,11 +71,12 @@ TEST_P(ExactValues, CutVerticesHaveTheseBits) {
       }
     }
     const NewVertex& e = c.expected[k];
-    EXPECT_EQ(Bits(p.x), e.x) << p.x;
-    EXPECT_EQ(Bits(p.y), e.y) << p.y;
-    EXPECT_EQ(Bits(p.z), e.z) << p.z;
-    EXPECT_EQ(Bits(uv.u), e.u) << uv.u;
-    EXPECT_EQ(Bits(uv.v), e.v) << uv.v;
+    const float got[] = {p.x, p.y, p.z, uv.u, uv.v};
+    const uint32_t want[] = {e.x, e.y, e.z, e.u, e.v};
+    const char* const names[] = {"x", "y", "z", "u", "v"};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(Bits(got[i]), want[i]) << names[i] << " = " << std::hexfloat << got[i];
+    }
   }
 }
 

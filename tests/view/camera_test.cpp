@@ -85,4 +85,36 @@ TEST(ViewCamera, FramingIsKeptAcrossOrbitPanAndZoom) {
   EXPECT_FALSE(SetNamedView(camera, "sideways"));
 }
 
+// However far the user zooms out and pans, in either projection, the scene stays one the page can
+// draw: a finite matrix that still maps the framed centre somewhere.
+TEST(ViewCamera, ZoomAndPanStayFiniteHoweverFarTheyGo) {
+  standin::Document document;
+  FillBox(document);
+  for (const bool perspective : {false, true}) {
+    for (const float zoom : {-20.0f, 20.0f}) {
+      SCOPED_TRACE(testing::Message() << "perspective " << perspective << " zoom " << zoom);
+      ViewCamera camera;
+      camera.perspective = perspective;
+      standin::Scene scene = SceneFor(camera, document).scene;
+      for (int i = 0; i < 100; ++i) {
+        Zoom(camera, zoom);
+        scene = SceneFor(camera, document).scene;
+      }
+      for (int i = 0; i < 100; ++i) {
+        Pan(camera, scene, 1e5f, -1e5f);
+        scene = SceneFor(camera, document).scene;
+      }
+      const std::array<double, 16> clip = ClipMatrix(scene, 0.0f, 1.0f);
+      bool finite = true, nonzero = false;
+      for (double v : clip) {
+        finite = finite && std::isfinite(v);
+        nonzero = nonzero || v != 0.0;
+      }
+      EXPECT_TRUE(finite);
+      EXPECT_TRUE(nonzero);
+      EXPECT_TRUE(std::isfinite(camera.center.x) && std::isfinite(camera.scale));
+    }
+  }
+}
+
 }  // namespace

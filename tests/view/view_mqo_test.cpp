@@ -46,7 +46,7 @@ TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
   EXPECT_EQ(session.DownloadName(), "model-cut.mqo");
 
   Point3 apex{};
-  ASSERT_TRUE(session.ProjectVertex(0, 2, apex));
+  ASSERT_TRUE(session.ProjectVertex("a", 0, 2, apex));
   const int32_t x = static_cast<int32_t>(std::lround(apex.x));
   const int32_t y = static_cast<int32_t>(std::lround(apex.y));
   int64_t sequence = 0;
@@ -56,7 +56,7 @@ TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
     const int32_t to_y = std::string(kind) == "drag" || std::string(kind) == "release" ? 590 : y;
     EXPECT_EQ(session.Pointer(PagePointer{kind, x, to_y, buttons, "a", ++sequence}).status, 200);
   }
-  EXPECT_EQ(session.Save().status, 200);
+  EXPECT_EQ(session.Save("a").status, 200);
   const std::string saved = Contents(dir + "/saved.mqo");
   const std::string input = kDocument;
   const size_t twin = input.find("Object \"twin\"");
@@ -64,8 +64,8 @@ TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
   EXPECT_NE(saved.find("\tface 2 {\r\n"), std::string::npos) << saved;
   EXPECT_EQ(session.ObjText(), saved);
 
-  EXPECT_EQ(session.Undo().status, 200);
-  EXPECT_EQ(session.Save().status, 200);
+  EXPECT_EQ(session.Undo("a").status, 200);
+  EXPECT_EQ(session.Save("a").status, 200);
   EXPECT_EQ(Contents(dir + "/saved.mqo"), input);
   session.Close();
   std::filesystem::remove_all(dir);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,13 @@
 
 namespace {
 
+CameraRequest CameraAsk(const std::string& client, CameraOp op) {
+  CameraRequest request;
+  request.client = client;
+  request.op = op;
+  return request;
+}
+
 // The sample in the default 800x600 front view, with the real plug-in beside the test program.
 class ViewSessionTest : public ::testing::Test {
  protected:
@@ -27,7 +35,7 @@ class ViewSessionTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(session_.Load(files, error)) << error;
     Point3 start{};
-    ASSERT_TRUE(session_.ProjectVertex(0, 7, start));
+    ASSERT_TRUE(session_.ProjectVertex("a", 0, 7, start));
     start_x_ = static_cast<int32_t>(std::lround(start.x));
     start_y_ = static_cast<int32_t>(std::lround(start.y));
   }
@@ -37,8 +45,8 @@ class ViewSessionTest : public ::testing::Test {
            const std::string& client = "a") {
     return session_.Pointer(PagePointer{kind, x, y, buttons, client, ++sequence_}).status;
   }
-  std::string Summary() const { return session_.State()["status"]["summary"]; }
-  int64_t Faces() const { return session_.State()["status"]["faces"]; }
+  std::string Summary() { return session_.State("a")["status"]["summary"]; }
+  int64_t Faces() { return session_.State("a")["status"]["faces"]; }
 
   ViewSession session_;
   int64_t sequence_ = 0;
@@ -47,10 +55,10 @@ class ViewSessionTest : public ::testing::Test {
 
 TEST_F(ViewSessionTest, AGestureCutsAndUndoRedoSwapItBack) {
   EXPECT_EQ(Send("move", start_x_, start_y_, 0), 200);
-  EXPECT_EQ(session_.State()["guides"].size(), 1u);  // the yellow point
+  EXPECT_EQ(session_.State("a")["guides"].size(), 1u);  // the yellow point
   EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
   EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
-  EXPECT_EQ(session_.State()["guides"].size(), 2u);  // and the cyan segment
+  EXPECT_EQ(session_.State("a")["guides"].size(), 2u);  // and the cyan segment
   EXPECT_EQ(Send("release", 790, 300, 0), 200);
   EXPECT_EQ(Summary().rfind("cut ", 0), 0u);
   EXPECT_NE(Summary().rfind("cut 0 ", 0), 0u);
@@ -60,10 +68,10 @@ TEST_F(ViewSessionTest, AGestureCutsAndUndoRedoSwapItBack) {
   const std::string whole = session_.Mesh(-1);
   EXPECT_LT(change.size(), whole.size());  // only what the cut changed
 
-  EXPECT_EQ(session_.Undo().status, 200);
+  EXPECT_EQ(session_.Undo("a").status, 200);
   EXPECT_EQ(Faces(), 47);
-  EXPECT_EQ(session_.Undo().status, 409);
-  EXPECT_EQ(session_.Redo().status, 200);
+  EXPECT_EQ(session_.Undo("a").status, 409);
+  EXPECT_EQ(session_.Redo("a").status, 200);
   EXPECT_EQ(Faces(), cut_faces);
 }
 
@@ -75,8 +83,8 @@ TEST_F(ViewSessionTest, OutOfOrderEventsAreRefusedAndChangeNothing) {
   EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
   EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton, "b"), 409);  // a's gesture
   EXPECT_EQ(Send("drag", 700, 300, standin::kLeftButton, "b"), 409);
-  EXPECT_EQ(session_.Undo().status, 409);
-  EXPECT_EQ(session_.Camera({{"op", "frame"}}).status, 409);
+  EXPECT_EQ(session_.Undo("a").status, 409);
+  EXPECT_EQ(session_.Camera(CameraAsk("a", CameraOp::kFrame)).status, 409);
   EXPECT_EQ(Send("hover", 1, 1, 0), 400);
   EXPECT_EQ(Send("move", 1, 1, 0x40), 400);
   EXPECT_EQ(Send("move", INT32_MIN, 1, 0), 400);
@@ -100,7 +108,7 @@ TEST_F(ViewSessionTest, ATabThatLeavesMidGestureLeavesTheToolReady) {
 }
 
 TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
-  auto report = [this] { return session_.State()["status"]["report"].get<std::string>(); };
+  auto report = [this] { return session_.State("a")["status"]["report"].get<std::string>(); };
   EXPECT_EQ(report(), "");
   // Held level along the panel's row of vertices: new vertices on old ones, flat new faces.
   const int32_t shifted = standin::kLeftButton | standin::kShiftKey;
@@ -110,34 +118,81 @@ TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   EXPECT_EQ(report().rfind("kerfmark: note: 6 new vertices lie on existing vertices", 0), 0u)
       << report();
   EXPECT_NE(report().find("zero area\n"), std::string::npos) << report();
-  EXPECT_EQ(session_.Undo().status, 200);
+  EXPECT_EQ(session_.Undo("a").status, 200);
   EXPECT_EQ(report(), "");
-  EXPECT_EQ(session_.Redo().status, 200);
+  EXPECT_EQ(session_.Redo("a").status, 200);
   EXPECT_EQ(report(), "");
-  // A click that cuts nothing has nothing to report.
+  // A click cuts nothing, and the report says why, as `kerfmark cut` does.
   EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
   EXPECT_EQ(Send("release", start_x_, start_y_, 0), 200);
-  EXPECT_EQ(report(), "");
+  EXPECT_EQ(report(), "kerfmark: note: nothing was cut: the knife has no length\n");
 }
 
-TEST_F(ViewSessionTest, BadCameraRequestsAreRefusedAndLeaveTheView) {
+TEST(ViewCameraRequest, BadBodiesAreRefused) {
   using nlohmann::json;
-  const json before = session_.State()["camera"];
   const json cases[] = {
       {{"op", "spin"}},
+      {{"dx", 1}, {"dy", 1}},
+      {{"op", "orbit"}, {"dx", 1}},
       {{"op", "zoom"}, {"steps", "2"}},
+      {{"op", "zoom"}, {"steps", 1e9}},
+      {{"op", "view"}, {"name", 3}},
+      {{"op", "projection"}, {"perspective", 1}},
       {{"op", "size"}, {"width", 400}, {"height", 300}, {"frame", 1}},
       {{"op", "size"}, {"width", 8}, {"height", 300}},
+      {{"op", "frame"}, {"client", 7}},
   };
-  for (const json& request : cases) {
-    SCOPED_TRACE(request.dump());
-    EXPECT_EQ(session_.Camera(request).status, 400);
-    EXPECT_EQ(session_.State()["camera"], before);
+  for (const json& body : cases) {
+    SCOPED_TRACE(body.dump());
+    CameraRequest request;
+    std::string why;
+    EXPECT_FALSE(ReadCameraRequest(body, request, why));
+    EXPECT_FALSE(why.empty());
   }
 }
 
+TEST_F(ViewSessionTest, AnUnknownViewNameIsRefusedAndLeavesTheView) {
+  const nlohmann::json before = session_.State("a")["camera"];
+  CameraRequest request = CameraAsk("a", CameraOp::kView);
+  for (const char* name : {"sideways", "front-back", "front-right-top-left"}) {
+    SCOPED_TRACE(name);
+    request.view_name = name;
+    EXPECT_EQ(session_.Camera(request).status, 400);
+    EXPECT_EQ(session_.State("a")["camera"], before);
+  }
+  request.view_name = "front-right-top";
+  EXPECT_EQ(session_.Camera(request).status, 200);
+  EXPECT_EQ(session_.State("a")["camera"]["view"], "front-right-top");
+}
+
+// Tab b looks from the back at another size while tab a cuts from the front: a's gesture is
+// played in a's view, and b may move its camera while a holds the button.
+TEST_F(ViewSessionTest, EachTabCutsInItsOwnView) {
+  CameraRequest back = CameraAsk("b", CameraOp::kView);
+  back.view_name = "back";
+  ASSERT_EQ(session_.Camera(back).status, 200);
+  CameraRequest small = CameraAsk("b", CameraOp::kSize);
+  small.width = 400;
+  small.height = 300;
+  small.frame = true;
+  ASSERT_EQ(session_.Camera(small).status, 200);
+  Point3 in_b{};
+  ASSERT_TRUE(session_.ProjectVertex("b", 0, 7, in_b));
+  EXPECT_GT(std::fabs(in_b.x - start_x_), 20.0f);
+  EXPECT_EQ(Send("move", start_x_, start_y_, 0), 200);
+  EXPECT_EQ(session_.State("a")["guides"].size(), 1u);  // a's hover finds the vertex
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(session_.Camera(CameraAsk("b", CameraOp::kFrame)).status, 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", 790, 300, 0), 200);
+  EXPECT_EQ(Summary().rfind("cut ", 0), 0u);
+  EXPECT_NE(Summary().rfind("cut 0 ", 0), 0u);
+  EXPECT_EQ(session_.State("b")["camera"]["width"], 400);
+  EXPECT_EQ(session_.State("a")["camera"]["width"], 800);
+}
+
 TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {
-  EXPECT_EQ(session_.Save().status, 409);
+  EXPECT_EQ(session_.Save("a").status, 409);
 }
 
 // The corner colours of the last face in the page's mesh block (its last words).
@@ -238,7 +293,7 @@ TEST(ViewSessionHover, SaysWhenThePressWouldPickAHiddenVertex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vertex);
     Point3 at{};
-    ASSERT_TRUE(session.ProjectVertex(0, c.vertex, at));
+    ASSERT_TRUE(session.ProjectVertex("a", 0, c.vertex, at));
     const PageAnswer answer =
         session.Pointer(PagePointer{"move", static_cast<int32_t>(std::lround(at.x)),
                                     static_cast<int32_t>(std::lround(at.y)), 0, "a", ++sequence});

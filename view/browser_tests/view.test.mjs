@@ -2,104 +2,29 @@
 // real plug-in, checked against what `kerfmark cut` makes with the same gesture and view.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import http from 'node:http';
-import { chromium } from 'playwright-core';
+import { kSize, root, program, sample, scratch, launchBrowser, startView, openPage as openPageIn, at,
+  vertexPixel, idle, gesture, writeGrid, median } from './harness.mjs';
 
-const here = path.dirname(new URL(import.meta.url).pathname);
-const root = path.resolve(here, '../..');
-const program = process.env.KERFMARK_PROGRAM || path.join(root, 'build/native/kerfmark');
-const sample = path.join(root, 'cli/sample/sample.obj');
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kerfmark-view-'));
-const kSize = '960x540';
-
 fs.mkdirSync(output, { recursive: true });
 let browser;
-
-before(async () => {
-  // The distribution's Chromium, found on PATH; playwright passes --no-sandbox itself as root.
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await chromium.launch({
-    executablePath,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-  });
-});
+before(async () => { browser = await launchBrowser(); });
 after(async () => {
   await browser?.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 });
+const openPage = (view, ...rest) => openPageIn(browser, view, ...rest);
 
-// `kerfmark view` on a copy of obj; resolves once it prints its address.
-async function startView(obj, extra = []) {
-  const out = path.join(scratch, `out-${Math.random().toString(36).slice(2)}.obj`);
-  const child = spawn(program, ['view', obj, '-o', out, '--port', '0', ...extra],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  let text = '';
-  const url = await new Promise((resolve, reject) => {
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const found = /serving on (http:\/\/[^ ]+\/)/.exec(text);
-      if (found) resolve(found[1]);
-    });
-    child.stderr.on('data', (chunk) => { text += chunk; });
-    child.on('exit', (code) => reject(new Error(`kerfmark view exited ${code}: ${text}`)));
-  });
-  const stop = () => new Promise((resolve) => {
-    child.removeAllListeners('exit');
-    child.on('exit', (code, signal) => resolve({ code, signal }));
-    child.kill('SIGINT');
-  });
-  return { url, out, stop, port: Number(new URL(url).port) };
-}
-
-async function openPage(view, size = kSize) {
-  const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-  await page.goto(view.url + '?size=' + size);
-  await page.evaluate(() => window.kerfmark.ready);
-  return page;
-}
-
-// Host pixel (x, y) of the view as a page position: the middle of that pixel's square.
-async function at(page, x, y) {
-  const box = await page.locator('#guides').boundingBox();
-  return [box.x + x + 0.5, box.y + y + 0.5];
-}
-
-async function vertexPixel(view, object, vertex) {
-  const answer = await (await fetch(`${view.url}api/vertex?object=${object}&vertex=${vertex}`)).json();
-  return [Math.round(answer.x), Math.round(answer.y)];
-}
-
-async function idle(page) {
-  // Every queued request answered and drawn.
-  await page.evaluate(() => new Promise((resolve) => {
-    const wait = () => (window.kerfmarkIdle() ? requestAnimationFrame(() => resolve()) : setTimeout(wait, 5));
-    wait();
-  }));
-}
-
-async function gesture(page, from, to, { shift = false, snap = false } = {}) {
-  if (shift) await page.keyboard.down('Shift');
-  await page.mouse.move(...await at(page, ...from));
-  await page.mouse.down();
-  if (snap) await page.mouse.down({ button: 'right' });
-  await page.mouse.move(...await at(page, ...to));
-  await page.mouse.up();
-  if (snap) await page.mouse.up({ button: 'right' });
-  if (shift) await page.keyboard.up('Shift');
-  await idle(page);
-}
-
-// The command line's cut of input: the mesh it writes, its summary line and what it says on
-// standard error (there, only its cut report).
-function cliCut(args, input = sample) {
+// A gesture compared here cuts (exit 0, not 3: nothing cut), so that two sides that both cut
+// nothing cannot pass as alike; only where cuts is false is nothing cut, and said so.
+function cliCut(args, input = sample, size = kSize, { cuts = true } = {}) {
   const out = path.join(scratch, `cli-${Math.random().toString(36).slice(2)}.obj`);
-  const run = spawnSync(program, ['cut', input, '-o', out, '--size', kSize, ...args], { encoding: 'utf8' });
-  assert.ok(run.status === 0 || run.status === 3, run.stderr);  // 3: nothing cut, written all the same
+  const run = spawnSync(program, ['cut', input, '-o', out, '--size', size, ...args], { encoding: 'utf8' });
+  assert.equal(run.status, cuts ? 0 : 3, `kerfmark cut ${args.join(' ')}: ${run.stdout}${run.stderr}`);
   return { obj: fs.readFileSync(out), summary: run.stdout.trim(), report: run.stderr };
 }
 
@@ -139,7 +64,7 @@ test('hovering a vertex shows the plug-in\'s yellow point on that vertex\'s pixe
   const view = await startView(sample);
   const page = await openPage(view);
   try {
-    const [x, y] = await vertexPixel(view, 0, 7);
+    const [x, y] = await vertexPixel(view, page, 0, 7);
     await page.mouse.move(...await at(page, x, y));
     await idle(page);
     const guides = await page.evaluate(() => window.kerfmark.guides);
@@ -173,8 +98,8 @@ for (const g of kGestures) {
     const page = await openPage(view);
     try {
       const original = await meshText(view);
-      const from = await vertexPixel(view, ...g.from);
-      const to = g.toVertex ? await vertexPixel(view, ...g.toVertex) : g.to;
+      const from = await vertexPixel(view, page, ...g.from);
+      const to = g.toVertex ? await vertexPixel(view, page, ...g.toVertex) : g.to;
       await gesture(page, from, to, g.options);
       const expected = cliCut(g.cli);
       assert.match(expected.report, g.report || /^$/);
@@ -196,9 +121,10 @@ for (const g of kGestures) {
   });
 }
 
+// From the back the panel faces away and is not cut: that knife goes across the wire.
 const kViews = [
-  { key: 'b', cli: ['--view', 'back'] },
-  { key: 'p', cli: ['--perspective'] },
+  { key: 'b', cli: ['--view', 'back'], to: () => [50, 200] },
+  { key: 'p', cli: ['--perspective'], to: (from) => [480, from[1] - 40] },
 ];
 
 for (const v of kViews) {
@@ -208,8 +134,8 @@ for (const v of kViews) {
     try {
       await page.keyboard.press(v.key);
       await idle(page);
-      const from = await vertexPixel(view, 0, 7);
-      const to = [480, from[1] - 40];
+      const from = await vertexPixel(view, page, 0, 7);
+      const to = v.to(from);
       await gesture(page, from, to);
       const expected = cliCut([...v.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')]);
       await assertSameWords(page, expected);
@@ -222,13 +148,13 @@ for (const v of kViews) {
 }
 
 // Two quads side by side and a hexagon apart: a knife ending inside the second quad leaves a
-// T-junction, one across the hexagon leaves it whole and cuts nothing.
+// T-junction, one across the hexagon leaves it whole.
 const kStripAndHexagon = ['o Hex', 'v 0 0 0', 'v 2 0 0', 'v 3 1 0', 'v 2 2 0', 'v 0 2 0', 'v -1 1 0',
   'f 1 2 3 4 5 6', 'o Strip', 'v 5 0 0', 'v 6 0 0', 'v 7 0 0', 'v 5 1 0', 'v 6 1 0', 'v 7 1 0',
   'f 7 8 11 10', 'f 8 9 12 11', ''].join('\n');
 const kReports = [
   { name: 'ending inside a face', to: '6.5,0.8,0', report: /^kerfmark: note: 1 face was left whole with one cut edge \(a T-junction\)\n$/ },
-  { name: 'across a hexagon', to: '-1.15,0.6,0', report: /^kerfmark: note: nothing was cut: the knife crossed only faces of more than four corners\n$/ },
+  { name: 'across a hexagon', to: '-1.15,0.6,0', cuts: false, report: /^kerfmark: note: nothing was cut: the knife crossed only faces of more than four corners\n$/ },
 ];
 
 for (const r of kReports) {
@@ -236,15 +162,15 @@ for (const r of kReports) {
     const file = path.join(scratch, 'strip-and-hexagon.obj');
     fs.writeFileSync(file, kStripAndHexagon);
     // The command line names the pixels its world point projected to; the hand goes there.
-    const byPoint = cliCut(['--from-vertex', 'Strip:0', '--to-point', r.to], file);
+    const byPoint = cliCut(['--from-vertex', 'Strip:0', '--to-point', r.to], file, kSize, r);
     const release = /; pixels: press \d+,\d+, release (-?\d+),(-?\d+)$/.exec(byPoint.summary);
     assert.ok(release, byPoint.summary);
-    const expected = cliCut(['--from-vertex', 'Strip:0', '--to', `${release[1]},${release[2]}`], file);
+    const expected = cliCut(['--from-vertex', 'Strip:0', '--to', `${release[1]},${release[2]}`], file, kSize, r);
     assert.match(expected.report, r.report);
     const view = await startView(file);
     const page = await openPage(view);
     try {
-      await gesture(page, await vertexPixel(view, 1, 0), [Number(release[1]), Number(release[2])]);
+      await gesture(page, await vertexPixel(view, page, 1, 0), [Number(release[1]), Number(release[2])]);
       await assertSameWords(page, expected);
       assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
     } finally {
@@ -268,7 +194,7 @@ test('after an orbit the plug-in picks and cuts through the view the user sees',
     const state = await page.evaluate(() => window.kerfmark.state);
     assert.notDeepEqual(state.camera.matrix, before);
     assert.equal(state.camera.view, '');
-    const [x, y] = await vertexPixel(view, 0, 7);
+    const [x, y] = await vertexPixel(view, page, 0, 7);
     await page.mouse.move(...await at(page, x, y));
     await idle(page);
     assert.deepEqual(await pixelOfCanvas(page, '#guides', x, y), [255, 255, 0, 255]);
@@ -288,20 +214,20 @@ test('front faces, back faces, depth and hidden objects are drawn as the host se
   try {
     // Just inside the panel's blue corner: its own corner colour, not the grey of the hidden
     // cover that lies in front of it.
-    const [x, y] = await vertexPixel(view, 0, 0);
+    const [x, y] = await vertexPixel(view, page, 0, 0);
     const front = await pixelOfCanvas(page, '#mesh', x + 5, y - 5);
     assert.ok(front[2] > front[0] + 60, `front ${front} should be the corner's blue`);
     // From behind, the same corner (now on the right) is a back face: dark and hatched.
     await page.keyboard.press('b');
     await idle(page);
-    const [bx, by] = await vertexPixel(view, 0, 0);
+    const [bx, by] = await vertexPixel(view, page, 0, 0);
     const back = await pixelOfCanvas(page, '#mesh', bx - 5, by - 5);
     assert.ok(front[0] + front[1] + front[2] > back[0] + back[1] + back[2] + 100,
       `front ${front} should be far brighter than back ${back}`);
     // Edges are drawn over the faces they bound: an inner vertex of the panel sits on dark lines.
     await page.keyboard.press('f');
     await idle(page);
-    const [fx, fy] = await vertexPixel(view, 0, 8);
+    const [fx, fy] = await vertexPixel(view, page, 0, 8);
     const edge = await pixelOfCanvas(page, '#mesh', fx, fy);
     assert.ok(edge[0] + edge[1] + edge[2] < 120, `the edge at a vertex ${edge} should be dark`);
   } finally {
@@ -335,7 +261,7 @@ test('a tab closed mid-gesture leaves the knife working for the next tab', async
   const first = await openPage(view);
   const second = await openPage(view);
   try {
-    const from = await vertexPixel(view, 0, 7);
+    const from = await vertexPixel(view, first, 0, 7);
     await first.mouse.move(...await at(first, ...from));
     await first.mouse.down();
     await first.mouse.move(...await at(first, 500, 300));
@@ -416,23 +342,6 @@ test('foreign, malformed and out-of-order requests are refused and change nothin
   }
 });
 
-// A grid of n x n vertices and (n-1)^2 quads in the xy plane, coloured.
-function writeGrid(file, n) {
-  const lines = ['o Grid'];
-  for (let j = 0; j < n; ++j) {
-    for (let i = 0; i < n; ++i) lines.push(`v ${i} ${j} 0 ${(i / n).toFixed(3)} ${(j / n).toFixed(3)} 0.5`);
-  }
-  for (let j = 0; j + 1 < n; ++j) {
-    for (let i = 0; i + 1 < n; ++i) {
-      const a = j * n + i + 1;
-      lines.push(`f ${a} ${a + 1} ${a + n + 1} ${a + n}`);
-    }
-  }
-  fs.writeFileSync(file, lines.join('\n') + '\n');
-}
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
 test('latency at 10^5 vertices and faces, measured from the event to the painted frame', async () => {
   const grid = path.join(scratch, 'grid.obj');
   writeGrid(grid, 317);  // 100489 vertices, 99856 quads
@@ -443,7 +352,7 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
     for (let run = 0; run < 3; ++run) {
       await page.evaluate(() => { window.kerfmark.timings.length = 0; });
       for (let i = 0; i < 60; ++i) {
-        const [x, y] = await vertexPixel(view, 0, 1000 + i * 317 + i);
+        const [x, y] = await vertexPixel(view, page, 0, 1000 + i * 317 + i);
         await page.mouse.move(...await at(page, x, y));
         await idle(page);
       }
@@ -454,9 +363,11 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
     }
     const cuts = [];
     for (let run = 0; run < 3; ++run) {
-      const from = await vertexPixel(view, 0, 317 * (100 + run * 40) + 2);
+      const from = await vertexPixel(view, page, 0, 317 * (100 + run * 40) + 2);
       await page.evaluate(() => { window.kerfmark.timings.length = 0; });
       await gesture(page, from, [995, from[1] + 7]);
+      // The timing is taken once the frame that shows the cut has painted.
+      await page.waitForFunction(() => window.kerfmark.timings.some((t) => t.kind === 'release+mesh'), null, { timeout: 5000 });
       const timing = await page.evaluate(() => window.kerfmark.timings.find((t) => t.kind === 'release+mesh'));
       assert.ok(timing, 'the cut came back with a change of the mesh');
       cuts.push(timing.ms);
@@ -473,24 +384,378 @@ test('latency at 10^5 vertices and faces, measured from the event to the painted
     fs.writeFileSync(path.join(output, 'latency.json'), JSON.stringify(report, null, 2) + '\n');
     console.log('latency', JSON.stringify(report));
     await page.screenshot({ path: path.join(output, 'grid.png') });
+    // Loose bounds, for a loaded machine: a few times two frames for the guide, a few times 60 ms
+    // for the cut. The exact figures are what the report above prints.
+    assert.ok(Math.min(...moves) < 150, `pointer move to the guide painted: ${moves} ms`);
+    assert.ok(Math.min(...cuts) < 400, `release to the cut shown: ${cuts} ms`);
   } finally {
     await page.close();
     await view.stop();
   }
 });
 
-test('the README\'s picture: the sample mid-gesture', async () => {
+const sameBytes = (a, b) => Buffer.compare(a, b) === 0;
+
+// Tab A looks from the front at one size, tab B from the back at another: each tab's cut is the
+// command line's in that tab's view, whatever the other shows.
+test('two tabs in different views and sizes each cut in their own view', async () => {
+  const view = await startView(sample);
+  const front = await openPage(view, kSize);
+  const back = await openPage(view, '700x500');
+  try {
+    await back.keyboard.press('b');
+    await idle(back);
+    const original = await meshText(view);
+    const cases = [
+      { page: front, size: kSize, cli: [] },
+      { page: back, size: '700x500', cli: ['--view', 'back'] },
+    ];
+    for (const c of cases) {
+      const from = await vertexPixel(view, c.page, 0, 7);
+      // The hover finds the vertex in the tab's own view.
+      await c.page.mouse.move(...await at(c.page, ...from));
+      await idle(c.page);
+      assert.deepEqual(await pixelOfCanvas(c.page, '#guides', ...from), [255, 255, 0, 255], c.size);
+      const to = c.cli.length ? [50, 200] : [from[0] + 250, from[1] - 30];
+      await gesture(c.page, from, to);
+      const expected = cliCut([...c.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')], sample, c.size);
+      await assertSameWords(c.page, expected);
+      assert.ok(sameBytes(await meshText(view), expected.obj), `the cut in the ${c.size} tab`);
+      await c.page.click('#undo');
+      await idle(c.page);
+      assert.ok(sameBytes(await meshText(view), original));
+    }
+  } finally {
+    await front.close();
+    await back.close();
+    await view.stop();
+  }
+});
+
+test('the view fills the window and follows a resize; the cut is made at the new size', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view, null, { width: 1100, height: 760 });
+  try {
+    const stageSize = () => page.evaluate(() => {
+      const stage = document.getElementById('stage');
+      return [stage.clientWidth, stage.clientHeight];
+    });
+    const cameraSize = () => page.evaluate(() => [window.kerfmark.state.camera.width, window.kerfmark.state.camera.height]);
+    assert.deepEqual(await cameraSize(), await stageSize());
+    await page.setViewportSize({ width: 820, height: 640 });
+    await page.waitForFunction(() => {
+      const stage = document.getElementById('stage');
+      const camera = window.kerfmark.state.camera;
+      return camera.width === stage.clientWidth && camera.height === stage.clientHeight;
+    });
+    await idle(page);
+    const [width, height] = await cameraSize();
+    assert.ok(width < 1000, `the view shrank to ${width}x${height}`);
+    const canvas = await page.evaluate(() => parseFloat(document.getElementById('mesh').style.width));
+    assert.equal(canvas, width);
+    await page.keyboard.press('a');  // framed at the new size, as the command line frames
+    await idle(page);
+    const from = await vertexPixel(view, page, 0, 7);
+    const to = [width - 20, from[1] - 40];
+    await gesture(page, from, to);
+    const expected = cliCut(['--from-vertex', 'Panel:7', '--to', to.join(',')], sample, `${width}x${height}`);
+    assert.ok(sameBytes(await meshText(view), expected.obj));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('a second button pressed and released during a drag keeps the left button\'s gesture', async () => {
   const view = await startView(sample);
   const page = await openPage(view);
   try {
-    const from = await vertexPixel(view, 0, 7);
+    const from = await vertexPixel(view, page, 0, 7);
     await page.mouse.move(...await at(page, ...from));
     await page.mouse.down();
-    await page.mouse.move(...await at(page, 905, 250));
-    await idle(page);
-    await page.screenshot({ path: path.join(output, 'view-page.png') });
+    await page.mouse.move(...await at(page, 945, 250), { steps: 3 });
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.up({ button: 'right' });
     await page.mouse.up();
     await idle(page);
+    const expected = cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']);
+    await assertSameWords(page, expected);
+    assert.ok(sameBytes(await meshText(view), expected.obj));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+// Pixels of the overlay near (x, y) in the knife's cyan.
+async function cyanNear(page, x, y) {
+  for (const [dx, dy] of [[0, 0], [0, -1], [0, 1], [-1, 0], [1, 0]]) {
+    const [r, g, b] = await pixelOfCanvas(page, '#guides', x + dx, y + dy);
+    if (r < 80 && g > 180 && b > 180) return true;
+  }
+  return false;
+}
+
+test('after an orbit in perspective the knife line is drawn on the host\'s projection of its ends', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    await page.keyboard.press('p');
+    await idle(page);
+    const [cx, cy] = await at(page, 480, 270);
+    await page.mouse.move(cx, cy);
+    await page.mouse.down({ button: 'middle' });
+    await page.mouse.move(cx - 90, cy - 60, { steps: 6 });
+    await page.mouse.up({ button: 'middle' });
+    await idle(page);
+    const from = await vertexPixel(view, page, 0, 7);
+    const to = [900, 120];
+    await page.mouse.move(...await at(page, ...from));
+    await page.mouse.down();
+    await page.mouse.move(...await at(page, ...to), { steps: 3 });
+    await idle(page);
+    // The knife's drawing object at the host's projection of its two vertices, near the start
+    // vertex and the pointer (its world points sit a hair in front of the eye, in float32).
+    const guides = await page.evaluate(() => window.kerfmark.guides);
+    const knife = guides.find((g) => g.visibility === 2).pixels;
+    for (const [end, host] of [[knife[0], from], [knife[1], to]]) {
+      assert.ok(Math.hypot(end[0] - host[0], end[1] - host[1]) < 8, `knife end ${end} near ${host}`);
+    }
+    for (const t of [0.25, 0.5, 0.75]) {
+      const x = Math.floor(knife[0][0] + (knife[1][0] - knife[0][0]) * t + 0.5);
+      const y = Math.floor(knife[0][1] + (knife[1][1] - knife[0][1]) * t + 0.5);
+      assert.ok(await cyanNear(page, x, y), `the knife at ${t} of its length, pixel ${x},${y}`);
+    }
+    await page.mouse.up();
+    await idle(page);
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+const isMark = ([r, g, b]) => r > 200 && g < 120 && b > 60 && b < 160;
+
+test('the cut\'s new edges are marked until undo, and a new gesture clears them', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const from = await vertexPixel(view, page, 0, 7);
+    const to = [945, 250];
+    // A point on the knife inside the panel, away from old edges.
+    const t = (from[0] + 45 - from[0]) / (to[0] - from[0]);
+    const probe = [from[0] + 45, Math.round(from[1] + (to[1] - from[1]) * t)];
+    assert.ok(!isMark(await pixelOfCanvas(page, '#mesh', ...probe)));
+    await gesture(page, from, to);
+    assert.ok(isMark(await pixelOfCanvas(page, '#mesh', ...probe)), 'marked after the cut');
+    await page.click('#undo');
+    await idle(page);
+    assert.ok(!isMark(await pixelOfCanvas(page, '#mesh', ...probe)), 'gone after undo');
+    await page.click('#redo');
+    await idle(page);
+    await gesture(page, [5, 5], [20, 20]);
+    assert.ok(!isMark(await pixelOfCanvas(page, '#mesh', ...probe)), 'gone at the next gesture');
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('a press far from every vertex says so; Esc cancels a gesture and nothing is cut', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const original = await meshText(view);
+    await page.mouse.move(...await at(page, 5, 5));
+    await page.mouse.down();
+    await idle(page);
+    assert.match(await page.locator('#status').textContent(), /no vertex within 10 px of the press/);
+    await page.mouse.up();
+    await idle(page);
+    assert.match(await page.locator('#status').textContent(), /no vertex within 10 px of the press/);
+
+    const from = await vertexPixel(view, page, 0, 7);
+    await page.mouse.move(...await at(page, ...from));
+    await page.mouse.down();
+    await page.mouse.move(...await at(page, 945, 250), { steps: 3 });
+    await idle(page);
+    assert.equal((await page.evaluate(() => window.kerfmark.guides)).length, 2);
+    await page.keyboard.press('Escape');
+    await idle(page);
+    assert.match(await page.locator('#status').textContent(), /cancelled \(Esc\)/);
+    assert.deepEqual(await page.evaluate(() => window.kerfmark.guides), []);
+    await page.mouse.up();
+    await idle(page);
+    assert.ok(sameBytes(await meshText(view), original));
+    // The knife is ready for the next gesture.
+    await gesture(page, from, [945, 250]);
+    assert.ok(sameBytes(await meshText(view), cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']).obj));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('the status says while shift or snapping is held, and marks the snap target', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const from = await vertexPixel(view, page, 0, 22);
+    const corner = await vertexPixel(view, page, 0, 30);
+    await page.mouse.move(...await at(page, ...from));
+    await page.mouse.down();
+    await page.keyboard.down('Shift');
+    await page.mouse.move(...await at(page, corner[0] + 20, corner[1] + 3));
+    await idle(page);
+    assert.match(await page.locator('#status').textContent(), /shift: kept horizontal or vertical/);
+    await page.keyboard.up('Shift');
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.move(...await at(page, corner[0] + 3, corner[1] + 2));
+    await idle(page);
+    assert.match(await page.locator('#status').textContent(), /snap: the release ends on the vertex/);
+    assert.deepEqual(await page.evaluate(() => window.kerfmark.snapTarget.map(Math.round)), corner);
+    // The ring around the target, off the vertex itself.
+    const ring = await pixelOfCanvas(page, '#guides', corner[0] + 9, corner[1]);
+    assert.ok(ring[0] > 200 && ring[1] < 140 && ring[2] > 200, `ring ${ring}`);
+    await page.mouse.up();
+    await page.mouse.up({ button: 'right' });
+    await idle(page);
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('Weld does what kerfmark cut --weld does, and is undone as one step', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    assert.ok(await page.locator('#weld').isDisabled());
+    const from = await vertexPixel(view, page, 0, 7);
+    await gesture(page, from, [930, 262], { shift: true });
+    const cut = cliCut(['--from-vertex', 'Panel:7', '--to', '930,262', '--shift']);
+    assert.ok(sameBytes(await meshText(view), cut.obj));
+    await page.click('#weld');
+    await idle(page);
+    const welded = cliCut(['--from-vertex', 'Panel:7', '--to', '930,262', '--shift', '--weld']);
+    assert.match(welded.report, /weld: merged [1-9]/);
+    await assertSameWords(page, welded);
+    assert.ok(sameBytes(await save(page, view), welded.obj), 'saved file differs from --weld');
+    assert.ok(await page.locator('#weld').isDisabled());
+    await page.click('#undo');
+    await idle(page);
+    assert.ok(sameBytes(await meshText(view), cut.obj), 'undo gives back the cut');
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('the current object and the "current object only" option change what is cut', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const names = await page.locator('#current option').allTextContents();
+    assert.deepEqual(names, ['Panel', 'Ring', 'Wire', 'Cover (hidden)']);
+    await page.selectOption('#current', '1');
+    await idle(page);
+    await page.check('#current-only');
+    await idle(page);
+    assert.deepEqual(await page.evaluate(() => [window.kerfmark.status.current_object, window.kerfmark.status.current_only]), [1, true]);
+    // From the panel's vertex nothing is picked: the knife keeps to the ring.
+    const panel = await vertexPixel(view, page, 0, 7);
+    await gesture(page, panel, [945, 250]);
+    assert.equal(await page.evaluate(() => window.kerfmark.status.missed), true);
+    const from = await vertexPixel(view, page, 1, 0);
+    const to = [from[0] + 300, from[1] + 40];
+    await gesture(page, from, to);
+    const expected = cliCut(['--current', 'Ring', '--current-only', '--from-vertex', 'Ring:0', '--to', to.join(',')]);
+    await assertSameWords(page, expected);
+    assert.ok(sameBytes(await meshText(view), expected.obj));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('the file marker: unsaved after an edit, saved after Save, unsaved again after the next edit', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const unsaved = () => page.locator('#unsaved').isVisible();
+    assert.equal(await unsaved(), false);
+    await gesture(page, await vertexPixel(view, page, 0, 7), [945, 250]);
+    assert.equal(await unsaved(), true);
+    await save(page, view);
+    assert.equal(await unsaved(), false);
+    assert.match(await page.locator('#status').textContent(), /saved /);
+    await page.click('#undo');
+    await idle(page);
+    assert.equal(await unsaved(), true);
+    assert.doesNotMatch(await page.locator('#status').textContent(), /saved /);
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('a joined view cuts as kerfmark cut --view front-right-top', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    await page.selectOption('#joined', 'front-right-top');
+    await idle(page);
+    assert.equal(await page.evaluate(() => window.kerfmark.state.camera.view), 'front-right-top');
+    const from = await vertexPixel(view, page, 0, 7);
+    const to = [from[0] + 400, from[1] - 60];
+    await gesture(page, from, to);
+    const expected = cliCut(['--view', 'front-right-top', '--from-vertex', 'Panel:7', '--to', to.join(',')]);
+    assert.ok(sameBytes(await meshText(view), expected.obj));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('zoomed out all the way and panned far, the camera stays finite and frames back', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    for (let i = 0; i < 40; ++i) {
+      await page.evaluate(() => fetch('/api/camera', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ client: window.kerfmark.client, op: 'zoom', steps: -100 }) }));
+    }
+    for (let i = 0; i < 40; ++i) {
+      await page.evaluate(() => fetch('/api/camera', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ client: window.kerfmark.client, op: 'pan', dx: 1e5, dy: -1e5 }) }));
+    }
+    await page.keyboard.press('a');
+    await idle(page);
+    const matrix = await page.evaluate(() => window.kerfmark.state.camera.matrix);
+    assert.ok(matrix.every(Number.isFinite) && matrix.some((v) => v !== 0), `matrix ${matrix}`);
+    await gesture(page, await vertexPixel(view, page, 0, 7), [945, 250]);
+    assert.ok(sameBytes(await meshText(view), cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']).obj));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('a lost graphics context is said and the view comes back when it is restored', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const [x, y] = await vertexPixel(view, page, 0, 0);
+    const before = await pixelOfCanvas(page, '#mesh', x + 5, y - 5);
+    await page.evaluate(() => {
+      window.lose = document.getElementById('mesh').getContext('webgl').getExtension('WEBGL_lose_context');
+      window.lose.loseContext();
+    });
+    await page.waitForFunction(() => /graphics context was lost/.test(document.getElementById('status').textContent));
+    await page.evaluate(() => window.lose.restoreContext());
+    await page.waitForFunction(() => !/graphics context was lost/.test(document.getElementById('status').textContent));
+    await idle(page);
+    assert.deepEqual(await pixelOfCanvas(page, '#mesh', x + 5, y - 5), before);
   } finally {
     await page.close();
     await view.stop();

@@ -1,34 +1,42 @@
 // The view page: draws the host's scene and sends the pointer to the host as mouse events. It
-// has no knife logic: what the knife does and what it draws come from the plug-in.
+// has no knife logic: what the knife does and what it draws come from the plug-in. Each tab has
+// its own view (camera, projection, size) on the server, named by its client id.
 'use strict';
 
 const kHost = { left: 0x01, right: 0x02, shift: 0x04, ctrl: 0x08, middle: 0x10, alt: 0x20 };
-const kEdgeColor = [0.07, 0.07, 0.09];
+const kSearch = new URLSearchParams(location.search);
 
 const page = {
   client: (crypto.randomUUID ? crypto.randomUUID() : String(Math.random()).slice(2)),
   sequence: 0,
-  state: null,
-  revision: -1,
-  objects: [],
-  guides: [],
-  timings: [],       // {kind, ms}: from the event to the frame that shows its answer
-  frames: 0,
-  gesture: false,    // the left button is down over the view
+  state: null,       // this tab's camera, the objects and the file name, as last answered
+  status: null,
+  guides: [],        // the plug-in's drawing objects, in this tab's host pixels
+  snapTarget: null,  // [x, y]: the vertex a snapped release ends on
+  note: '',          // what the page says of the last gesture besides the host's summary
+  timings: [],       // {kind, ms, ...}: from the event to the frame that shows its answer
+  gesture: false,    // the left button went down over the view and the host has its press
   camera: null,      // {op, x, y} while the middle button drags
+  modifiers: 0,      // the host's shift and snap bits as last seen
+  resizeWaiting: false,
 };
-window.kerfmark = page;
+// The test hook: the page's state and an idle test, only for a page opened with ?test.
+if (kSearch.has('test')) {
+  window.kerfmark = page;
+  window.kerfmarkIdle = () => !busy && queue.length === 0;
+}
 
 const meshCanvas = document.getElementById('mesh');
 const guideCanvas = document.getElementById('guides');
-const gl = meshCanvas.getContext('webgl', { antialias: false, preserveDrawingBuffer: true });
 const overlay = guideCanvas.getContext('2d');
+const $ = (id) => document.getElementById(id);
 
 // ---- Requests ------------------------------------------------------------------------------
 
-async function post(path, body) {
+async function post(path, body = {}) {
   const response = await fetch(path, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+    method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(Object.assign({ client: page.client }, body)),
   });
   const answer = await response.json();
   if (!response.ok) throw Object.assign(new Error(answer.error || response.statusText), { answer });
@@ -60,16 +68,15 @@ async function pump() {
   }
   busy = false;
 }
+const run = (job) => enqueue({ merge: null, run: job });
 
 function sendEvent(kind, x, y, buttons, started) {
   enqueue({
     merge: kind === 'move' || kind === 'drag' ? kind + buttons : null,
     run: async () => {
       const sent = performance.now();
-      const answer = await post('/api/event',
-        { kind, x, y, buttons, client: page.client, seq: ++page.sequence });
-      page.guides = answer.guides;
-      await afterAnswer(answer.status, kind, started, answer.host_ms, answer.patch, sent - started);
+      const answer = await post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
+      await afterAnswer(answer, kind, started, sent - started);
     },
   });
 }
@@ -82,45 +89,40 @@ function afterPaint(callback) {
   paintChannel.port2.postMessage(0);
 }
 
-async function afterAnswer(status, kind, started, hostMs, patch, queuedMs) {
-  let cut = false;
+// Takes an answer's guides, status and mesh change in, draws, and times it to the painted frame.
+async function afterAnswer(answer, kind, started, queuedMs = 0) {
+  const status = answer.status;
   const answered = performance.now();
-  if (patch && status.revision === page.revision + 1) {
-    const bytes = Uint8Array.from(atob(patch), (c) => c.charCodeAt(0));
-    updateMesh(bytes.buffer);
+  page.guides = answer.guides || page.guides;
+  page.snapTarget = answer.snap_target || null;
+  let cut = false;
+  if (answer.patch && status.revision === meshView.revision + 1) {
+    const changes = updateMesh(Uint8Array.from(atob(answer.patch), (c) => c.charCodeAt(0)).buffer);
+    markChanges(changes);
     cut = true;
-  } else if (status.revision !== page.revision) {
+  } else if (status.revision !== meshView.revision) {
     await loadMesh();
+    clearMarks();
     cut = true;
   }
   const loaded = performance.now();
+  if (kind === 'press') page.note = status.missed ? 'no vertex within 10 px of the press: nothing to cut' : '';
   showStatus(status);
   drawGuides();
-  if (cut) drawMesh();
+  if (cut) drawMesh(meshCanvas, page.state.camera);
   const drawn = performance.now();
   // Painted: the frame that shows the change has run its rendering steps once a task queued
   // from its animation-frame callback runs.
   requestAnimationFrame(() => afterPaint(() => {
-    page.frames += 1;
-    page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started, host_ms: hostMs,
+    page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started, host_ms: answer.host_ms,
       queued_ms: queuedMs, answer_ms: answered - started, mesh_ms: loaded - answered, draw_ms: drawn - loaded });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
   }));
 }
 
 async function loadMesh() {
-  const response = await fetch('/api/mesh?since=' + page.revision);
+  const response = await fetch('/api/mesh?since=' + meshView.revision);
   updateMesh(await response.arrayBuffer());
-}
-
-function updateMesh(buffer) {
-  const { isChange, changes } = applyMesh(buffer);
-  if (!isChange || !updateBuffers(changes)) buildBuffers();
-}
-
-async function loadState() {
-  page.state = await (await fetch('/api/state')).json();
-  page.guides = page.state.guides;
 }
 
 async function cameraOp(body) {
@@ -129,325 +131,44 @@ async function cameraOp(body) {
   page.guides = state.guides;
   layout();
   showStatus(state.status);
-  drawMesh();
+  drawMesh(meshCanvas, page.state.camera);
   drawGuides();
 }
 
-// ---- The mesh, kept as the host's slots ------------------------------------------------------
-
-function grow(array, needed) {
-  if (array.length >= needed) return array;
-  const bigger = new array.constructor(Math.max(needed, array.length * 2, 64));
-  bigger.set(array);
-  return bigger;
+async function command(path, body) {
+  const answer = await post(path, body);
+  if (path === '/api/undo' || path === '/api/redo') clearMarks();
+  page.note = '';
+  await afterAnswer(answer, path, performance.now());
+  drawMesh(meshCanvas, page.state.camera);
 }
 
-function applyMesh(buffer) {
-  const words = new Uint32Array(buffer);
-  const floats = new Float32Array(buffer);
-  let at = 0;
-  const word = () => words[at++];
-  if (word() !== 0x31504D4B) throw new Error('not a mesh answer');
-  const kind = word();
-  page.revision = word();
-  const objectCount = word();
-  const patches = word();
-  const changes = [];
-  page.objects.length = objectCount;
-  for (let p = 0; p < patches; ++p) {
-    const index = word();
-    const flags = word();
-    let o = page.objects[index];
-    if (!o || (flags & 2)) {
-      o = page.objects[index] = { positions: new Float32Array(0), vertexCount: 0, counts: new Int32Array(0),
-        starts: new Uint32Array(0), slotCount: 0, corners: new Uint32Array(0), colors: new Uint32Array(0),
-        cornerCount: 0 };
-    }
-    o.visible = (flags & 1) !== 0;
-    const vertexFrom = word();
-    const newVertices = word();
-    o.positions = grow(o.positions, (vertexFrom + newVertices) * 3);
-    o.positions.set(floats.subarray(at, at + newVertices * 3), vertexFrom * 3);
-    at += newVertices * 3;
-    o.vertexCount = vertexFrom + newVertices;
-    const removed = word();
-    const change = { object: index, fresh: (flags & 2) !== 0, removed: [], slotFrom: 0, slotTo: 0 };
-    for (let r = 0; r < removed; ++r) {
-      const slot = word();
-      change.removed.push([slot, o.counts[slot]]);
-      o.counts[slot] = 0;
-    }
-    const slotFrom = word();
-    const newSlots = word();
-    o.counts = grow(o.counts, slotFrom + newSlots);
-    o.starts = grow(o.starts, slotFrom + newSlots);
-    const cornerCount = words[at + newSlots];
-    o.corners = grow(o.corners, o.cornerCount + cornerCount);
-    o.colors = grow(o.colors, o.cornerCount + cornerCount);
-    let corner = o.cornerCount;
-    for (let s = 0; s < newSlots; ++s) {
-      const count = word();
-      o.counts[slotFrom + s] = count;
-      o.starts[slotFrom + s] = corner;
-      corner += count;
-    }
-    o.slotCount = slotFrom + newSlots;
-    change.slotFrom = slotFrom;
-    change.slotTo = slotFrom + newSlots;
-    changes.push(change);
-    at += 1;
-    o.corners.set(words.subarray(at, at + cornerCount), o.cornerCount);
-    at += cornerCount;
-    o.colors.set(words.subarray(at, at + cornerCount), o.cornerCount);
-    at += cornerCount;
-    o.cornerCount += cornerCount;
-  }
-  return { isChange: kind === 1 && objectCount === page.objects.length, changes };
+// ---- The plug-in's guides, where the host projects them --------------------------------------
+
+function cssColor(c) {
+  return `rgb(${Math.round(c[0] * 255)}, ${Math.round(c[1] * 255)}, ${Math.round(c[2] * 255)})`;
 }
 
-// ---- Drawing ---------------------------------------------------------------------------------
-
-const buffers = { faces: gl.createBuffer(), faceColors: gl.createBuffer(), edges: gl.createBuffer(),
-  points: gl.createBuffer(), faceCount: 0, edgeCount: 0, pointCount: 0 };
-
-function buildBuffers() {
-  let triangles = 0, edges = 0, points = 0;
-  for (const o of page.objects) {
-    if (!o || !o.visible) continue;
-    for (let s = 0; s < o.slotCount; ++s) {
-      const n = o.counts[s];
-      if (n >= 3) triangles += n - 2;
-      if (n >= 2) edges += n === 2 ? 1 : n;
-      if (n === 1) points += 1;
-    }
-  }
-  // Room to grow: a cut's new faces go on the end with small uploads.
-  const room = (n) => Math.ceil(n * 1.25) + 4096;
-  const facePos = new Float32Array(room(triangles) * 9);
-  const faceCol = new Uint32Array(room(triangles) * 3);
-  const edgePos = new Float32Array(room(edges) * 6);
-  const pointPos = new Float32Array(room(points) * 3);
-  // Tight loops, no allocation per face: this runs over every face after each load.
-  let t = 0, e = 0, q = 0;
-  for (const o of page.objects) {
-    if (!o || !o.visible) continue;
-    const P = o.positions, C = o.corners, K = o.colors, counts = o.counts, starts = o.starts;
-    o.drawn = new Int32Array(o.counts.length * 2);  // per slot: first triangle or point, first edge
-    for (let s = 0; s < o.slotCount; ++s) {
-      const n = counts[s];
-      o.drawn[s * 2] = n === 1 ? q : t;
-      o.drawn[s * 2 + 1] = e;
-      if (n === 0) continue;
-      const first = starts[s];
-      if (n === 1) {
-        const v = C[first] * 3;
-        pointPos[q * 3] = P[v]; pointPos[q * 3 + 1] = P[v + 1]; pointPos[q * 3 + 2] = P[v + 2];
-        ++q;
-        continue;
-      }
-      const v0 = C[first] * 3;
-      for (let i = 2; i < n; ++i) {
-        const v1 = C[first + i - 1] * 3, v2 = C[first + i] * 3, at = t * 9;
-        facePos[at] = P[v0]; facePos[at + 1] = P[v0 + 1]; facePos[at + 2] = P[v0 + 2];
-        facePos[at + 3] = P[v1]; facePos[at + 4] = P[v1 + 1]; facePos[at + 5] = P[v1 + 2];
-        facePos[at + 6] = P[v2]; facePos[at + 7] = P[v2 + 1]; facePos[at + 8] = P[v2 + 2];
-        faceCol[t * 3] = K[first]; faceCol[t * 3 + 1] = K[first + i - 1]; faceCol[t * 3 + 2] = K[first + i];
-        ++t;
-      }
-      const sides = n === 2 ? 1 : n;
-      for (let i = 0; i < sides; ++i) {
-        const a = C[first + i] * 3, b = C[first + (i + 1 === n ? 0 : i + 1)] * 3, at = e * 6;
-        edgePos[at] = P[a]; edgePos[at + 1] = P[a + 1]; edgePos[at + 2] = P[a + 2];
-        edgePos[at + 3] = P[b]; edgePos[at + 4] = P[b + 1]; edgePos[at + 5] = P[b + 2];
-        ++e;
-      }
-    }
-  }
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.faces);
-  gl.bufferData(gl.ARRAY_BUFFER, facePos, gl.STATIC_DRAW);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.faceColors);
-  gl.bufferData(gl.ARRAY_BUFFER, new Uint8Array(faceCol.buffer), gl.STATIC_DRAW);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.edges);
-  gl.bufferData(gl.ARRAY_BUFFER, edgePos, gl.STATIC_DRAW);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.points);
-  gl.bufferData(gl.ARRAY_BUFFER, pointPos, gl.STATIC_DRAW);
-  buffers.faceCount = t * 3;
-  buffers.edgeCount = e * 2;
-  buffers.pointCount = q;
-  Object.assign(buffers, { facePos, faceCol, edgePos, pointPos, t, e, q });
-}
-
-// A cut's change: emptied slots are blanked (NaN positions draw nothing) and new slots go on the
-// end, each with one small upload. False when the room is used up: then everything is rebuilt.
-function updateBuffers(changes) {
-  const b = buffers;
-  // Blanked spans are marked in the arrays and uploaded once per buffer, as one range.
-  const dirty = new Map();
-  const blank = (buffer, array, from, floats) => {
-    array.fill(NaN, from, from + floats);
-    const span = dirty.get(buffer) || { array, low: Infinity, high: -Infinity };
-    span.low = Math.min(span.low, from);
-    span.high = Math.max(span.high, from + floats);
-    dirty.set(buffer, span);
-  };
-  let t = b.t, e = b.e, q = b.q;
-  for (const c of changes) {
-    const o = page.objects[c.object];
-    if (c.fresh || !o.drawn || !o.visible) return false;
-    for (const [slot, n] of c.removed) {
-      if (n === 1) blank(b.points, b.pointPos, o.drawn[slot * 2] * 3, 3);
-      if (n >= 3) blank(b.faces, b.facePos, o.drawn[slot * 2] * 9, (n - 2) * 9);
-      if (n >= 2) blank(b.edges, b.edgePos, o.drawn[slot * 2 + 1] * 6, (n === 2 ? 1 : n) * 6);
-    }
-    let triangles = 0, edges = 0, points = 0;
-    for (let s = c.slotFrom; s < c.slotTo; ++s) {
-      const n = o.counts[s];
-      if (n >= 3) triangles += n - 2;
-      if (n >= 2) edges += n === 2 ? 1 : n;
-      if (n === 1) points += 1;
-    }
-    if ((t + triangles) * 9 > b.facePos.length || (e + edges) * 6 > b.edgePos.length ||
-        (q + points) * 3 > b.pointPos.length) return false;
-    if (o.drawn.length < o.slotCount * 2) {
-      const grown = new Int32Array(o.counts.length * 2);
-      grown.set(o.drawn);
-      o.drawn = grown;
-    }
-    const t0 = t, e0 = e, q0 = q;
-    const P = o.positions, C = o.corners, K = o.colors;
-    for (let s = c.slotFrom; s < c.slotTo; ++s) {
-      const n = o.counts[s], first = o.starts[s];
-      o.drawn[s * 2] = n === 1 ? q : t;
-      o.drawn[s * 2 + 1] = e;
-      if (n === 1) { b.pointPos.set(P.subarray(C[first] * 3, C[first] * 3 + 3), q * 3); ++q; continue; }
-      for (let i = 2; i < n; ++i) {
-        for (const [k, corner] of [[0, first], [1, first + i - 1], [2, first + i]]) {
-          b.facePos.set(P.subarray(C[corner] * 3, C[corner] * 3 + 3), t * 9 + k * 3);
-          b.faceCol[t * 3 + k] = K[corner];
-        }
-        ++t;
-      }
-      if (n >= 2) {
-        for (let i = 0; i < (n === 2 ? 1 : n); ++i) {
-          b.edgePos.set(P.subarray(C[first + i] * 3, C[first + i] * 3 + 3), e * 6);
-          b.edgePos.set(P.subarray(C[first + (i + 1) % n] * 3, C[first + (i + 1) % n] * 3 + 3), e * 6 + 3);
-          ++e;
-        }
-      }
-    }
-    const upload = (buffer, array, from, to) => {
-      if (to <= from) return;
-      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-      gl.bufferSubData(gl.ARRAY_BUFFER, from * array.BYTES_PER_ELEMENT, array.subarray(from, to));
-    };
-    upload(b.faces, b.facePos, t0 * 9, t * 9);
-    upload(b.faceColors, new Uint8Array(b.faceCol.buffer), t0 * 12, t * 12);
-    upload(b.edges, b.edgePos, e0 * 6, e * 6);
-    upload(b.points, b.pointPos, q0 * 3, q * 3);
-  }
-  for (const [buffer, span] of dirty) {
-    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    gl.bufferSubData(gl.ARRAY_BUFFER, span.low * 4, span.array.subarray(span.low, span.high));
-  }
-  Object.assign(b, { t, e, q, faceCount: t * 3, edgeCount: e * 2, pointCount: q });
-  return true;
-}
-
-function compile(vertexSource, fragmentSource) {
-  const program = gl.createProgram();
-  for (const [type, source] of [[gl.VERTEX_SHADER, vertexSource], [gl.FRAGMENT_SHADER, fragmentSource]]) {
-    const shader = gl.createShader(type);
-    gl.shaderSource(shader, source);
-    gl.compileShader(shader);
-    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(shader));
-    gl.attachShader(program, shader);
-  }
-  gl.linkProgram(program);
-  return program;
-}
-
-// Back faces (those the host does not count as visible, so the knife does not cut them) are
-// dark red and hatched.
-const faceProgram = compile(`
-  attribute vec3 position; attribute vec4 color; uniform mat4 clip; varying vec4 v_color;
-  void main() { gl_Position = clip * vec4(position, 1.0); v_color = color; }`, `
-  precision mediump float; varying vec4 v_color;
-  void main() {
-    vec3 c = v_color.rgb;
-    if (!gl_FrontFacing) {
-      float hatch = mod(floor((gl_FragCoord.x + gl_FragCoord.y) / 4.0), 2.0);
-      c = mix(vec3(0.30, 0.06, 0.08), c * 0.35, 0.35 + 0.25 * hatch);
-    }
-    gl_FragColor = vec4(c, 1.0);
-  }`);
-const lineProgram = compile(`
-  attribute vec3 position; uniform mat4 clip; uniform float size;
-  void main() { gl_Position = clip * vec4(position, 1.0); gl_PointSize = size; }`, `
-  precision mediump float; uniform vec3 color;
-  void main() { gl_FragColor = vec4(color, 1.0); }`);
-
-function drawMesh() {
-  if (!page.state) return;
-  const clip = new Float32Array(page.state.camera.matrix);
-  gl.viewport(0, 0, meshCanvas.width, meshCanvas.height);
-  gl.clearColor(0.16, 0.17, 0.19, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
-  gl.enable(gl.DEPTH_TEST);
-  gl.depthFunc(gl.LEQUAL);
-  // The faces the host counts as visible wind counter-clockwise once drawn.
-  gl.frontFace(gl.CCW);
-
-  gl.useProgram(faceProgram);
-  gl.uniformMatrix4fv(gl.getUniformLocation(faceProgram, 'clip'), false, clip);
-  gl.enable(gl.POLYGON_OFFSET_FILL);
-  gl.polygonOffset(1, 1);
-  const position = gl.getAttribLocation(faceProgram, 'position');
-  const color = gl.getAttribLocation(faceProgram, 'color');
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.faces);
-  gl.enableVertexAttribArray(position);
-  gl.vertexAttribPointer(position, 3, gl.FLOAT, false, 0, 0);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.faceColors);
-  gl.enableVertexAttribArray(color);
-  gl.vertexAttribPointer(color, 4, gl.UNSIGNED_BYTE, true, 0, 0);
-  gl.drawArrays(gl.TRIANGLES, 0, buffers.faceCount);
-  gl.disableVertexAttribArray(color);
-  gl.disable(gl.POLYGON_OFFSET_FILL);
-
-  gl.useProgram(lineProgram);
-  gl.uniformMatrix4fv(gl.getUniformLocation(lineProgram, 'clip'), false, clip);
-  gl.uniform3fv(gl.getUniformLocation(lineProgram, 'color'), kEdgeColor);
-  gl.uniform1f(gl.getUniformLocation(lineProgram, 'size'), 4);
-  const linePosition = gl.getAttribLocation(lineProgram, 'position');
-  gl.enableVertexAttribArray(linePosition);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.edges);
-  gl.vertexAttribPointer(linePosition, 3, gl.FLOAT, false, 0, 0);
-  gl.drawArrays(gl.LINES, 0, buffers.edgeCount);
-  gl.uniform3fv(gl.getUniformLocation(lineProgram, 'color'), [0.9, 0.9, 0.9]);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffers.points);
-  gl.vertexAttribPointer(linePosition, 3, gl.FLOAT, false, 0, 0);
-  gl.drawArrays(gl.POINTS, 0, buffers.pointCount);
-}
-
-// A world point to the host's screen pixel, through the same matrix the mesh is drawn with.
-function toPixel(p) {
-  const m = page.state.camera.matrix;
-  const x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
-  const y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
-  const w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
-  const { width, height } = page.state.camera;
-  return [((x / w) + 1) * width / 2, (1 - (y / w)) * height / 2];
-}
-
-// Exactly the drawing objects the plug-in made in its last draw: a one-point face is a point,
-// a two-point face a line, in the object's colour.
+// Exactly the drawing objects the plug-in made in its last draw, at the host's pixels: a
+// one-point face is a point, a two-point face a line, in the object's colour. The snap target
+// is the page's own mark, a ring, beneath them.
 function drawGuides() {
   overlay.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
   overlay.clearRect(0, 0, guideCanvas.width, guideCanvas.height);
-  if (!page.state) return;
+  if (page.snapTarget) {
+    const [x, y] = page.snapTarget;
+    for (const [color, width] of [['#000000', 4], ['#ff66ff', 2]]) {
+      overlay.strokeStyle = color;
+      overlay.lineWidth = width;
+      overlay.beginPath();
+      overlay.arc(x + 0.5, y + 0.5, 9, 0, 2 * Math.PI);
+      overlay.stroke();
+    }
+  }
   for (const guide of page.guides) {
-    const c = guide.color_enabled ? guide.color : [1, 1, 1];
-    const css = `rgb(${Math.round(c[0] * 255)}, ${Math.round(c[1] * 255)}, ${Math.round(c[2] * 255)})`;
-    const pixels = guide.points.map(toPixel);
+    const css = cssColor(guide.color_enabled ? guide.color : [1, 1, 1]);
+    // The middle of the host pixel's square.
+    const pixels = guide.pixels.map(([x, y]) => [x + 0.5, y + 0.5]);
     for (const face of guide.faces) {
       if (face.length === 1) {
         const [x, y] = pixels[face[0]];
@@ -475,36 +196,78 @@ function layout() {
     canvas.width = Math.round(width * devicePixelRatio);
     canvas.height = Math.round(height * devicePixelRatio);
   }
-  document.getElementById('projection').textContent =
-    page.state.camera.perspective ? 'Orthographic' : 'Perspective';
+  $('projection').textContent = page.state.camera.perspective ? 'Orthographic' : 'Perspective';
+  $('joined').value = page.state.camera.view;
+}
+
+function modifierText() {
+  const snap = page.modifiers & (kHost.right | kHost.alt), shift = page.modifiers & kHost.shift;
+  if (snap) return ' · snap: the release ends on the vertex under the pointer';
+  if (shift) return ' · shift: kept horizontal or vertical';
+  return '';
 }
 
 function showStatus(status, error) {
-  const line = document.getElementById('status');
   if (status) {
     page.status = status;
-    document.getElementById('undo').disabled = status.undo === 0;
-    document.getElementById('redo').disabled = status.redo === 0;
-    document.getElementById('save').disabled = !status.can_save;
+    $('undo').disabled = status.undo === 0;
+    $('redo').disabled = status.redo === 0;
+    $('save').disabled = !status.can_save;
+    $('weld').disabled = !status.weldable;
+    $('unsaved').hidden = !status.unsaved;
+    document.title = (status.unsaved ? '* ' : '') + 'Kerfmark view';
+    showObjects();
   }
   const s = page.status;
   if (!s) return;
-  line.textContent = `${s.vertices} vertices, ${s.faces} faces` +
-    (s.summary ? ` · last gesture: ${s.summary}` : '') +
-    ` · undo ${s.undo}, redo ${s.redo}` + (s.saved ? ` · ${s.saved}` : '') +
-    (error ? ` · ${error}` : '');
+  const gesture = page.note || (s.summary ? `last gesture: ${s.summary}` : '');
+  $('status').textContent = `${s.vertices} vertices, ${s.faces} faces` + (gesture ? ` · ${gesture}` : '') +
+    ` · undo ${s.undo}, redo ${s.redo}` + (s.saved ? ` · ${s.saved}` : '') + modifierText() +
+    (error ? ` · ${error}` : '') + (meshView.lost ? ' · the graphics context was lost: restoring the view…' : '');
   // The cut report, line for line as `kerfmark cut` prints it on standard error.
-  document.getElementById('report').textContent = s.report || '';
+  $('report').textContent = s.report || '';
   // What a press on the vertex under the pointer would pick, when it is not the one in view.
-  document.getElementById('hover').textContent = s.hover || '';
+  $('hover').textContent = s.hover || '';
+}
+
+// The object list: names, hidden ones marked, the current one chosen; and the host's option.
+function showObjects() {
+  const list = $('current');
+  const objects = (page.state && page.state.objects) || [];
+  if (list.options.length !== objects.length) {
+    list.replaceChildren(...objects.map((o, i) => {
+      const option = document.createElement('option');
+      option.value = String(i);
+      option.textContent = o.empty ? `(empty slot ${i})` : o.name + (o.visible ? '' : ' (hidden)');
+      option.disabled = !!o.empty;
+      return option;
+    }));
+  }
+  list.value = String(page.status.current_object);
+  $('current-only').checked = page.status.current_only;
 }
 
 function viewSize() {
-  const fixed = /^(\d+)x(\d+)$/.exec(new URLSearchParams(location.search).get('size') || '');
+  const fixed = /^(\d+)x(\d+)$/.exec(kSearch.get('size') || '');
   if (fixed) return [Number(fixed[1]), Number(fixed[2])];
-  const stage = document.getElementById('stage');
+  const stage = $('stage');
   return [Math.max(16, stage.clientWidth), Math.max(16, stage.clientHeight)];
 }
+
+// The host's view follows the space the page gives it, but never during a gesture: the gesture
+// is played in the view it began in, and the size follows after its release.
+function followSize() {
+  if (!page.state) return;
+  if (page.gesture) {
+    page.resizeWaiting = true;
+    return;
+  }
+  page.resizeWaiting = false;
+  const [width, height] = viewSize();
+  if (width === page.state.camera.width && height === page.state.camera.height) return;
+  run(() => cameraOp({ op: 'size', width, height }));
+}
+new ResizeObserver(() => followSize()).observe($('stage'));
 
 function hostButtons(e) {
   return (e.buttons & 1 ? kHost.left : 0) | (e.buttons & 2 ? kHost.right : 0) |
@@ -512,62 +275,110 @@ function hostButtons(e) {
     (e.ctrlKey ? kHost.ctrl : 0) | (e.altKey ? kHost.alt : 0);
 }
 
+function noteModifiers(buttons) {
+  const bits = buttons & (kHost.shift | kHost.right | kHost.alt);
+  if (bits === page.modifiers) return;
+  page.modifiers = bits;
+  showStatus();
+}
+
 // The pointer's pixel: the one whose square it is over, as the host reports mouse positions.
 function pixelOf(e) { return [Math.floor(e.offsetX), Math.floor(e.offsetY)]; }
 
-guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
-guideCanvas.addEventListener('pointerdown', (e) => {
+function endGesture(x, y, buttons, started) {
+  page.gesture = false;
+  sendEvent('release', x, y, buttons, started);
+  if (page.resizeWaiting) followSize();
+}
+
+function onPointerDown(e) {
   const started = e.timeStamp;
   const [x, y] = pixelOf(e);
-  if (e.button === 0 && !page.camera) {
+  if (page.gesture) {
+    // Another button during the knife's gesture (the right button snaps): the gesture goes on
+    // until the left button comes up. Chromium sends this for a second button only sometimes.
+    sendEvent('drag', x, y, hostButtons(e), started);
+  } else if (e.button === 0 && !page.camera) {
     guideCanvas.setPointerCapture(e.pointerId);
     page.gesture = true;
+    page.note = '';
+    clearMarks();
+    drawMesh(meshCanvas, page.state.camera);
     sendEvent('press', x, y, hostButtons(e), started);
-  } else if (e.button === 1 && !page.gesture) {
+  } else if (e.button === 1) {
     e.preventDefault();
     guideCanvas.setPointerCapture(e.pointerId);
     page.camera = { op: e.shiftKey ? 'pan' : 'orbit', x: e.clientX, y: e.clientY };
   }
-});
-guideCanvas.addEventListener('pointermove', (e) => {
+}
+
+function onPointerMove(e) {
   const started = e.timeStamp;
+  noteModifiers(hostButtons(e));
   if (page.camera) {
     const dx = e.clientX - page.camera.x, dy = e.clientY - page.camera.y;
     page.camera.x = e.clientX;
     page.camera.y = e.clientY;
-    enqueue({ merge: null, run: () => cameraOp({ op: page.camera ? page.camera.op : 'orbit', dx, dy }) });
+    const op = page.camera.op;
+    run(() => cameraOp({ op, dx, dy }));
     return;
   }
   const [x, y] = pixelOf(e);
   if (page.gesture && !(e.buttons & 1)) {
     // The left button came up while another is still held: a chorded move, not a pointerup.
-    page.gesture = false;
-    sendEvent('release', x, y, hostButtons(e), started);
+    endGesture(x, y, hostButtons(e), started);
     return;
   }
   sendEvent(page.gesture ? 'drag' : 'move', x, y, hostButtons(e), started);
-});
-guideCanvas.addEventListener('pointerup', (e) => {
+}
+
+function onPointerUp(e) {
   const started = e.timeStamp;
-  if (page.gesture) {
-    page.gesture = false;
-    const [x, y] = pixelOf(e);
-    sendEvent('release', x, y, hostButtons(e), started);
+  const [x, y] = pixelOf(e);
+  if (page.gesture && !(e.buttons & 1)) {
+    endGesture(x, y, hostButtons(e), started);
+  } else if (page.gesture) {
+    // Another button came up while the left is held: the gesture goes on.
+    sendEvent('drag', x, y, hostButtons(e), started);
   } else if (e.button === 1) {
     page.camera = null;
   }
-});
-guideCanvas.addEventListener('lostpointercapture', () => {
-  if (page.gesture) {
-    page.gesture = false;
-    enqueue({ merge: null, run: async () => { page.guides = (await post('/api/leave', { client: page.client })).guides; drawGuides(); } });
+}
+
+// The tool is given up, as for a closed tab: the host forgets the gesture.
+function giveUp(note) {
+  page.gesture = false;
+  page.snapTarget = null;
+  run(async () => {
+    const answer = await post('/api/leave');
+    page.guides = answer.guides;
+    page.note = answer.cancelled ? note : page.note;
+    showStatus(answer.status);
+    drawGuides();
+  });
+  if (page.resizeWaiting) followSize();
+}
+
+guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
+guideCanvas.addEventListener('pointerdown', onPointerDown);
+guideCanvas.addEventListener('pointermove', onPointerMove);
+guideCanvas.addEventListener('pointerup', onPointerUp);
+guideCanvas.addEventListener('lostpointercapture', (e) => {
+  // A capture lost with the left button still down (another button's press can do that) is
+  // taken back; only a capture lost for good gives the gesture up.
+  if (page.gesture && (e.buttons & 1)) {
+    try {
+      guideCanvas.setPointerCapture(e.pointerId);
+      return;
+    } catch (error) { /* the pointer is gone */ }
   }
+  if (page.gesture) giveUp('gesture given up: the view lost the pointer');
   page.camera = null;
 });
 guideCanvas.addEventListener('wheel', (e) => {
   e.preventDefault();
   if (page.gesture) return;
-  enqueue({ merge: null, run: () => cameraOp({ op: 'zoom', steps: -Math.sign(e.deltaY) }) });
+  run(() => cameraOp({ op: 'zoom', steps: -Math.sign(e.deltaY) }));
 }, { passive: false });
 // A tab that goes away mid-gesture gives it back, so the next gesture anywhere works.
 addEventListener('pagehide', () => {
@@ -575,48 +386,100 @@ addEventListener('pagehide', () => {
     body: JSON.stringify({ client: page.client }) });
 });
 
-async function command(path) {
-  const answer = await post(path, {});
-  if (answer.guides) page.guides = answer.guides;
-  await afterAnswer(answer.status, path, performance.now());
+// ---- Buttons and keys --------------------------------------------------------------------------
+
+// The command line's joined views: two or three of the six directions, no opposite pair.
+function joinedViews() {
+  const pairs = [['front', 'back'], ['right', 'left'], ['top', 'bottom']];
+  const names = [];
+  for (const a of pairs[0]) {
+    for (const b of pairs[1]) {
+      names.push(`${a}-${b}`);
+      for (const c of pairs[2]) names.push(`${a}-${b}-${c}`);
+    }
+    for (const c of pairs[2]) names.push(`${a}-${c}`);
+  }
+  for (const b of pairs[1]) for (const c of pairs[2]) names.push(`${b}-${c}`);
+  return names;
 }
-const run = (job) => enqueue({ merge: null, run: job });
-for (const button of document.querySelectorAll('[data-view]')) {
-  button.addEventListener('click', () => run(() => cameraOp({ op: 'view', name: button.dataset.view })));
+
+function setView(name) { run(() => cameraOp({ op: 'view', name })); }
+function toggleProjection() { run(() => cameraOp({ op: 'projection', perspective: !page.state.camera.perspective })); }
+function toggleWireframe() {
+  meshView.wireframe = !meshView.wireframe;
+  $('wireframe').textContent = meshView.wireframe ? 'Solid' : 'Wireframe';
+  drawMesh(meshCanvas, page.state.camera);
 }
-document.getElementById('projection').addEventListener('click',
-  () => run(() => cameraOp({ op: 'projection', perspective: !page.state.camera.perspective })));
-document.getElementById('frame').addEventListener('click', () => run(() => cameraOp({ op: 'frame' })));
-document.getElementById('undo').addEventListener('click', () => run(() => command('/api/undo')));
-document.getElementById('redo').addEventListener('click', () => run(() => command('/api/redo')));
-document.getElementById('save').addEventListener('click', () => run(() => command('/api/save')));
+
+function bindControls() {
+  for (const button of document.querySelectorAll('[data-view]')) {
+    button.addEventListener('click', () => setView(button.dataset.view));
+  }
+  const joined = $('joined');
+  for (const name of joinedViews()) joined.add(new Option(name, name));
+  joined.addEventListener('change', () => { if (joined.value) setView(joined.value); });
+  $('projection').addEventListener('click', toggleProjection);
+  $('wireframe').addEventListener('click', toggleWireframe);
+  $('frame').addEventListener('click', () => run(() => cameraOp({ op: 'frame' })));
+  $('undo').addEventListener('click', () => run(() => command('/api/undo')));
+  $('redo').addEventListener('click', () => run(() => command('/api/redo')));
+  $('weld').addEventListener('click', () => run(() => command('/api/weld')));
+  $('save').addEventListener('click', () => run(() => command('/api/save')));
+  $('current').addEventListener('change', () =>
+    run(() => command('/api/objects', { current: Number($('current').value) })));
+  $('current-only').addEventListener('change', () =>
+    run(() => command('/api/objects', { current_only: $('current-only').checked })));
+}
 
 const kViewKeys = { f: 'front', b: 'back', l: 'left', r: 'right', t: 'top', u: 'bottom' };
-addEventListener('keydown', (e) => {
+function onKey(e) {
   const key = e.key.toLowerCase();
-  if (e.ctrlKey && key === 'z') run(() => command(e.shiftKey ? '/api/redo' : '/api/undo'));
+  if (e.target instanceof HTMLSelectElement || e.target instanceof HTMLInputElement) return;
+  if (key === 'escape' && page.gesture) giveUp('gesture cancelled (Esc): nothing cut');
+  else if (e.ctrlKey && key === 'z') run(() => command(e.shiftKey ? '/api/redo' : '/api/undo'));
   else if (e.ctrlKey && key === 'y') run(() => command('/api/redo'));
   else if (e.ctrlKey && key === 's') run(() => command('/api/save'));
   else if (e.ctrlKey || e.altKey || e.metaKey) return;
-  else if (kViewKeys[key]) run(() => cameraOp({ op: 'view', name: kViewKeys[key] }));
-  else if (key === 'p') run(() => cameraOp({ op: 'projection', perspective: !page.state.camera.perspective }));
+  else if (kViewKeys[key]) setView(kViewKeys[key]);
+  else if (key === 'p') toggleProjection();
+  else if (key === 'w') toggleWireframe();
   else if (key === 'a' || key === 'home') run(() => cameraOp({ op: 'frame' }));
-  else if (key === 'd') document.getElementById('download').click();
+  else if (key === 'd') $('download').click();
   else return;
   e.preventDefault();
+}
+addEventListener('keydown', (e) => {
+  noteModifiers((page.modifiers & ~(kHost.shift | kHost.alt)) | (e.shiftKey ? kHost.shift : 0) | (e.altKey ? kHost.alt : 0));
+  onKey(e);
+});
+addEventListener('keyup', (e) => {
+  noteModifiers((page.modifiers & ~(kHost.shift | kHost.alt)) | (e.shiftKey ? kHost.shift : 0) | (e.altKey ? kHost.alt : 0));
+});
+
+// ---- A lost graphics context -------------------------------------------------------------------
+
+meshCanvas.addEventListener('webglcontextlost', (e) => {
+  e.preventDefault();  // asks for it back
+  meshView.lost = true;
+  showStatus();
+});
+meshCanvas.addEventListener('webglcontextrestored', () => {
+  meshView.lost = false;
+  initGl(meshCanvas);
+  drawMesh(meshCanvas, page.state.camera);
+  showStatus();
 });
 
 // ---- Start -----------------------------------------------------------------------------------
 
 page.ready = (async () => {
+  if (!initGl(meshCanvas)) showStatus(null, 'this browser cannot draw WebGL');
+  bindControls();
   const [width, height] = viewSize();
   await cameraOp({ op: 'size', width, height, frame: true });
   await loadMesh();
   showStatus(page.state.status);
-  drawMesh();
+  drawMesh(meshCanvas, page.state.camera);
   drawGuides();
-  document.getElementById('download').download = page.state.file;
+  $('download').download = page.state.file;
 })();
-
-// For tests: true when every queued request has been answered and drawn.
-window.kerfmarkIdle = () => !busy && queue.length === 0;

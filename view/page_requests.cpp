@@ -1,0 +1,137 @@
+#include "view/page_requests.h"
+
+#include <cmath>
+
+namespace {
+
+using nlohmann::json;
+
+// Pixel moves and zoom steps beyond these are no gesture a page sends.
+constexpr double kMaxMovePixels = 1e5;
+constexpr double kMaxZoomSteps = 100;
+constexpr int32_t kMinViewPixels = 16, kMaxViewPixels = 8192;
+
+bool Number(const json& body, const char* key, double low, double high, double& out) {
+  if (!body.contains(key) || !body[key].is_number()) return false;
+  out = body[key].get<double>();
+  return std::isfinite(out) && out >= low && out <= high;
+}
+
+struct OpName {
+  const char* name;
+  CameraOp op;
+};
+constexpr OpName kOps[] = {
+    {"orbit", CameraOp::kOrbit},
+    {"pan", CameraOp::kPan},
+    {"zoom", CameraOp::kZoom},
+    {"view", CameraOp::kView},
+    {"projection", CameraOp::kProjection},
+    {"frame", CameraOp::kFrame},
+    {"size", CameraOp::kSize},
+};
+
+bool ReadOp(const json& body, CameraOp& op) {
+  if (!body.contains("op") || !body["op"].is_string()) return false;
+  const std::string name = body["op"].get<std::string>();
+  for (const OpName& known : kOps) {
+    if (name == known.name) {
+      op = known.op;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The fields of each operation; false with why set when one is missing or out of range.
+bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
+  double a = 0.0, b = 0.0;
+  switch (request.op) {
+    case CameraOp::kOrbit:
+    case CameraOp::kPan:
+      why = "dx and dy are needed";
+      if (!Number(body, "dx", -kMaxMovePixels, kMaxMovePixels, a) ||
+          !Number(body, "dy", -kMaxMovePixels, kMaxMovePixels, b)) {
+        return false;
+      }
+      request.dx = static_cast<float>(a);
+      request.dy = static_cast<float>(b);
+      return true;
+    case CameraOp::kZoom:
+      why = "steps is needed";
+      if (!Number(body, "steps", -kMaxZoomSteps, kMaxZoomSteps, a)) return false;
+      request.steps = static_cast<float>(a);
+      return true;
+    case CameraOp::kView:
+      why = "unknown view";
+      if (!body.contains("name") || !body["name"].is_string()) return false;
+      request.view_name = body["name"].get<std::string>();
+      return true;
+    case CameraOp::kProjection:
+      why = "perspective is needed";
+      if (!body.contains("perspective") || !body["perspective"].is_boolean()) return false;
+      request.perspective = body["perspective"].get<bool>();
+      return true;
+    case CameraOp::kFrame: return true;
+    case CameraOp::kSize:
+      why = "width and height 16..8192 are needed";
+      if (!Number(body, "width", kMinViewPixels, kMaxViewPixels, a) ||
+          !Number(body, "height", kMinViewPixels, kMaxViewPixels, b)) {
+        return false;
+      }
+      if (body.contains("frame") && !body["frame"].is_boolean()) {
+        why = "frame is true or false";
+        return false;
+      }
+      request.width = static_cast<int32_t>(a);
+      request.height = static_cast<int32_t>(b);
+      request.frame = body.value("frame", false);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadClient(const json& body, std::string& client) {
+  client.clear();
+  if (!body.contains("client")) return true;
+  if (!body["client"].is_string()) return false;
+  client = body["client"].get<std::string>();
+  return true;
+}
+
+bool ReadCameraRequest(const json& body, CameraRequest& request, std::string& why) {
+  if (!ReadClient(body, request.client)) {
+    why = "client is a string";
+    return false;
+  }
+  if (!ReadOp(body, request.op)) {
+    why = body.contains("op") ? "unknown camera operation" : "no camera operation";
+    return false;
+  }
+  return ReadOperands(body, request, why);
+}
+
+bool ReadObjectRequest(const json& body, ObjectRequest& request, std::string& why) {
+  if (!ReadClient(body, request.client)) {
+    why = "client is a string";
+    return false;
+  }
+  if (body.contains("current")) {
+    if (!body["current"].is_number_integer() || body["current"].get<int64_t>() < 0 ||
+        body["current"].get<int64_t>() > INT32_MAX) {
+      why = "current is an object index";
+      return false;
+    }
+    request.current = static_cast<int32_t>(body["current"].get<int64_t>());
+  }
+  if (body.contains("current_only")) {
+    if (!body["current_only"].is_boolean()) {
+      why = "current_only is true or false";
+      return false;
+    }
+    request.current_only = body["current_only"].get<bool>() ? 1 : 0;
+  }
+  return true;
+}

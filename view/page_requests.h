@@ -1,0 +1,34 @@
+// The page's camera and object requests, read from their JSON bodies into records before they
+// reach the session, as pointer events are.
+#pragma once
+
+#include <stdint.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+enum class CameraOp { kOrbit, kPan, kZoom, kView, kProjection, kFrame, kSize };
+
+struct CameraRequest {
+  std::string client;  // the tab whose view it is
+  CameraOp op = CameraOp::kFrame;
+  float dx = 0.0f, dy = 0.0f;     // orbit, pan: page pixels
+  float steps = 0.0f;             // zoom: positive is closer
+  std::string view_name;          // view: "front", "front-right-top", ...
+  bool perspective = false;       // projection
+  int32_t width = 0, height = 0;  // size: the tab's view in pixels
+  bool frame = false;             // size: frame the visible objects in the new size
+};
+
+// Which object is current and whether the knife keeps to it (the host's edit option).
+struct ObjectRequest {
+  std::string client;
+  int32_t current = -1;       // -1: unchanged
+  int32_t current_only = -1;  // -1: unchanged, else 0 or 1
+};
+
+// False, with why set, for a body that is no such request. A missing "client" is the empty id.
+bool ReadCameraRequest(const nlohmann::json& body, CameraRequest& request, std::string& why);
+bool ReadObjectRequest(const nlohmann::json& body, ObjectRequest& request, std::string& why);
+// The "client" of a command's body (undo, redo, save, weld): empty when absent.
+bool ReadClient(const nlohmann::json& body, std::string& client);
