@@ -15,8 +15,11 @@ using nlohmann::json;
 // With a charset the answer reads as UTF-8 text whatever the client guesses.
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
+// Object names are a file's bytes (a .mqo document's are often Shift-JIS): what is not UTF-8
+// goes out as U+FFFD rather than failing the whole answer.
 HttpAnswer JsonAnswer(int status, const json& body) {
-  return HttpAnswer{status, kJsonType, body.dump(), {}};
+  return HttpAnswer{
+      status, kJsonType, body.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 HttpAnswer JsonAnswer(const PageAnswer& answer) { return JsonAnswer(answer.status, answer.body); }
