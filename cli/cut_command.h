@@ -1,4 +1,6 @@
-// The program: parses the command line, cuts, writes, reports. Used by main and by tests.
+// `kerfmark cut`: reads its command line, cuts, writes, reports. It also answers what names no
+// subcommand (help, --version, mistakes), as its help is the program's. The program's table of
+// subcommands (program/main.cpp) and the tests call it.
 #pragma once
 
 #include <ostream>

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int32_t kMaxCorners = 255;  // as for OBJ files
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
 // A face chunk's faces, in the host's corner order, until they go to the object at once.
 struct FaceStage {
   std::vector<int32_t> point_counts, materials, corner_vertices;
@@ -46,7 +44,7 @@ struct FaceStage {
     corner_vertices.insert(corner_vertices.end(), vertices, vertices + k);
     for (int32_t c = 0; c < k; ++c) {
       corner_uvs.push_back(uvs != nullptr ? uvs[c] : Coord2{0.0f, 0.0f});
-      corner_colors.push_back(colors != nullptr ? colors[c] : kOpaqueWhite);
+      corner_colors.push_back(colors != nullptr ? colors[c] : kNoCornerColor);
     }
   }
   bool WriteInto(standin::Object& object) const {

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <utility>
 
+#include "cli/color_byte.h"
 #include "cli/float_text.h"
 #include "cli/mqo_reader.h"
 #include "cli/mqo_text.h"
 
 namespace {
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kPlainMaterialColor = 0xFFFFFFFFu;  // a material the document gives no colour
 
 void AppendFloat(std::string& out, float value) {
   char text[kFloatTextRoom];
@@ -44,7 +45,7 @@ void AppendFaceLine(std::string& out, const std::string& indent, const standin::
   for (int32_t c = 0; c < k; ++c) {
     const Coord2 at = object.corner_uvs[first + c];
     uv |= at.u != 0.0f || at.v != 0.0f;
-    colors |= object.corner_colors[first + c] != kOpaqueWhite;
+    colors |= object.corner_colors[first + c] != kNoCornerColor;
   }
   out += indent;
   out += std::to_string(k);
@@ -326,8 +327,8 @@ std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& m
       const std::string name = m < static_cast<int32_t>(materials.names.size())
                                    ? materials.names[m]
                                    : "material" + std::to_string(m);
-      const uint32_t color =
-          m < static_cast<int32_t>(material_colors.size()) ? material_colors[m] : kOpaqueWhite;
+      const uint32_t color = m < static_cast<int32_t>(material_colors.size()) ? material_colors[m]
+                                                                              : kPlainMaterialColor;
       out += "\t" + QuotedName(name, report) + " col(";
       for (int channel = 0; channel < 4; ++channel) {
         AppendFloat(out, static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);

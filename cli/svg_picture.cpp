@@ -20,7 +20,8 @@ constexpr int kLegend = 24;
 constexpr const char* kBackground = "#2b2e35";
 constexpr const char* kOutline = "#15171b";
 constexpr const char* kNewMark = "#ff3b6b";
-constexpr float kMergeBelow = 2.0f;        // faces no larger than this, in pixels, share cells
+constexpr float kMergeBelow = 2.0f;        // faces, lines and points no larger than this, in
+                                           // pixels, share cells
 constexpr int kCell = 2;                   // merged cells, pixels square
 constexpr float kOutlineFrom = 6.0f;       // smaller faces are not outlined: the fill shows
 constexpr float kCloseUpBelow = 6.0f;      // new faces smaller than this get a close-up
@@ -50,6 +51,32 @@ uint32_t Shaded(uint32_t rgb, float shade) {
     out = (out << 8) | std::min<uint32_t>(255, static_cast<uint32_t>(std::lround(channel * shade)));
   }
   return out;
+}
+
+// The colour the plug-in set on a drawing object, as the host shows it: white when it set none.
+std::string GuideColor(const GuideShape& guide) {
+  if (!guide.color_enabled) return "#ffffff";
+  return Hex((NearestColorByte(guide.color[0]) << 16) | (NearestColorByte(guide.color[1]) << 8) |
+             NearestColorByte(guide.color[2]));
+}
+
+// The first guide drawn as points only, or null.
+const GuideShape* PointGuide(const std::vector<GuideShape>& guides) {
+  for (const GuideShape& guide : guides) {
+    bool points = !guide.faces.empty();
+    for (const std::vector<int32_t>& face : guide.faces) points = points && face.size() == 1;
+    if (points) return &guide;
+  }
+  return nullptr;
+}
+
+// The guide KnifeOf takes for the knife, or null.
+const GuideShape* SegmentGuide(const std::vector<GuideShape>& guides) {
+  const Point3* knife = KnifeOf(guides);
+  for (const GuideShape& guide : guides) {
+    if (knife != nullptr && guide.world_points.data() == knife) return &guide;
+  }
+  return nullptr;
 }
 
 bool Drawable(Point3 p) {
@@ -152,7 +179,8 @@ class Picture {
         const standin::Object& object = *after_.GetObject(face.object);
         face.fill = MeanCornerColor(object, object.faces[face.face]);
       }
-      if (face.count >= 3 && std::max(high_x - low_x, high_y - low_y) <= kMergeBelow) {
+      // Lines and points too: a wire mesh or a cloud of them stays as small as faces do.
+      if (std::max(high_x - low_x, high_y - low_y) <= kMergeBelow) {
         if (cell_depth.empty()) {
           cell_depth.assign(static_cast<size_t>(cells_x) * cells_y, 0.0f);
           cell_fill.assign(cell_depth.size(), 0xFFFFFFFFu);
@@ -161,7 +189,8 @@ class Picture {
         const int x1 = std::min(cells_x - 1, static_cast<int>(high_x) / kCell);
         const int y0 = std::max(0, static_cast<int>(low_y) / kCell);
         const int y1 = std::min(cells_y - 1, static_cast<int>(high_y) / kCell);
-        const uint32_t fill = Shaded(face.fill, face.facing ? 1.0f : 0.45f);
+        // As Face draws them: lines and points unshaded.
+        const uint32_t fill = Shaded(face.fill, face.count < 3 || face.facing ? 1.0f : 0.45f);
         for (int y = y0; y <= y1; ++y) {
           for (int x = x0; x <= x1; ++x) {
             const size_t cell = static_cast<size_t>(y) * cells_x + x;
@@ -216,13 +245,7 @@ class Picture {
   void Guides(const std::vector<GuideShape>& guides, const Zoom& zoom) {
     out_ += "<g class=\"guides\">\n";
     for (const GuideShape& guide : guides) {
-      std::string color = guide.visibility == 1   ? "#ffff00"
-                          : guide.visibility == 2 ? "#00ffff"
-                                                  : "#ffffff";
-      if (guide.color_enabled) {
-        color = Hex((NearestColorByte(guide.color[0]) << 16) |
-                    (NearestColorByte(guide.color[1]) << 8) | NearestColorByte(guide.color[2]));
-      }
+      const std::string color = GuideColor(guide);
       std::vector<Point3> screen;
       for (Point3 p : guide.world_points) screen.push_back(view_.scene.Project(p));
       for (const std::vector<int32_t>& face : guide.faces) {
@@ -561,13 +584,18 @@ std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& 
     lx += 14 + 8 * static_cast<int>(text.size()) + 18;
   };
   std::string cy = std::to_string(ly);
-  label("<circle cx=\"" + std::to_string(lx + 5) + "\" cy=\"" + cy +
-            "\" r=\"5\" fill=\"#ffff00\" stroke=\"#000000\"/>\n",
-        "vertex under the pointer (plug-in guide)");
-  label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" +
-            std::to_string(lx + 10) + "\" y2=\"" + cy +
-            "\" stroke=\"#00ffff\" stroke-width=\"2.5\"/>\n",
-        "knife segment (plug-in guide)");
+  // The guides' marks in the colours the plug-in gave them, for the guides it drew.
+  if (const GuideShape* point = PointGuide(guides)) {
+    label("<circle class=\"legend-point\" cx=\"" + std::to_string(lx + 5) + "\" cy=\"" + cy +
+              "\" r=\"5\" fill=\"" + GuideColor(*point) + "\" stroke=\"#000000\"/>\n",
+          "vertex under the pointer (plug-in guide)");
+  }
+  if (const GuideShape* segment = SegmentGuide(guides)) {
+    label("<line class=\"legend-segment\" x1=\"" + std::to_string(lx) + "\" y1=\"" + cy +
+              "\" x2=\"" + std::to_string(lx + 10) + "\" y2=\"" + cy + "\" stroke=\"" +
+              GuideColor(*segment) + "\" stroke-width=\"2.5\"/>\n",
+          "knife segment (plug-in guide)");
+  }
   label("<line x1=\"" + std::to_string(lx) + "\" y1=\"" + cy + "\" x2=\"" +
             std::to_string(lx + 10) + "\" y2=\"" + cy + "\" stroke=\"" + kNewMark +
             "\" stroke-width=\"2.5\"/>\n",

@@ -12,7 +12,8 @@
 
 // Faces of visible objects are filled with the average of their corner colours, far faces
 // first, and outlined when large enough for an outline to leave room for the fill; back faces
-// are darker. Faces smaller than a pixel or two are merged into cells of one fill each. The
+// are darker. Faces, lines and points smaller than a pixel or two are merged into cells of one
+// fill each, however many there are. The
 // plug-in's guides are drawn over the before panel where it placed them (world points
 // projected with the same scene), in the colours it set. The after panel marks the new vertices
 // and the new edges through faces (the pieces of a split edge are not marked). When the new

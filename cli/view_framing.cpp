@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr NamedAxis kAxes[] = {
 constexpr float kMarginFraction = 0.06f;   // of the smaller view side, on every side
 constexpr float kMinMarginPixels = 12.0f;  // keeps border vertices inside the pick radius
 constexpr float kEyeDistanceRadii = 3.0f;  // perspective eye, in bounding-sphere radii
+// The largest radius whose eye distance, kEyeDistanceRadii of it past the centre, stays a float.
+constexpr double kLargestRadius = 3.4e38 / (kEyeDistanceRadii + 1.0);
 
 struct Box {
   Point3 low, high;
@@ -123,13 +126,34 @@ FramedView FrameView(const ViewSetup& setup, const standin::Document& document) 
   Point3 half = {(box.high.x - box.low.x) * 0.5f, (box.high.y - box.low.y) * 0.5f,
                  (box.high.z - box.low.z) * 0.5f};
   float radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+  // Coordinates near the largest floats overflow those sums: then the box is measured in double,
+  // and the trial projection below scaled down so that it stays finite.
+  const bool huge = !std::isfinite(center.x) || !std::isfinite(center.y) ||
+                    !std::isfinite(center.z) || !std::isfinite(radius);
+  double huge_radius = 0.0;
+  if (huge) {
+    const double low[3] = {box.low.x, box.low.y, box.low.z};
+    const double high[3] = {box.high.x, box.high.y, box.high.z};
+    double middle[3], squares = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      middle[k] = (low[k] + high[k]) * 0.5;
+      squares += (high[k] - low[k]) * 0.5 * ((high[k] - low[k]) * 0.5);
+    }
+    if (!setup.has_center) {
+      center = {static_cast<float>(middle[0]), static_cast<float>(middle[1]),
+                static_cast<float>(middle[2])};
+    }
+    huge_radius = std::sqrt(squares);
+    radius = static_cast<float>(std::min<double>(huge_radius, kLargestRadius));
+  }
   if (!(radius > 0.0f)) radius = 1.0f;
 
   float scale = setup.has_scale ? setup.scale : 0.0f;
   if (!setup.has_scale) {
     // Projection is linear in the scale about the centre pixel: project once at a trial scale,
     // then scale so that the farthest box corner meets the margin.
-    const float trial_scale = static_cast<float>(std::min(setup.width, setup.height));
+    float trial_scale = static_cast<float>(std::min(setup.width, setup.height));
+    if (huge) trial_scale = static_cast<float>(trial_scale / huge_radius);
     standin::Scene trial = MakeScene(setup, center, trial_scale, radius);
     Point3 middle = trial.Project(center);
     float reach_x = 0.0f, reach_y = 0.0f;
@@ -152,10 +176,24 @@ FramedView FrameView(const ViewSetup& setup, const standin::Document& document) 
     scale = trial_scale * fit;
   }
 
-  FramedView framed{MakeScene(setup, center, scale, radius), true, center, scale};
+  FramedView framed{MakeScene(setup, center, scale, radius), true, center, scale, std::string()};
+  if (setup.perspective && huge_radius > kLargestRadius) {
+    char across[32];
+    std::snprintf(across, sizeof(across), "%.3g", 2.0 * huge_radius);
+    framed.unframed = std::string("the mesh is ") + across +
+                      " units across, too far for a perspective eye to stand back from in single "
+                      "precision (an orthographic view frames it)";
+  }
   Point3 toward = Normalised(setup.toward_eye);
-  Point3 farther = {center.x - toward.x * radius, center.y - toward.y * radius,
-                    center.z - toward.z * radius};
+  // Which way depth grows does not depend on where it is probed: near the centre, at a distance
+  // the centre's precision still tells apart.
+  const float probe =
+      huge ? std::max(std::fabs(center.x), std::max(std::fabs(center.y), std::fabs(center.z))) *
+                     1e-3f +
+                 radius * 1e-3f
+           : radius;
+  Point3 farther = {center.x - toward.x * probe, center.y - toward.y * probe,
+                    center.z - toward.z * probe};
   framed.far_has_larger_depth = framed.scene.Project(farther).z > framed.scene.Project(center).z;
   return framed;
 }

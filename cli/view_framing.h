@@ -27,6 +27,7 @@ struct FramedView {
   bool far_has_larger_depth = true;    // how the scene's screen depth orders near and far
   Point3 center = {0.0f, 0.0f, 0.0f};  // world point on the view's centre
   float scale = 1.0f;                  // as ViewSetup::scale: what framing chose, or the given
+  std::string unframed;                // why the mesh cannot be viewed so; empty when it can
 };
 
 // Reads "front", "top", ... or a combination joined by '-' ("front-right-top"). False for an
@@ -34,5 +35,7 @@ struct FramedView {
 bool ParseViewName(const std::string& name, ViewSetup& setup);
 
 // The scene for setup. Framing fits the bounding box of the visible objects (all objects when
-// none is visible) into the view with a margin; a given scale or centre replaces its part.
+// none is visible) into the view with a margin; a given scale or centre replaces its part. Any
+// finite coordinates are framed; only a perspective eye that would stand past the largest float
+// cannot be placed, and unframed says so.
 FramedView FrameView(const ViewSetup& setup, const standin::Document& document);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "cli/color_byte.h"
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+namespace {
 
 class WordWriter {
  public:
@@ -26,7 +26,7 @@ class WordWriter {
 uint32_t FaceColor(const standin::Object& object, int32_t face, int32_t corner,
                    const std::vector<uint32_t>& material_colors) {
   const uint32_t color = object.FaceColor(face, corner);
-  if (color != kOpaqueWhite) return color;
+  if (color != kNoCornerColor) return color;
   const int32_t material = object.FaceMaterial(face);
   if (material >= 0 && static_cast<size_t>(material) < material_colors.size()) {
     return material_colors[material];

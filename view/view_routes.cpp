@@ -15,8 +15,11 @@ using nlohmann::json;
 // With a charset the answer reads as UTF-8 text whatever the client guesses.
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
+// Object names are a file's bytes (a .mqo document's are often Shift-JIS): what is not UTF-8
+// goes out as U+FFFD rather than failing the whole answer.
 HttpAnswer JsonAnswer(int status, const json& body) {
-  return HttpAnswer{status, kJsonType, body.dump(), {}};
+  return HttpAnswer{
+      status, kJsonType, body.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 HttpAnswer JsonAnswer(const PageAnswer& answer) { return JsonAnswer(answer.status, answer.body); }
@@ -181,11 +184,13 @@ HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
 }
 
 HttpAnswer ViewRoutes::Obj(const HttpRequest&) {
-  return HttpAnswer{
-      200,
-      "model/obj",
-      session_.ObjText(),
-      {{"Content-Disposition", "attachment; filename=\"" + session_.DownloadName() + "\""}}};
+  // The download is in the format the mesh was read in; a .mqo document has no media type.
+  const std::string name = session_.DownloadName();
+  const bool obj = name.size() >= 4 && name.compare(name.size() - 4, 4, ".obj") == 0;
+  return HttpAnswer{200,
+                    obj ? "model/obj" : "application/octet-stream",
+                    session_.ObjText(),
+                    {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
 }
 
 HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {

@@ -1,9 +1,13 @@
 // The picture is well-formed SVG and shows the mesh, what is new, and the plug-in's guides.
+#include "cli/svg_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "cli/mesh_snapshot.h"
 #include "cli/options.h"
+#include "cli/view_framing.h"
 #include "cli_test_support.h"
 #include "mini_xml.h"
 
@@ -97,6 +101,47 @@ TEST(CliSvgPicture, AGestureThatCutNothingStillPicturesItsGuides) {
   ASSERT_EQ(segments.size(), 1u);
   EXPECT_NEAR(Attribute(*segments[0], "x1"), 136.0f, 0.01f);
   EXPECT_NEAR(Attribute(*segments[0], "x2"), 664.0f, 0.01f);
+}
+
+// Guides are drawn, and named in the legend, in the colours set on them: none is the tool's.
+TEST(CliSvgPicture, GuidesAndTheirLegendTakeTheColoursSetOnThem) {
+  standin::Document document;
+  standin::Object* object = document.AddObject("Tri");
+  for (Point3 p : {Point3{0, 0, 0}, Point3{2, 0, 0}, Point3{1, 2, 0}}) object->AddVertex(p);
+  object->AddFace({0, 1, 2});
+  ViewSetup setup;
+  const FramedView view = FrameView(setup, document);
+  const MeshSnapshot before = TakeSnapshot(document, view.scene);
+  GuideShape point, segment, unset;
+  point.color_enabled = segment.color_enabled = 1;
+  point.color[1] = point.color[2] = 0.0f;      // red
+  segment.color[0] = segment.color[2] = 0.0f;  // green
+  point.world_points = {{1, 2, 0}};
+  point.faces = {{0}};
+  segment.world_points = {{1, 2, 0}, {1, -1, 0}};
+  segment.faces = {{0, 1}};
+  unset.world_points = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}};
+  unset.faces = {{0, 1, 2}};
+  const std::string text =
+      DrawCutPicture(before, document, view, {point, segment, unset}, "a", "b");
+  std::string error;
+  std::unique_ptr<XmlElement> svg = ParseXml(text, error);
+  ASSERT_TRUE(svg) << error;
+  const struct {
+    const char* element_class;
+    const char* attribute;
+    const char* color;
+  } cases[] = {
+      {"guide-point", "fill", "#ff0000"},  {"guide-segment", "stroke", "#00ff00"},
+      {"guide", "stroke", "#ffffff"},  // the polygon of the guide that set no colour
+      {"legend-point", "fill", "#ff0000"}, {"legend-segment", "stroke", "#00ff00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element_class);
+    std::vector<const XmlElement*> found = svg->WithClass(c.element_class);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back()->attributes.at(c.attribute), c.color);
+  }
 }
 
 TEST(CliSvgPicture, TheXmlCheckRejectsWhatIsNotWellFormed) {

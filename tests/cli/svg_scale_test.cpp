@@ -53,6 +53,47 @@ TEST(CliSvgScale, AHundredThousandFacesStayUnderTenMegabytesWithACloseUp) {
   EXPECT_FALSE(close_up[0]->WithClass("face").empty());  // large enough there to be drawn whole
 }
 
+// Lines and points are bound as faces are: a dense wire grid, one long polyline and a cloud of
+// points each give a small picture, their pieces merged into cells.
+TEST(CliSvgScale, DenseLinesAndPointsStaySmall) {
+  const int n = 300;
+  std::string vertices = "o Wire\n";
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) {
+      vertices += "v " + std::to_string(static_cast<float>(i) / n) + " " +
+                  std::to_string(static_cast<float>(j) / n) + " 0\n";
+    }
+  }
+  auto index = [n](int i, int j) { return " " + std::to_string(j * (n + 1) + i + 1); };
+  std::string grid = vertices, polyline = vertices + "l", cloud = vertices + "p";
+  for (int j = 0; j <= n; ++j) {
+    std::string row = "l", column = "l";
+    for (int i = 0; i <= n; ++i) row += index(i, j), column += index(j, i);
+    grid += row + "\n" + column + "\n";
+    for (int i = 0; i <= n; ++i) polyline += index(j % 2 ? n - i : i, j);
+  }
+  for (int v = 1; v <= (n + 1) * (n + 1); ++v) cloud += " " + std::to_string(v);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"wire grid", grid}, {"one polyline", polyline + "\n"}, {"points", cloud + "\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteText(dir.Path("in.obj"), c.text);
+    RunResult run = RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--svg",
+                                  dir.Path("out.svg"), "--from", "100,300", "--to", "700,310"});
+    ASSERT_NE(run.status, kExitError) << run.err;
+    const std::string picture = ReadText(dir.Path("out.svg"));
+    EXPECT_LT(picture.size(), 1000u * 1000);
+    std::string error;
+    std::unique_ptr<XmlElement> svg = ParseXml(picture, error);
+    ASSERT_TRUE(svg) << error;
+    EXPECT_FALSE(svg->WithClass("merged").empty());
+    EXPECT_LT(svg->WithClass("face-line").size() + svg->WithClass("face-point").size(), 1000u);
+  }
+}
+
 TEST(CliSvgScale, NamesThatAreNotUtf8StillGiveWellFormedXml) {
   ScratchDir dir;
   // A Latin-1 name, a lone continuation byte, an over-long encoding, and a hidden one.

@@ -88,6 +88,11 @@ TEST(CliViewFraming, DegenerateModelsStillGiveAUsableView) {
       {"one point", {{2.0f, 2.0f, 2.0f}}},
       {"a flat line seen end on", {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}}},
       {"no vertices", {}},
+      // Finite, but their sums and squares are not: framed in double.
+      {"corners near the largest floats",
+       {{-3.4e38f, -3.4e38f, -3.4e38f}, {3.4e38f, 3.4e38f, 3.4e38f}}},
+      {"all near the largest float", {{3.3e38f, 3.3e38f, 0.0f}, {3.4e38f, 3.4e38f, 1.0f}}},
+      {"beyond the square root of the largest", {{-1e20f, 0.0f, 0.0f}, {1e20f, 1.0f, 0.0f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,11 +100,29 @@ TEST(CliViewFraming, DegenerateModelsStillGiveAUsableView) {
     standin::Object* object = document.AddObject("Only");
     for (Point3 p : c.points) object->AddVertex(p);
     FramedView view = FrameView(ViewSetup(), document);
-    Point3 p = view.scene.Project(c.points.empty() ? Point3{0, 0, 0} : c.points[0]);
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-    EXPECT_NEAR(p.x, 400.0f, 400.0f);
-    EXPECT_NEAR(p.y, 300.0f, 300.0f);
+    EXPECT_TRUE(view.unframed.empty());
+    for (Point3 point : c.points.empty() ? std::vector<Point3>{{0, 0, 0}} : c.points) {
+      Point3 p = view.scene.Project(point);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      EXPECT_NEAR(p.x, 400.0f, 400.0f);
+      EXPECT_NEAR(p.y, 300.0f, 300.0f);
+    }
   }
+}
+
+// A perspective eye stands three radii back from the centre: past the largest float for such a
+// mesh, which the framing says instead of giving a view nothing projects into.
+TEST(CliViewFraming, AMeshTooLargeForAPerspectiveEyeSaysWhy) {
+  standin::Document document;
+  standin::Object* object = document.AddObject("Huge");
+  object->AddVertex({-3.4e38f, 0.0f, 0.0f});
+  object->AddVertex({3.4e38f, 1.0f, 0.0f});
+  ViewSetup setup;
+  setup.perspective = true;
+  EXPECT_NE(FrameView(setup, document).unframed.find("too far for a perspective eye"),
+            std::string::npos);
+  setup.perspective = false;
+  EXPECT_TRUE(FrameView(setup, document).unframed.empty());
 }
 
 TEST(CliViewFraming, ViewNames) {

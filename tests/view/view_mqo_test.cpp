@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/session.h"
+#include "view/view_routes.h"
 #include "view/view_session.h"
 
 namespace {
@@ -67,6 +68,39 @@ TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
   EXPECT_EQ(session.Undo("a").status, 200);
   EXPECT_EQ(session.Save("a").status, 200);
   EXPECT_EQ(Contents(dir + "/saved.mqo"), input);
+  session.Close();
+  std::filesystem::remove_all(dir);
+}
+
+// Names are the file's bytes, most often Shift-JIS: the page still gets its state, with each
+// byte that is not UTF-8 as U+FFFD.
+TEST(ViewMqo, ANameThatIsNotUtf8StillReachesThePage) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  std::string document = kDocument;
+  document.replace(document.find("\"tri\""), 5, "\"\x83\x65\"");
+  std::ofstream(dir + "/model.mqo", std::ios::binary) << document;
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/model.mqo";
+  std::string error;
+  ASSERT_TRUE(session.Load(files, error)) << error;
+  ViewRoutes routes(session, {"127.0.0.1:8000"});
+  HttpRequest request;
+  request.headers.method = "GET";
+  request.headers.host = "127.0.0.1:8000";
+  request.target = "/api/state";
+  const HttpAnswer answer = routes.Answer(request);
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  request.target = "/api/obj";
+  const HttpAnswer download = routes.Answer(request);
+  EXPECT_EQ(download.body, document);
+  EXPECT_EQ(download.content_type, "application/octet-stream");
+  EXPECT_NE(answer.body.find("\"name\":\"\xEF\xBF\xBD"
+                             "e\""),
+            std::string::npos)
+      << answer.body;
   session.Close();
   std::filesystem::remove_all(dir);
 }

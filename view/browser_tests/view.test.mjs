@@ -761,3 +761,32 @@ test('a lost graphics context is said and the view comes back when it is restore
     await view.stop();
   }
 });
+
+// A grid whose edges lie two or three pixels apart: its edges are left out and its faces show;
+// zoomed in, the same edges are drawn again.
+test('edges are drawn only where they stay a few pixels apart', async () => {
+  const grid = path.join(scratch, 'dense-grid.obj');
+  writeGrid(grid, 317);
+  const view = await startView(grid);
+  const page = await openPage(view, '800x600');
+  try {
+    const darkShare = async () => {
+      let dark = 0;
+      for (let i = 0; i < 40; ++i) {
+        const [r, g, b] = await pixelOfCanvas(page, '#mesh', 300 + i * 5, 300 + (i % 7));
+        if (r + g + b < 100) ++dark;
+      }
+      return dark / 40;
+    };
+    assert.ok(await darkShare() < 0.05, 'a dense grid is no black field');
+    for (let i = 0; i < 12; ++i) {
+      await page.mouse.move(...await at(page, 400, 300));
+      await page.mouse.wheel(0, -100);
+      await idle(page);
+    }
+    assert.ok(await darkShare() > 0.05, 'edges a few pixels apart are drawn');
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});

@@ -25,8 +25,9 @@ try {
   await page.waitForFunction((n) => window.kerfmark.timings.filter((t) => t.kind === 'move').length >= n, kMoves / 2);
   const moves = await timings('move');
   await page.evaluate(() => { window.kerfmark.timings.length = 0; });
+  // Rows well inside the view, each cut level with its start vertex.
   for (let i = 0; i < kCuts; ++i) {
-    const from = await vertexPixel(view, page, 0, 317 * (20 + i * 9) + 2);
+    const from = await vertexPixel(view, page, 0, 317 * (100 + i * 6) + 2);
     await gesture(page, from, [995, from[1] + 7]);
     await page.waitForFunction((n) => window.kerfmark.timings.filter((t) => t.kind === 'release+mesh').length >= n, i + 1);
   }

@@ -36,12 +36,12 @@ async function denseCut() {
     const [cx, cy] = await at(page, 480, 300);
     await page.mouse.move(cx, cy);
     await page.mouse.down({ button: 'middle' });
-    await page.mouse.move(cx, cy - 60, { steps: 4 });
+    await page.mouse.move(cx, cy + 60, { steps: 4 });
     await page.mouse.up({ button: 'middle' });
     await idle(page);
-    // From the vertex at the front of the ring's outside, across the near half.
+    // From the vertex at the front of the ring's outside, up across the near half.
     const from = await vertexPixel(view, page, 0, 125);
-    await gesture(page, from, [from[0] + 260, from[1] - 170]);
+    await gesture(page, from, [from[0] + 230, from[1] - 260]);
     await page.mouse.move(...await at(page, 5, 5));
     await idle(page);
     await page.screenshot({ path: path.join(folder, 'cut-dense.png') });

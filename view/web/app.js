@@ -197,7 +197,8 @@ function layout() {
     canvas.height = Math.round(height * devicePixelRatio);
   }
   $('projection').textContent = page.state.camera.perspective ? 'Orthographic' : 'Perspective';
-  $('joined').value = page.state.camera.view;
+  const joined = $('joined'), view = page.state.camera.view;
+  joined.value = [...joined.options].some((o) => o.value === view) ? view : '';
 }
 
 function modifierText() {

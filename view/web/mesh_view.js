@@ -102,15 +102,15 @@ function updateMesh(buffer) {
 // ---- Buffers ---------------------------------------------------------------------------------
 //
 // Four kinds of primitive, each in its own buffers: triangles (position, colour, normal) from
-// faces of three or more corners, their edges (each end beside the other, so that the vertex
-// shader can measure the edge on screen), lines from two-point faces (position, colour), points
+// faces of three or more corners, their edges (each end beside the other and the face's next
+// corner, so that the vertex shader can measure the edge and its face on screen), lines from two-point faces (position, colour), points
 // from one-point faces. Per face slot, o.drawn keeps where its triangles, line or point start
 // and where its edges start; a cut blanks emptied slots and writes new ones on the end.
 
 // Floats per primitive in each kind's position buffer.
 const kFloats = {
   faces: 9,    // 3 corners x xyz; colours 3 words, normals 9 floats
-  edges: 12,   // 2 ends x (xyz, the other end's xyz)
+  edges: 18,   // 2 ends x (xyz, the other end's xyz, the face's next corner's xyz)
   lines: 6,    // 2 ends x xyz; colours 2 words
   points: 3,
 };
@@ -149,10 +149,13 @@ function writeFan(o, first, n, u) {
     Q[u.faces * 3] = K[first]; Q[u.faces * 3 + 1] = K[first + i - 1]; Q[u.faces * 3 + 2] = K[first + i];
     ++u.faces;
   }
+  // Each end of an edge with the other end and the face's next corner, which gives the spacing
+  // to the face's next edge across it.
   for (let i = 0; i < n; ++i) {
-    const a = C[first + i] * 3, b = C[first + (i + 1 === n ? 0 : i + 1)] * 3, at = u.edges * 12;
-    putPoint(store.edges, at, P, a); putPoint(store.edges, at + 3, P, b);
-    putPoint(store.edges, at + 6, P, b); putPoint(store.edges, at + 9, P, a);
+    const a = C[first + i] * 3, b = C[first + (i + 1) % n] * 3, c = C[first + (i + 2) % n] * 3;
+    const E = store.edges, at = u.edges * 18;
+    putPoint(E, at, P, a); putPoint(E, at + 3, P, b); putPoint(E, at + 6, P, c);
+    putPoint(E, at + 9, P, b); putPoint(E, at + 12, P, a); putPoint(E, at + 15, P, c);
     ++u.edges;
   }
 }
@@ -190,7 +193,7 @@ function buildBuffers() {
   store.faces = new Float32Array(room(total.faces) * 9);
   store.normals = new Float32Array(room(total.faces) * 9);
   store.faceColors = new Uint32Array(room(total.faces) * 3);
-  store.edges = new Float32Array(room(total.edges) * 12);
+  store.edges = new Float32Array(room(total.edges) * 18);
   store.lines = new Float32Array(room(total.lines) * 6);
   store.lineColors = new Uint32Array(room(total.lines) * 2);
   store.points = new Float32Array(room(total.points) * 3);
@@ -211,7 +214,7 @@ function sources() {
 
 // The values per primitive of each buffer, and the primitive kind that counts them.
 const kPerPrimitive = { faces: ['faces', 9], normals: ['faces', 9], faceColors: ['faces', 3],
-  edges: ['edges', 12], lines: ['lines', 6], lineColors: ['lines', 2], points: ['points', 3] };
+  edges: ['edges', 18], lines: ['lines', 6], lineColors: ['lines', 2], points: ['points', 3] };
 
 function uploadAll() {
   const gl = meshView.gl;
@@ -253,7 +256,7 @@ function writeChanges(changes) {
       if (count === 2) blank('lines', o.drawn[slot * 2] * 6, 6);
       if (count >= 3) {
         blank('faces', o.drawn[slot * 2] * 9, (count - 2) * 9);
-        blank('edges', o.drawn[slot * 2 + 1] * 12, count * 12);
+        blank('edges', o.drawn[slot * 2 + 1] * 18, count * 18);
       }
     }
     if (o.drawn.length < o.slotCount * 2) {
@@ -354,13 +357,23 @@ const kFaceShaders = [`
     }
     gl_FragColor = vec4(c, 1.0);
   }`];
-// An edge whose two ends are closer on screen than kMinEdgePixels is moved out of the clip volume.
+// An edge shorter on screen than kMinEdgePixels, or closer than that to the face's next corner
+// (the next edge across the face), is moved out of the clip volume: long thin faces packed
+// together do not turn into a solid field of lines.
 const kEdgeShaders = [`
-  attribute vec3 position; attribute vec3 other; uniform mat4 clip; uniform vec2 half_size;
+  attribute vec3 position; attribute vec3 other; attribute vec3 third;
+  uniform mat4 clip; uniform vec2 half_size;
   void main() {
-    vec4 a = clip * vec4(position, 1.0), b = clip * vec4(other, 1.0);
-    float pixels = (a.w > 0.0 && b.w > 0.0) ? length((a.xy / a.w - b.xy / b.w) * half_size) : 1e9;
-    gl_Position = pixels < ${kMinEdgePixels.toFixed(1)} ? vec4(2.0, 2.0, 2.0, 1.0) : a;
+    vec4 a = clip * vec4(position, 1.0), b = clip * vec4(other, 1.0), c = clip * vec4(third, 1.0);
+    float spacing = 1e9;
+    if (a.w > 0.0 && b.w > 0.0 && c.w > 0.0) {
+      vec2 pa = a.xy / a.w * half_size, pb = b.xy / b.w * half_size, pc = c.xy / c.w * half_size;
+      vec2 d = pb - pa;
+      float len = length(d);
+      float across = len > 0.0 ? abs(d.x * (pc.y - pa.y) - d.y * (pc.x - pa.x)) / len : 0.0;
+      spacing = min(len, across);
+    }
+    gl_Position = spacing < ${kMinEdgePixels.toFixed(1)} ? vec4(2.0, 2.0, 2.0, 1.0) : a;
   }`, `
   precision mediump float; uniform vec3 tint;
   void main() { gl_FragColor = vec4(tint, 1.0); }`];
@@ -394,7 +407,7 @@ function compile(gl, [vertexSource, fragmentSource]) {
   gl.linkProgram(program);
   const locate = (kind, names) => Object.fromEntries(names.map((n) => [n, gl[kind](program, n)]));
   return Object.assign({ program },
-    locate('getAttribLocation', ['position', 'color', 'normal', 'other']),
+    locate('getAttribLocation', ['position', 'color', 'normal', 'other', 'third']),
     locate('getUniformLocation', ['clip', 'eye', 'size', 'half_size', 'offset', 'tint', 'lift']));
 }
 
@@ -442,10 +455,12 @@ function drawEdges(gl, clip, camera) {
   gl.uniformMatrix4fv(p.clip, false, clip);
   gl.uniform2f(p.half_size, camera.width / 2, camera.height / 2);
   gl.uniform3fv(p.tint, meshView.wireframe ? kWireColor : kEdgeColor);
-  attribute(gl, p.position, store.gpu.edges, 3, gl.FLOAT, false, 24, 0);
-  attribute(gl, p.other, store.gpu.edges, 3, gl.FLOAT, false, 24, 12);
+  attribute(gl, p.position, store.gpu.edges, 3, gl.FLOAT, false, 36, 0);
+  attribute(gl, p.other, store.gpu.edges, 3, gl.FLOAT, false, 36, 12);
+  attribute(gl, p.third, store.gpu.edges, 3, gl.FLOAT, false, 36, 24);
   gl.drawArrays(gl.LINES, 0, store.used.edges * 2);
   gl.disableVertexAttribArray(p.other);
+  gl.disableVertexAttribArray(p.third);
 }
 
 // Lines and points in their colours (lift: the least brightness), or marks in one tint.
