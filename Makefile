@@ -44,7 +44,7 @@ test-shuffle: test-native
 # its kept inputs (seed corpus and regressions), with LeakSanitizer on; any crash, leak,
 # sanitizer report, broken check or hang fails the run. Findings land in build/fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := events:event_fuzzer obj:obj_fuzzer mqo:mqo_fuzzer
+FUZZ_TARGETS := events:event_fuzzer obj:obj_fuzzer mqo:mqo_fuzzer http:http_fuzzer
 
 build-fuzz:
 	cmake --workflow --preset fuzz

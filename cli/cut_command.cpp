@@ -12,12 +12,15 @@
 #include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
+#include "cli/extras_carry.h"
 #include "cli/file_identity.h"
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
+#include "cli/library_paths.h"
 #include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
+#include "cli/nothing_cut_note.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
 #include "cli/press_note.h"
@@ -158,12 +161,17 @@ CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
 }
 
 // The mesh into file in the format its name asks for, finished but not committed; written_bytes
-// counts what went in.
-bool WriteMesh(const std::string& path, const standin::Document& document,
-               const MeshFile& mesh_file, int threads, std::ostream* progress, PendingFile& file,
-               MeshWriteReport& write_report, uint64_t& written_bytes, std::string& error) {
+// counts what went in. Its material libraries are named from its folder (read from input_path's).
+bool WriteMesh(const std::string& path, const std::string& input_path,
+               const standin::Document& document, const MeshFile& mesh_file, int threads,
+               std::ostream* progress, PendingFile& file, MeshWriteReport& write_report,
+               uint64_t& written_bytes, std::string& error) {
   if (!file.Begin(path, error)) return false;
   ProgressLine line(progress, "writing " + path, 0);
+  // Text sent to a stream lands in a folder unknown: its libraries are named absolutely.
+  const bool streamed = path == "-" || path.rfind("/dev/", 0) == 0;
+  const std::vector<std::string> libraries =
+      LibrariesFrom(mesh_file.materials.libraries, input_path, streamed ? std::string() : path);
   bool appended = true;
   std::string refused;
   WriteMeshFile(
@@ -174,7 +182,7 @@ bool WriteMesh(const std::string& path, const standin::Document& document,
         line.Update(written_bytes);
         return appended;
       },
-      refused, threads);
+      refused, threads, &libraries);
   if (!refused.empty()) {
     error = path + ": " + refused;
     return false;
@@ -198,16 +206,19 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
                         &press_pixel);
 }
 
-// The notes and the cut report on standard error: what the press picked, what the cut did that
-// may surprise, and why nothing was cut.
+// The notes and the cut report on standard error: what the input held that is not kept, what the
+// press picked, what the cut did that may surprise, and why nothing was cut.
 void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
                    const FramedView& view, const MeshSnapshot& before,
                    const GestureOutcome& outcome, const MouseStep& press, const CutReport& report,
-                   const CutSummary& summary, const MeshWriteReport& write_report) {
-  if (!outcome.press_picked_vertex) {
-    err << "kerfmark: note: the press at " << press.x << "," << press.y
-        << " is not within 10 px of a vertex of a visible object\n";
+                   const CutSummary& summary, const MeshWriteReport& write_report,
+                   const std::vector<std::string>& dropped) {
+  if (!dropped.empty()) {
+    std::string what;
+    for (const std::string& kind : dropped) what += (what.empty() ? "" : ", ") + kind;
+    err << "kerfmark: note: not kept from " << options.input_path << ": " << what << "\n";
   }
+  if (!outcome.press_picked_vertex) err << PressMissedNote(press.x, press.y);
   const std::string press_note =
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);
@@ -260,14 +271,15 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
   clock.Stage("snapshots");
   const CutReport report = InspectAndWeld(options, before, document, view, outcome);
+  CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
   const CutSummary summary = SummarizeCut(before, document);
 
   clock.Stage("write");
   MeshWriteReport write_report;
   PendingFile obj_file, svg_file;
   uint64_t written_bytes = 0;
-  if (!WriteMesh(options.output_path, document, mesh_file, options.threads, progress, obj_file,
-                 write_report, written_bytes, error)) {
+  if (!WriteMesh(options.output_path, options.input_path, document, mesh_file, options.threads,
+                 progress, obj_file, write_report, written_bytes, error)) {
     return Fail(err, error);
   }
   clock.Stage("picture");
@@ -283,8 +295,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   if (!committed) return Fail(err, error);
   clock.Stage(nullptr);
 
-  PrintCutNotes(err, options, document, view, before, outcome, press, report, summary,
-                write_report);
+  PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,
+                mesh_file.materials.dropped);
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
   std::string summary_line = SummaryLine(summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);

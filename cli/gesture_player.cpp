@@ -57,6 +57,25 @@ DocumentVertex DrawFindingHover(standin::Session& session, standin::Document& do
   return hover.IsSet() ? hover : kNoDocumentVertex;
 }
 
+std::vector<standin::LoggedCall> ReleaseRecordingEdits(standin::Session& session,
+                                                       standin::Document& document,
+                                                       standin::Scene& scene, int32_t x, int32_t y,
+                                                       int32_t buttons) {
+  standin::HostState& host = standin::TheHost();
+  const bool was_logging = host.log_calls;
+  const uint64_t was_logged = host.logged_calls;
+  const size_t mark = host.calls.size();
+  host.log_calls = true;
+  host.logged_calls = standin::HostState::Bit(standin::HostCall::kAddFace) |
+                      standin::HostState::Bit(standin::HostCall::kDeleteFace);
+  session.Release(document, scene, x, y, buttons);
+  host.log_calls = was_logging;
+  host.logged_calls = was_logged;
+  std::vector<standin::LoggedCall> edits(host.calls.begin() + mark, host.calls.end());
+  if (!was_logging) host.calls.resize(mark);
+  return edits;
+}
+
 GestureOutcome PlayGesture(standin::Session& session, standin::Document& document,
                            standin::Scene& scene, const std::vector<MouseStep>& steps) {
   GestureOutcome outcome;
@@ -82,7 +101,8 @@ GestureOutcome PlayGesture(standin::Session& session, standin::Document& documen
         outcome.guides = GuidesDrawn();
         break;
       case MouseAction::kRelease:
-        session.Release(document, scene, step.x, step.y, step.buttons);
+        outcome.release_edits =
+            ReleaseRecordingEdits(session, document, scene, step.x, step.y, step.buttons);
         break;
     }
   }

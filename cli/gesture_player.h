@@ -10,6 +10,7 @@
 #include "cli/gesture.h"
 #include "frame/host_interface.h"
 #include "host/document.h"
+#include "host/host_state.h"
 #include "host/scene.h"
 #include "host/session.h"
 
@@ -32,7 +33,15 @@ struct GestureOutcome {
   std::vector<GuideShape> guides;    // from the last redraw before the release
   bool press_picked_vertex = false;  // the press asked for a redraw: it found a vertex
   DocumentVertex press_vertex;       // the vertex the press picked, when it picked one
+  std::vector<standin::LoggedCall> release_edits;  // the plug-in's edits in the release
 };
+
+// Sends the release and answers the faces the plug-in added and deleted while handling it, as
+// the host logged them (AddFace and DeleteFace calls, in order).
+std::vector<standin::LoggedCall> ReleaseRecordingEdits(standin::Session& session,
+                                                       standin::Document& document,
+                                                       standin::Scene& scene, int32_t x, int32_t y,
+                                                       int32_t buttons);
 
 // Draws the view and answers the vertex the plug-in put its yellow point on (the pick under
 // the pointer), read from the host calls that drawing made; kNoDocumentVertex when it drew none.

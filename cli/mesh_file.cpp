@@ -56,11 +56,11 @@ bool ReadMeshFile(const std::string& path, standin::Document& document, MeshFile
 
 bool WriteMeshFile(const standin::Document& document, const MeshFile& source, MeshFormat format,
                    MeshWriteReport& report, const ObjTextSink& sink, std::string& error,
-                   int threads) {
+                   int threads, const std::vector<std::string>* libraries) {
   error.clear();
   if (format == MeshFormat::kObj) {
     if (source.format == MeshFormat::kMqo) report.not_held = source.kept.beyond_obj;
-    return WriteObjTo(document, source.materials, report.obj, sink, threads);
+    return WriteObjTo(document, source.materials, report.obj, sink, threads, libraries);
   }
   std::string text;
   if (source.format == MeshFormat::kMqo) {

@@ -43,9 +43,10 @@ struct MeshWriteReport {
 // Writes document, read from source, in format to sink: a document read as .mqo and written as
 // one keeps everything the cut did not change. False with error set when it cannot be written
 // (error empty when the sink refused). threads serves OBJ output.
+// libraries, when set, are the material libraries OBJ output names (see WriteObjTo).
 bool WriteMeshFile(const standin::Document& document, const MeshFile& source, MeshFormat format,
                    MeshWriteReport& report, const ObjTextSink& sink, std::string& error,
-                   int threads = 0);
+                   int threads = 0, const std::vector<std::string>* libraries = nullptr);
 
 // The note for report.not_held ("" when empty), naming the output.
 std::string NotHeldNote(const MeshWriteReport& report, MeshFormat format);

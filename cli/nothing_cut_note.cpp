@@ -96,3 +96,8 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
   if (away_or_hidden) return lead + "the knife crossed only faces that face away or are hidden\n";
   return lead + "the knife crossed nothing\n";
 }
+
+std::string PressMissedNote(int32_t x, int32_t y) {
+  return "kerfmark: note: the press at " + std::to_string(x) + "," + std::to_string(y) +
+         " is not within 10 px of a vertex of a visible object\n";
+}

@@ -15,3 +15,6 @@
 // than four corners, only faces that face away or are hidden, nothing at all.
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
                            const Point3* knife, DocumentVertex start, bool snapped);
+
+// The line for a press at pixel x, y that found no vertex to start on.
+std::string PressMissedNote(int32_t x, int32_t y);

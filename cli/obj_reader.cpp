@@ -43,6 +43,8 @@ struct Primitive {
   int32_t corner_count;
   int32_t material;
   PrimitiveKind kind;
+  int32_t smoothing;  // index into ObjMaterials::smoothing_texts; -1 none
+  int32_t group;      // index into ObjMaterials::group_names; -1 none
 };
 
 // An `o` block: a span of the file, so its vertices and primitives are contiguous ranges.
@@ -73,11 +75,16 @@ struct RelativeIndex {
 struct ParsedFile {
   std::vector<Block> blocks;  // blocks[0]: before the first `o`
   std::vector<Primitive> primitives;
-  std::vector<int32_t> corner_vertex;  // file-wide, 0-based
-  std::vector<int32_t> corner_uv;      // file-wide, 0-based, -1 when absent
-  std::vector<Point3> positions;       // per v line
-  std::vector<uint32_t> colors;        // per v line, packed
-  std::vector<Coord2> uvs;             // per vt line
+  std::vector<int32_t> corner_vertex;       // file-wide, 0-based
+  std::vector<int32_t> corner_uv;           // file-wide, 0-based, -1 when absent
+  std::vector<Point3> positions;            // per v line
+  std::vector<uint32_t> colors;             // per v line, packed
+  std::vector<Coord2> uvs;                  // per vt line
+  std::vector<Point3> normals;              // per vn line
+  std::vector<int32_t> corner_normal;       // file-wide, -1 when absent; empty when none has one
+  bool has_normals = false;                 // a corner named a normal
+  std::string color_texts;                  // the colour part of each coloured v line
+  std::vector<uint32_t> color_text_starts;  // per v line once one is coloured; empty before
   std::vector<ForwardReference> forward;
   int32_t normal_count = 0;
   ObjMaterials materials;
@@ -267,7 +274,15 @@ class Parser {
   bool Line(Span line) {
     if (line.empty()) return true;
     if (*line.begin == '#') {
-      if (line.Is(kHiddenMarker)) current().hidden = true;
+      if (line.Is(kHiddenMarker)) {
+        // The marker follows the line that opened its object: an `o`, or a `g` of a file of
+        // groups only (decided at the end, so both are marked).
+        if (after_group_line_ && !saw_object_) {
+          group_blocks_.back().hidden = true;
+        } else {
+          current().hidden = true;
+        }
+      }
       return true;
     }
     const char* space = line.begin;
@@ -287,22 +302,31 @@ class Parser {
         color = PackedOpaqueColor(rgb);
       }
       file_.colors.push_back(color);
+      if (count == 6 || count == 7) KeepColorText(rest);
+      if (!file_.color_text_starts.empty() && count != 6 && count != 7) {
+        file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
+      }
+      if (count == 4 || count == 7) Dropped("vertex weights");
       ++current().vertex_count;
     } else if (keyword.Is("vt")) {
       float values[3];
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 1, "texture coordinate")) return false;
       file_.uvs.push_back({values[0], count > 1 ? values[1] : 0.0f});
+      if (count == 3) Dropped("third texture coordinates");
     } else if (keyword.Is("vn")) {
       float values[3];
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 3, "normal")) return false;
+      file_.normals.push_back({values[0], values[1], values[2]});
       ++file_.normal_count;
     } else if (keyword.Is("f")) {
       return QuickFace(rest) || Primitives('f', rest);
     } else if (keyword.Is("l") || keyword.Is("p")) {
       return Primitives(*keyword.begin, rest);
     } else if (keyword.Is("o")) {
+      saw_object_ = true;
+      after_group_line_ = false;
       file_.blocks.emplace_back();
       Block& block = file_.blocks.back();
       block.name = rest.text();
@@ -313,9 +337,50 @@ class Parser {
     } else if (keyword.Is("mtllib")) {
       if (rest.empty()) return Fail("mtllib names no file");
       file_.materials.libraries.push_back(rest.text());
+    } else if (keyword.Is("s")) {
+      smoothing_ = TextIndex(rest, smoothing_index_, file_.materials.smoothing_texts);
+    } else if (keyword.Is("g")) {
+      group_ = TextIndex(rest, group_index_, file_.materials.group_names);
+      Block block;
+      block.name = rest.text();
+      block.first_vertex = static_cast<int32_t>(file_.positions.size());
+      block.first_primitive = static_cast<uint32_t>(file_.primitives.size());
+      group_blocks_.push_back(std::move(block));
+      after_group_line_ = true;
+    } else {
+      Dropped("'" + keyword.text() + "' lines");
     }
-    // g, s, vp and the rest carry nothing that a document holds.
     return true;
+  }
+
+  // The text of a v line's last three numbers, its colour, kept to be written back as it was.
+  void KeepColorText(Span rest) {
+    const char* start = rest.end;
+    for (int token = 0; token < 3; ++token) {
+      while (start > rest.begin && IsSpace(start[-1])) --start;
+      while (start > rest.begin && !IsSpace(start[-1])) --start;
+    }
+    if (file_.color_text_starts.empty()) {
+      file_.color_text_starts.assign(file_.positions.size() - 1, 0);
+    }
+    file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
+    file_.color_texts.append(start, rest.end);
+  }
+
+  void Dropped(const std::string& what) {
+    std::vector<std::string>& dropped = file_.materials.dropped;
+    if (std::find(dropped.begin(), dropped.end(), what) == dropped.end()) dropped.push_back(what);
+  }
+
+  int32_t TextIndex(Span text, std::unordered_map<std::string, int32_t>& index,
+                    std::vector<std::string>& texts) {
+    std::string key = text.text();
+    auto found = index.find(key);
+    if (found != index.end()) return found->second;
+    const int32_t next = static_cast<int32_t>(texts.size());
+    texts.push_back(key);
+    index.emplace(std::move(key), next);
+    return next;
   }
 
   // Every token must be a number (the first that is not is named), then their count in range.
@@ -366,7 +431,7 @@ class Parser {
     for (const Span& token : tokens_) {
       if (!Corner(token, what)) return false;
     }
-    file_.primitives.push_back({first, count, material_, kind});
+    file_.primitives.push_back({first, count, material_, kind, smoothing_, group_});
     ++current().primitive_count;
     return true;
   }
@@ -412,7 +477,7 @@ class Parser {
     for (int32_t c = 0; c < count; ++c) {
       if (!Resolve(v[c], vt[c], vn[c])) return false;  // positive indices: never fails
     }
-    file_.primitives.push_back({first, count, material_, PrimitiveKind::kFace});
+    file_.primitives.push_back({first, count, material_, PrimitiveKind::kFace, smoothing_, group_});
     ++current().primitive_count;
     return true;
   }
@@ -487,6 +552,11 @@ class Parser {
     if (vertex >= vertex_count) file_.forward.push_back({corner, vertex, line_number_, 0});
     if (uv >= uv_count) file_.forward.push_back({corner, uv, line_number_, 1});
     if (normal >= normal_count) file_.forward.push_back({corner, normal, line_number_, 2});
+    if (normal >= 0 && !file_.has_normals) {
+      file_.has_normals = true;
+      file_.corner_normal.assign(file_.corner_vertex.size(), -1);
+    }
+    if (file_.has_normals) file_.corner_normal.push_back(normal);
     file_.corner_vertex.push_back(vertex);
     file_.corner_uv.push_back(uv);
     return true;
@@ -511,6 +581,7 @@ class Parser {
     }
     file_.corner_vertex.push_back(resolved[0]);
     file_.corner_uv.push_back(vt == 0 ? -1 : resolved[1]);
+    if (vn != 0) file_.has_normals = true;  // the shares are then read again on one thread
     return true;
   }
 
@@ -536,11 +607,35 @@ class Parser {
     }
     line_number_ = 0;
     if (file_.primitives.empty()) return Fail("no faces or lines in the file");
+    if (!file_.color_text_starts.empty()) {
+      file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
+    }
+    // Groups and no objects: each group is an object of its name; what comes before the first
+    // group stays the default object.
+    if (!saw_object_ && !group_blocks_.empty()) {
+      Block& first = file_.blocks[0];
+      first.vertex_count = group_blocks_[0].first_vertex;
+      first.primitive_count = group_blocks_[0].first_primitive;
+      for (size_t g = 0; g < group_blocks_.size(); ++g) {
+        Block& block = group_blocks_[g];
+        const bool last = g + 1 == group_blocks_.size();
+        block.vertex_count = (last ? static_cast<int32_t>(file_.positions.size())
+                                   : group_blocks_[g + 1].first_vertex) -
+                             block.first_vertex;
+        block.primitive_count = (last ? static_cast<uint32_t>(file_.primitives.size())
+                                      : group_blocks_[g + 1].first_primitive) -
+                                block.first_primitive;
+        file_.blocks.push_back(std::move(block));
+      }
+      file_.materials.groups_are_objects = true;
+    }
     return true;
   }
 
+  // An empty name ends the material in force; with none in force it is a material of its own,
+  // so that the line is written back as the file had it.
   int32_t MaterialIndex(Span name) {
-    if (name.empty()) return -1;
+    if (name.empty() && material_ != -1) return -1;
     std::string text = name.text();
     auto found = material_index_.find(text);
     if (found != material_index_.end()) return found->second;
@@ -564,6 +659,11 @@ class Parser {
   std::string error_;
   int32_t line_number_ = 0;
   int32_t material_ = -1;
+  int32_t smoothing_ = -1, group_ = -1;
+  std::unordered_map<std::string, int32_t> smoothing_index_, group_index_;
+  std::vector<Block> group_blocks_;  // one per `g` line, for a file without `o`
+  bool saw_object_ = false;
+  bool after_group_line_ = false;  // a `g` line came after the last `o`
 };
 
 // Room for what a cut adds, so that the first new face does not double the corner arrays: in
@@ -625,10 +725,49 @@ void WriteBlockFaces(const ParsedFile& file, const Block& block, const BlockVert
   }
 }
 
+// What one block's object takes beside the host: its faces' smoothing groups and groups, its
+// corners' normals and its vertices' colour texts, in the order WriteBlockFaces writes them.
+void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
+                ObjObjectExtras& extras) {
+  const Primitive* primitives = file.primitives.data() + block.first_primitive;
+  const bool normals = file.has_normals;
+  bool any_normal = false;
+  for (uint32_t p = 0; p < block.primitive_count; ++p) {
+    const Primitive& primitive = primitives[p];
+    const size_t faces = FaceCountOf(primitive);
+    extras.face_smoothing.insert(extras.face_smoothing.end(), faces, primitive.smoothing);
+    extras.face_group.insert(extras.face_group.end(), faces, primitive.group);
+    if (!normals) continue;
+    auto corner = [&](uint32_t k) {
+      const int32_t normal = file.corner_normal[k];
+      any_normal = any_normal || normal >= 0;
+      extras.corner_normals.push_back(normal >= 0 ? file.normals[normal] : Point3{NAN, 0.0f, 0.0f});
+    };
+    const uint32_t first = primitive.first_corner;
+    const int32_t n = primitive.corner_count;
+    for (int32_t c = 0; c < n; ++c) {
+      corner(first + c);
+      if (primitive.kind == PrimitiveKind::kLine && c > 0 && c + 1 < n) corner(first + c);
+    }
+  }
+  if (!any_normal) extras.corner_normals.clear();
+  if (file.color_text_starts.empty()) return;
+  auto vertex = [&](int32_t v) {
+    extras.read_colors.push_back(file.colors[v]);
+    extras.color_text_spans.push_back(file.color_text_starts[v]);
+    extras.color_text_spans.push_back(file.color_text_starts[v + 1]);
+  };
+  for (int32_t v = vertices.own_first; v < vertices.own_end; ++v) vertex(v);
+  for (int32_t v : vertices.borrowed) vertex(v);
+}
+
 // The objects of a parsed file: each block's own vertices, then the ones it borrows from other
 // blocks in file order, then its primitives.
 bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& error) {
   const int32_t vertex_count = static_cast<int32_t>(file.positions.size());
+  const bool with_extras = !file.materials.smoothing_texts.empty() ||
+                           !file.materials.group_names.empty() || file.has_normals ||
+                           !file.color_text_starts.empty();
   std::vector<int32_t> borrowed_local;  // file-wide vertex -> the block's index; -1 when none
   BlockVertices vertices;
   for (size_t b = 0; b < file.blocks.size(); ++b) {
@@ -691,6 +830,10 @@ bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& er
     }
     WriteBlockFaces(file, block, vertices, borrowed_local, corner_vertex, builder);
     builder.Finish();
+    if (with_extras) {
+      file.materials.objects.resize(document.ObjectCount());
+      FillExtras(file, block, vertices, file.materials.objects.back());
+    }
     for (int32_t vertex : vertices.borrowed) borrowed_local[vertex] = -1;
   }
   return true;
@@ -844,6 +987,15 @@ bool ParseInShares(const std::string& name, const char* data, size_t size, int t
                                 if (std::this_thread::get_id() == caller) progress.Update(total);
                               });
   });
+  // What is kept beside the host (smoothing groups, groups, normals, colour texts) and what is
+  // not is put together by one reading of the whole file.
+  for (const ParsedFile& share : shares) {
+    const ObjMaterials& held = share.materials;
+    if (!held.smoothing_texts.empty() || !held.group_names.empty() || share.has_normals ||
+        !share.color_text_starts.empty() || !held.dropped.empty()) {
+      return false;
+    }
+  }
   return std::find(good.begin(), good.end(), 0) == good.end() && SharesFit(shares);
 }
 
@@ -880,6 +1032,7 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
     error = name + ": " + error;
     return false;
   }
+  file.materials.color_texts = std::move(file.color_texts);
   materials = std::move(file.materials);
   return true;
 }
@@ -904,11 +1057,15 @@ bool FileChanged(int fd, const struct stat& before) {
 class FileBytes {
  public:
   ~FileBytes() { std::free(bytes_); }
-  // false with error set when the file cannot be read or changes while it is read.
-  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error) {
+  // false with error set when the file cannot be read or changes while it is read. What follows
+  // a first block without a NUL is read on threads threads, a block each at a time, straight
+  // into its place.
+  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error,
+            int threads) {
     const size_t size = static_cast<size_t>(before.st_size);
     bool stopped_at_nul = false;
     while (size_ < size && !stopped_at_nul) {
+      if (threads > 1 && size_ >= kReadBlock) return ReadRest(fd, path, before, error, threads);
       if (size_ == capacity_ && !Grow(std::min(size, std::max(kReadBlock, 2 * capacity_)))) {
         error = OutOfMemory(path, size);
         return false;
@@ -938,6 +1095,41 @@ class FileBytes {
   }
 
  private:
+  bool ReadRest(int fd, const std::string& path, const struct stat& before, std::string& error,
+                int threads) {
+    const size_t size = static_cast<size_t>(before.st_size);
+    if (!Grow(size)) {
+      error = OutOfMemory(path, size);
+      return false;
+    }
+    const size_t first = size_;
+    std::atomic<int> failure{0};  // an errno, or -1 for a block the file no longer holds
+    RunInParallel((size - first + kReadBlock - 1) / kReadBlock, threads, [&](size_t block) {
+      size_t at = first + block * kReadBlock;
+      const size_t end = std::min(size, at + kReadBlock);
+      while (at < end && failure.load(std::memory_order_relaxed) == 0) {
+        const ssize_t got = ::pread(fd, bytes_ + at, end - at, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+          int expected = 0;
+          failure.compare_exchange_strong(expected, got < 0 ? errno : -1);
+          return;
+        }
+        at += static_cast<size_t>(got);
+      }
+    });
+    if (failure > 0) {
+      error = path + ": cannot read: " + std::strerror(failure);
+      return false;
+    }
+    size_ = size;
+    if (failure < 0 || FileChanged(fd, before)) {
+      error = path + ": cannot read: " + kChangedWhileRead;
+      return false;
+    }
+    return true;
+  }
+
   // By realloc: a large block moves by remapping its pages, not by copying them.
   bool Grow(size_t capacity) {
     char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
@@ -987,7 +1179,7 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     return false;
   }
   FileBytes bytes;
-  bool ok = bytes.Read(fd, path, info, error);
+  bool ok = bytes.Read(fd, path, info, error, ThreadsToUse(options.threads));
   try {
     ok = ok && ParseAndBuild(
                    path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document,

@@ -1,10 +1,13 @@
 #include "cli/obj_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/color_byte.h"
@@ -153,6 +156,10 @@ bool AnyUv(const standin::Document& document) {
   return false;
 }
 
+std::string TextOf(const std::vector<std::string>& texts, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < texts.size() ? texts[index] : std::string();
+}
+
 std::string MaterialName(const ObjMaterials& materials, int32_t material) {
   if (material >= 0 && material < static_cast<int32_t>(materials.names.size())) {
     return materials.names[material];
@@ -259,15 +266,63 @@ class UvNumbers {
 };
 
 // What an object's text needs, worked out before any of it is made.
-struct ObjectPlan {
-  const standin::Object* object = nullptr;
-  std::vector<uint32_t> vertex_color;  // when colours are written
-  std::unique_ptr<UvNumbers> uv_numbers;
-  std::unique_ptr<IndexTexts> vertex_texts, uv_texts;
-  int32_t material_before = -1;  // the file's current material where the object begins
+// Distinct corner normals of one object, by their bits, numbered in order of first use over the
+// faces of all corners with a normal (the others are written without).
+class NormalNumbers {
+ public:
+  NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals)
+      : numbers_(normals.size(), -1) {
+    std::unordered_map<std::array<uint32_t, 3>, int32_t, KeyHash> ids;
+    for (const standin::Object::FaceSlot& slot : object.faces) {
+      if (!AllHaveNormals(slot, normals)) continue;
+      for (int32_t c = 0; c < slot.point_count; ++c) {
+        const uint32_t k = slot.first_corner + c;
+        std::array<uint32_t, 3> key;
+        std::memcpy(key.data(), &normals[k], 12);
+        auto found = ids.emplace(key, static_cast<int32_t>(in_order_.size()));
+        if (found.second) in_order_.push_back(normals[k]);
+        numbers_[k] = found.first->second;
+      }
+    }
+  }
+  static bool AllHaveNormals(const standin::Object::FaceSlot& slot,
+                             const std::vector<Point3>& normals) {
+    if (slot.point_count < 3 || slot.first_corner + slot.point_count > normals.size()) return false;
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      if (std::isnan(normals[slot.first_corner + c].x)) return false;
+    }
+    return true;
+  }
+  int32_t Of(uint32_t corner) const { return corner < numbers_.size() ? numbers_[corner] : -1; }
+  const std::vector<Point3>& in_order() const { return in_order_; }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const std::array<uint32_t, 3>& key) const {
+      return (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
+             (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^ key[2];
+    }
+  };
+  std::vector<int32_t> numbers_;  // per corner entry; -1 none
+  std::vector<Point3> in_order_;
 };
 
-enum class Section : uint8_t { kHead, kObject, kVertices, kUvs, kFaces };
+struct ObjectPlan {
+  const standin::Object* object = nullptr;
+  const ObjObjectExtras* extras = nullptr;  // what the file held beside the host; may be null
+  std::vector<uint32_t> vertex_color;       // when colours are written
+  std::unique_ptr<UvNumbers> uv_numbers;
+  std::unique_ptr<NormalNumbers> normal_numbers;  // when the object has normals
+  std::unique_ptr<IndexTexts> vertex_texts, uv_texts, normal_texts;
+  // The file's current material, smoothing group and group where the object begins.
+  int32_t material_before = -1, smoothing_before = -1, group_before = -1;
+};
+
+int32_t ExtraOf(const std::vector<int32_t>& values, size_t face) {
+  return face < values.size() ? values[face] : -1;
+}
+
+enum class Section : uint8_t { kHead, kObject, kVertices, kUvs, kNormals, kFaces };
 
 // One piece of the text: the file's head, an object's head, or a range of its lines.
 struct PiecePlan {
@@ -303,9 +358,13 @@ std::vector<uint32_t> VertexColors(const standin::Object& object, int32_t& mixed
 // number of threads make the same bytes.
 class TextMaker {
  public:
-  TextMaker(const ObjMaterials& materials, const std::vector<ObjectPlan>& plans, bool write_colors,
-            bool write_uvs)
-      : materials_(materials), plans_(plans), write_colors_(write_colors), write_uvs_(write_uvs) {}
+  TextMaker(const ObjMaterials& materials, const std::vector<std::string>& libraries,
+            const std::vector<ObjectPlan>& plans, bool write_colors, bool write_uvs)
+      : materials_(materials),
+        libraries_(libraries),
+        plans_(plans),
+        write_colors_(write_colors),
+        write_uvs_(write_uvs) {}
 
   size_t Make(const PiecePlan& piece, std::vector<char>& buffer) const {
     PieceOut out(buffer);
@@ -313,16 +372,17 @@ class TextMaker {
     switch (piece.section) {
       case Section::kHead:
         out.Text("# kerfmark\n");
-        for (const std::string& library : materials_.libraries) {
+        for (const std::string& library : libraries_) {
           out.Text("mtllib " + library + "\n");
         }
         break;
       case Section::kObject:
-        out.Text("o " + plan.object->name + "\n");
+        out.Text((materials_.groups_are_objects ? "g " : "o ") + plan.object->name + "\n");
         if (!plan.object->visible) out.Text(std::string(kHiddenMarker) + "\n");
         break;
       case Section::kVertices: Vertices(plan, piece.begin, piece.end, out); break;
       case Section::kUvs: Uvs(plan, piece.begin, piece.end, out); break;
+      case Section::kNormals: Normals(plan, piece.begin, piece.end, out); break;
       case Section::kFaces: Faces(plan, piece.begin, piece.end, out); break;
     }
     return out.size();
@@ -342,7 +402,18 @@ class TextMaker {
       at = y_texts.Put(p.y, at);
       *at++ = ' ';
       at = z_texts.Put(p.z, at);
-      if (write_colors_) {
+      const ObjObjectExtras* extras = plan.extras;
+      if (write_colors_ && extras != nullptr && v < extras->read_colors.size() &&
+          extras->read_colors[v] == plan.vertex_color[v] &&
+          extras->color_text_spans[2 * v + 1] > extras->color_text_spans[2 * v] &&
+          extras->color_text_spans[2 * v + 1] - extras->color_text_spans[2 * v] < 256) {
+        // A colour as it was read is written with the text it had.
+        const uint32_t start = extras->color_text_spans[2 * v];
+        const uint32_t length = extras->color_text_spans[2 * v + 1] - start;
+        *at++ = ' ';
+        std::memcpy(at, materials_.color_texts.data() + start, length);
+        at += length;
+      } else if (write_colors_) {
         for (int channel = 0; channel < 3; ++channel) {
           const uint32_t byte = (plan.vertex_color[v] >> (8 * channel)) & 0xFFu;
           *at++ = ' ';
@@ -376,32 +447,76 @@ class TextMaker {
     }
   }
 
-  // Faces begin .. end - 1, with `usemtl` wherever the material differs from the face before.
+  void Normals(const ObjectPlan& plan, size_t begin, size_t end, PieceOut& out) const {
+    const std::vector<Point3>& normals = plan.normal_numbers->in_order();
+    FloatTexts x_texts, y_texts, z_texts;
+    for (size_t i = begin; i < end; ++i) {
+      char* at = out.Line();
+      *at++ = 'v';
+      *at++ = 'n';
+      FloatTexts* texts[3] = {&x_texts, &y_texts, &z_texts};
+      const float values[3] = {normals[i].x, normals[i].y, normals[i].z};
+      for (int k = 0; k < 3; ++k) {
+        *at++ = ' ';
+        // A normal keeps its bits, the sign of a zero too (exporters write "-0.0000").
+        if (values[k] == 0.0f && std::signbit(values[k])) *at++ = '-';
+        at = texts[k]->Put(values[k], at);
+      }
+      *at++ = '\n';
+      out.Done(at);
+    }
+  }
+
+  // Faces begin .. end - 1, with `g`, `usemtl` and `s` wherever the face's group, material or
+  // smoothing group differs from the face before.
   void Faces(const ObjectPlan& plan, size_t begin, size_t end, PieceOut& out) const {
     const standin::Object& object = *plan.object;
-    int32_t material = plan.material_before;
+    static const ObjObjectExtras kNone;
+    const ObjObjectExtras& extras = plan.extras != nullptr ? *plan.extras : kNone;
+    int32_t material = plan.material_before, smoothing = plan.smoothing_before;
+    int32_t group = plan.group_before;
     for (size_t f = begin; f-- > 0;) {
       if (object.faces[f].point_count == 0) continue;
       material = object.faces[f].material;
+      smoothing = ExtraOf(extras.face_smoothing, f);
+      group = ExtraOf(extras.face_group, f);
       break;
     }
     for (size_t f = begin; f < end; ++f) {
       const standin::Object::FaceSlot& slot = object.faces[f];
       if (slot.point_count == 0) continue;
+      const int32_t face_group = ExtraOf(extras.face_group, f);
+      if (face_group != group && !materials_.groups_are_objects) {
+        group = face_group;
+        out.Text(group < 0 ? std::string("g\n")
+                           : "g " + TextOf(materials_.group_names, group) + "\n");
+      }
       if (slot.material != material) {
         material = slot.material;
-        out.Text(material < 0 ? std::string("usemtl\n")
-                              : "usemtl " + MaterialName(materials_, material) + "\n");
+        const std::string name = material < 0 ? std::string() : MaterialName(materials_, material);
+        out.Text(name.empty() ? std::string("usemtl\n") : "usemtl " + name + "\n");
       }
+      const int32_t face_smoothing = ExtraOf(extras.face_smoothing, f);
+      if (face_smoothing != smoothing) {
+        smoothing = face_smoothing;
+        out.Text(
+            "s " +
+            (smoothing < 0 ? std::string("off") : TextOf(materials_.smoothing_texts, smoothing)) +
+            "\n");
+      }
+      const bool normals = plan.normal_numbers != nullptr &&
+                           NormalNumbers::AllHaveNormals(slot, extras.corner_normals);
       char* at = out.Line();
       *at++ = slot.point_count == 1 ? 'p' : slot.point_count == 2 ? 'l' : 'f';
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
         *at++ = ' ';
         at = plan.vertex_texts->Put(at, object.corner_vertices[k]);
-        if (write_uvs_) {
+        if (write_uvs_ || normals) *at++ = '/';
+        if (write_uvs_) at = plan.uv_texts->Put(at, plan.uv_numbers->Of(k));
+        if (normals) {
           *at++ = '/';
-          at = plan.uv_texts->Put(at, plan.uv_numbers->Of(k));
+          at = plan.normal_texts->Put(at, plan.normal_numbers->Of(k));
         }
       }
       *at++ = '\n';
@@ -410,6 +525,7 @@ class TextMaker {
   }
 
   const ObjMaterials& materials_;
+  const std::vector<std::string>& libraries_;
   const std::vector<ObjectPlan>& plans_;
   const bool write_colors_, write_uvs_;
 };
@@ -425,7 +541,8 @@ void AddPieces(std::vector<PiecePlan>& pieces, Section section, size_t object, s
 }  // namespace
 
 bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink, int threads) {
+                ObjWriteReport& report, const ObjTextSink& sink, int threads,
+                const std::vector<std::string>* libraries) {
   report = ObjWriteReport();
   const bool write_colors = AnyColor(document);
   const bool write_uvs = AnyUv(document);
@@ -433,8 +550,9 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
   std::vector<ObjectPlan> plans;
   std::vector<PiecePlan> pieces;
   pieces.push_back({Section::kHead, 0, 0, 0});
-  int64_t vertex_base = 1, uv_base = 1;
-  int32_t material = -1;  // the file's current material carries across objects
+  int64_t vertex_base = 1, uv_base = 1, normal_base = 1;
+  // The file's current material, smoothing group and group carry across objects.
+  int32_t material = -1, smoothing = -1, group = -1;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
@@ -442,10 +560,19 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     ObjectPlan& plan = plans.back();
     const size_t index = plans.size() - 1;
     plan.object = object;
+    if (static_cast<size_t>(i) < materials.objects.size()) plan.extras = &materials.objects[i];
     plan.material_before = material;
+    plan.smoothing_before = smoothing;
+    plan.group_before = group;
     for (size_t f = object->faces.size(); f-- > 0;) {
       if (object->faces[f].point_count == 0) continue;
       material = object->faces[f].material;
+      if (plan.extras != nullptr) {
+        smoothing = ExtraOf(plan.extras->face_smoothing, f);
+        group = ExtraOf(plan.extras->face_group, f);
+      } else {
+        smoothing = group = -1;
+      }
       break;
     }
     const int32_t vertex_count = object->VertexCount();
@@ -456,13 +583,20 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     plan.vertex_texts =
         std::make_unique<IndexTexts>(vertex_base, static_cast<size_t>(vertex_count), threads);
     plan.uv_texts = std::make_unique<IndexTexts>(uv_base, uv_count, threads);
+    if (plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
+      plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
+    }
+    const size_t normal_count = plan.normal_numbers ? plan.normal_numbers->in_order().size() : 0;
+    plan.normal_texts = std::make_unique<IndexTexts>(normal_base, normal_count, threads);
     vertex_base += vertex_count;
     uv_base += static_cast<int64_t>(uv_count);
+    normal_base += static_cast<int64_t>(normal_count);
 
     pieces.push_back({Section::kObject, index, 0, 0});
     AddPieces(pieces, Section::kVertices, index, static_cast<size_t>(vertex_count),
               kVerticesPerPiece);
     AddPieces(pieces, Section::kUvs, index, uv_count, kUvsPerPiece);
+    AddPieces(pieces, Section::kNormals, index, normal_count, kUvsPerPiece);
     AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
   }
 
@@ -471,7 +605,8 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
   size_t large_pieces = 0;
   for (const PiecePlan& piece : pieces) large_pieces += piece.end - piece.begin >= kFacesPerPiece;
   if (large_pieces < 2) threads = 1;
-  const TextMaker maker(materials, plans, write_colors, write_uvs);
+  const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
+                        write_colors, write_uvs);
   // Small pieces (the heads) are gathered, so that the sink gets large writes only.
   std::vector<char> gathered;
   const bool made = MakeInOrder(
@@ -489,7 +624,8 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
 }
 
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
-                     ObjWriteReport& report, int threads) {
+                     ObjWriteReport& report, int threads,
+                     const std::vector<std::string>* libraries) {
   std::string text;
   WriteObjTo(
       document, materials, report,
@@ -497,6 +633,6 @@ std::string WriteObj(const standin::Document& document, const ObjMaterials& mate
         text.append(data, size);
         return true;
       },
-      threads);
+      threads, libraries);
   return text;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/obj_materials.h"
 #include "host/document.h"
@@ -23,9 +24,13 @@ using ObjTextSink = std::function<bool(const char* data, size_t size)>;
 // faces `p`. Colours are written on every `v` when any corner is not opaque white; `vt` only
 // when any corner coordinate is nonzero. False when the sink refused a piece. The text is made in
 // pieces on up to threads threads (0: one per core) and handed to the sink in order on the
-// calling thread; the bytes are the same whatever the number of threads.
+// calling thread; the bytes are the same whatever the number of threads. With libraries set,
+// its paths are the `mtllib` lines, in place of the ones read (LibrariesFrom says where the
+// file's libraries lie for a file written elsewhere).
 bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink, int threads = 0);
+                ObjWriteReport& report, const ObjTextSink& sink, int threads = 0,
+                const std::vector<std::string>* libraries = nullptr);
 // The same text as one string.
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
-                     ObjWriteReport& report, int threads = 0);
+                     ObjWriteReport& report, int threads = 0,
+                     const std::vector<std::string>* libraries = nullptr);

@@ -53,6 +53,7 @@ const char* HostCallName(HostCall call) {
 
 void RecordCall(HostCall call, const void* handle, int32_t a, int32_t b, int32_t c,
                 int32_t result) noexcept {
+  if ((g_host_state.logged_calls & HostState::Bit(call)) == 0) return;
   try {
     g_host_state.calls.push_back(LoggedCall{call, handle, a, b, c, result});
   } catch (...) {
@@ -89,6 +90,7 @@ void HostState::Reset() {
   guide_visibility.clear();
   log_calls = false;
   calls.clear();
+  logged_calls = ~uint64_t{0};
 }
 
 int32_t HostState::CountRequests(int32_t code) const {

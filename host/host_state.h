@@ -99,6 +99,10 @@ class STANDIN_API HostState {
   // Call log: off by default; when off, logging costs one test of a flag.
   bool log_calls = false;
   std::vector<LoggedCall> calls;
+  // Which calls the log keeps, one bit per HostCall; all by default. A narrow mask keeps the
+  // log of a large mesh's cut small (its edits, not its every projection).
+  uint64_t logged_calls = ~uint64_t{0};
+  static constexpr uint64_t Bit(HostCall call) { return uint64_t{1} << static_cast<int>(call); }
 
   void Reset();  // everything back to a fresh host
   int32_t CountRequests(int32_t code) const;

@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,18 @@ HttpConnection::~HttpConnection() { server_.Forget(this); }
 void HttpConnection::Start() {
   server_.Remember(this);
   Proceed();
+}
+
+void HttpConnection::CloseAfter(const error_code& failed) {
+  // A client that stopped reading or sending is reset: what is still queued for it is dropped
+  // at once instead of being held for a client that may never take it.
+  if (failed == boost::beast::error::timeout && phase_ != Phase::kClosed) {
+    error_code ignored;
+    stream_.socket().set_option(boost::asio::socket_base::linger(true, 0), ignored);
+    phase_ = Phase::kClosed;
+    stream_.close();
+  }
+  Close();
 }
 
 void HttpConnection::Close() {
@@ -81,7 +94,7 @@ void HttpConnection::ReadMore() {
 }
 
 void HttpConnection::OnRead(const error_code& failed, size_t size) {
-  if (failed || phase_ != Phase::kReading) return Close();  // timed out, closed or evicted
+  if (failed || phase_ != Phase::kReading) return CloseAfter(failed);  // timed out or evicted
   if (!framer_.InRequest()) request_started_ = Clock::now();
   framer_.Commit(size);
   Proceed();
@@ -92,7 +105,9 @@ void HttpConnection::SendContinue() {
   stream_.expires_after(server_.limits().write_timeout);
   boost::asio::async_write(stream_, boost::asio::buffer(kContinue, sizeof kContinue - 1),
                            [self = shared_from_this()](const error_code& failed, size_t) {
-                             if (failed || self->phase_ != Phase::kReading) return self->Close();
+                             if (failed || self->phase_ != Phase::kReading) {
+                               return self->CloseAfter(failed);
+                             }
                              self->Proceed();
                            });
 }
@@ -109,11 +124,9 @@ void HttpConnection::Dispatch() {
     HttpAnswer answer;
     try {
       answer = routes.Answer(request);
-    } catch (const std::exception& failure) {
-      answer = HttpAnswer{500,
-                          "application/json; charset=utf-8",
-                          nlohmann::json{{"error", failure.what()}}.dump(),
-                          {}};
+    } catch (const std::exception&) {
+      answer = HttpAnswer{
+          500, "application/json; charset=utf-8", R"({"error": "the host could not answer"})", {}};
     }
     // The answer moves the last reference over, so the connection ends on its own thread.
     boost::asio::post(executor, [self = std::move(self), answer = std::move(answer)]() mutable {
@@ -145,7 +158,7 @@ void HttpConnection::Send(HttpAnswer answer) {
 }
 
 void HttpConnection::OnSent(const error_code& failed) {
-  if (failed || phase_ == Phase::kClosed) return Close();
+  if (failed || phase_ == Phase::kClosed) return CloseAfter(failed);
   if (phase_ == Phase::kClosing || !keep_alive_) return Linger();
   phase_ = Phase::kReading;
   waiting_since_ = Clock::now();

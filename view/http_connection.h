@@ -39,6 +39,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  private:
   enum class Phase { kReading, kAnswering, kClosing, kClosed };
 
+  void CloseAfter(const boost::system::error_code& failed);
   void Proceed();
   void ReadMore();
   void OnRead(const boost::system::error_code& failed, size_t size);

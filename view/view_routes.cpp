@@ -184,11 +184,13 @@ HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
 }
 
 HttpAnswer ViewRoutes::Obj(const HttpRequest&) {
-  return HttpAnswer{
-      200,
-      "model/obj",
-      session_.ObjText(),
-      {{"Content-Disposition", "attachment; filename=\"" + session_.DownloadName() + "\""}}};
+  // The download is in the format the mesh was read in; a .mqo document has no media type.
+  const std::string name = session_.DownloadName();
+  const bool obj = name.size() >= 4 && name.compare(name.size() - 4, 4, ".obj") == 0;
+  return HttpAnswer{200,
+                    obj ? "model/obj" : "application/octet-stream",
+                    session_.ObjText(),
+                    {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
 }
 
 HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {

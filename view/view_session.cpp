@@ -12,6 +12,8 @@
 #include "cli/cut_outcome_text.h"
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
+#include "cli/extras_carry.h"
+#include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/mqo_writer.h"
 #include "cli/press_note.h"
@@ -291,7 +293,10 @@ void ViewSession::PlayEvent(const PagePointer& event, standin::Scene& scene) {
       cut_knife_ = {knife[0], knife[1]};
       cut_has_knife_ = true;
     }
-    plugin_->Release(document_, scene, event.x, event.y, event.buttons);
+    // What the file held beside the host follows the faces the cut made.
+    release_edits_ =
+        ReleaseRecordingEdits(*plugin_, document_, scene, event.x, event.y, event.buttons);
+    CarryExtras(before_gesture_, document_, release_edits_, mesh_file_.materials);
     gesture_owner_.clear();
     snapped_ = false;
   }
@@ -448,6 +453,8 @@ PageAnswer ViewSession::Weld(const std::string& client) {
   if (!weldable_) return Refuse(409, "weld follows a cut: cut first");
   CutReport welded;
   WeldCut(before_gesture_, document_, welded);
+  // The weld moves the new faces' corners: what they carry is worked out again.
+  CarryExtras(before_gesture_, document_, release_edits_, mesh_file_.materials);
   CutReport report = InspectCut(before_gesture_, document_, &cut_scene_, gesture_.knife);
   report.welded_vertices = welded.welded_vertices;
   report.dropped_faces = welded.dropped_faces;
@@ -465,7 +472,9 @@ PageAnswer ViewSession::Weld(const std::string& client) {
 PageAnswer ViewSession::Save(const std::string& client) {
   if (files_.output_path.empty()) return Refuse(409, "no output file: start with -o OUT.obj");
   std::string text, error;
-  if (!MeshText(OutputFormatOf(files_.output_path), text, error)) return Refuse(409, error);
+  if (!MeshText(OutputFormatOf(files_.output_path), files_.output_path, text, error)) {
+    return Refuse(409, error);
+  }
   PendingFile file;
   if (!file.Write(files_.output_path, text, error) || !file.Commit(error)) {
     return Refuse(500, error);
@@ -569,16 +578,19 @@ std::string ViewSession::Mesh(int64_t since) const {
   return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
 }
 
-bool ViewSession::MeshText(MeshFormat format, std::string& text, std::string& error) const {
+bool ViewSession::MeshText(MeshFormat format, const std::string& output_path, std::string& text,
+                           std::string& error) const {
   MeshWriteReport report;
   text.clear();
+  const std::vector<std::string> libraries =
+      LibrariesFrom(mesh_file_.materials.libraries, files_.input_path, output_path);
   return WriteMeshFile(
       document_, mesh_file_, format, report,
       [&text](const char* data, size_t size) {
         text.append(data, size);
         return true;
       },
-      error);
+      error, 0, &libraries);
 }
 
 MeshFormat ViewSession::DownloadFormat() const {
@@ -589,8 +601,9 @@ MeshFormat ViewSession::DownloadFormat() const {
 }
 
 std::string ViewSession::ObjText() const {
+  // Handed to the browser, which puts it where it will: the libraries are named as they lie.
   std::string text, error;
-  MeshText(DownloadFormat(), text, error);
+  MeshText(DownloadFormat(), std::string(), text, error);
   return text;
 }
 

@@ -102,7 +102,10 @@ class ViewSession {
 
   ViewFiles files_;
   standin::Document document_;
-  bool MeshText(MeshFormat format, std::string& text, std::string& error) const;
+  // The mesh as format's text; OBJ names its libraries from output_path's folder (empty: as
+  // they lie).
+  bool MeshText(MeshFormat format, const std::string& output_path, std::string& text,
+                std::string& error) const;
   MeshFormat DownloadFormat() const;
 
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
@@ -134,6 +137,7 @@ class ViewSession {
   std::string report_;    // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
   std::string hover_note_;  // the press note for the vertex under the pointer, if any
+  std::vector<standin::LoggedCall> release_edits_;   // the last cut's, for the weld after it
   DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
   int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
 };

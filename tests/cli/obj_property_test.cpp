@@ -76,6 +76,31 @@ void BuildRandomDocument(std::mt19937& random, standin::Document& document) {
   }
 }
 
+// What the file holds beside the host, at random for document: smoothing groups and groups per
+// face, some of them none, normals on the corners of some faces; half the time the groups are
+// the objects.
+void AddRandomExtras(std::mt19937& random, const standin::Document& document,
+                     ObjMaterials& materials) {
+  materials.smoothing_texts = {"1", "2", "off"};
+  materials.group_names = {"left", "right side"};
+  materials.groups_are_objects = random() % 2 == 0;
+  materials.objects.resize(document.ObjectCount());
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object& object = *document.GetObject(i);
+    ObjObjectExtras& extras = materials.objects[i];
+    extras.corner_normals.assign(object.corner_vertices.size(), Point3{NAN, 0.0f, 0.0f});
+    for (const standin::Object::FaceSlot& slot : object.faces) {
+      extras.face_smoothing.push_back(static_cast<int32_t>(random() % 4) - 1);
+      extras.face_group.push_back(static_cast<int32_t>(random() % 3) - 1);
+      if (random() % 3 == 0) continue;
+      for (int32_t c = 0; c < slot.point_count; ++c) {
+        extras.corner_normals[slot.first_corner + c] = {AnyFloat(random), AnyFloat(random),
+                                                        AnyFloat(random)};
+      }
+    }
+  }
+}
+
 // read holds what written held: names, visibility, positions, faces, their materials (by name:
 // they are numbered in order of first use in the file), coordinates and colours.
 void ExpectSameMeshes(const standin::Document& written, const ObjMaterials& materials,
@@ -101,15 +126,49 @@ void ExpectSameMeshes(const standin::Document& written, const ObjMaterials& mate
     auto name = [](const ObjMaterials& table, int32_t material) {
       return material < 0 ? std::string("none") : table.names.at(material);
     };
+    // No smoothing group after one is written "s off", no group after one a `g` of no name.
+    auto text = [](const std::vector<std::string>& texts, const std::vector<int32_t>& ids,
+                   int32_t face, const char* none) {
+      const int32_t id = static_cast<size_t>(face) < ids.size() ? ids[face] : -1;
+      return id < 0 ? std::string(none) : texts.at(id);
+    };
+    static const ObjObjectExtras kNone;
+    const ObjObjectExtras& a_extras =
+        static_cast<size_t>(i) < materials.objects.size() ? materials.objects[i] : kNone;
+    const ObjObjectExtras& b_extras =
+        static_cast<size_t>(i) < read_materials.objects.size() ? read_materials.objects[i] : kNone;
     for (int32_t g = 0; g < b.FaceCount(); ++g) {
       const int32_t f = faces[g];
       ASSERT_EQ(a.FacePoints(f), b.FacePoints(g)) << "face " << f;
       ASSERT_EQ(name(materials, a.FaceMaterial(f)), name(read_materials, b.FaceMaterial(g)))
           << "face " << f;
+      EXPECT_EQ(text(materials.smoothing_texts, a_extras.face_smoothing, f, "off"),
+                text(read_materials.smoothing_texts, b_extras.face_smoothing, g, "off"))
+          << "face " << f;
+      if (!materials.groups_are_objects) {
+        EXPECT_EQ(text(materials.group_names, a_extras.face_group, f, ""),
+                  text(read_materials.group_names, b_extras.face_group, g, ""))
+            << "face " << f;
+      }
+      // A face keeps its corners' normals when every corner has one; lines and points have none.
+      bool normals = a.FacePointCount(f) >= 3;
+      for (int32_t c = 0; c < a.FacePointCount(f) && normals; ++c) {
+        const uint32_t k = a.faces[f].first_corner + c;
+        normals = k < a_extras.corner_normals.size() && !std::isnan(a_extras.corner_normals[k].x);
+      }
       for (int32_t c = 0; c < a.FacePointCount(f); ++c) {
         ExpectSameFloat(a.FaceCoordinate(f, c).u, b.FaceCoordinate(g, c).u);
         ExpectSameFloat(a.FaceCoordinate(f, c).v, b.FaceCoordinate(g, c).v);
         EXPECT_EQ(a.FaceColor(f, c), b.FaceColor(g, c));
+        const uint32_t j = b.faces[g].first_corner + c;
+        const bool read_normal =
+            j < b_extras.corner_normals.size() && !std::isnan(b_extras.corner_normals[j].x);
+        ASSERT_EQ(read_normal, normals) << "face " << f << " corner " << c;
+        if (!normals) continue;
+        const Point3 n = a_extras.corner_normals[a.faces[f].first_corner + c];
+        ExpectSameFloat(n.x, b_extras.corner_normals[j].x);
+        ExpectSameFloat(n.y, b_extras.corner_normals[j].y);
+        ExpectSameFloat(n.z, b_extras.corner_normals[j].z);
       }
     }
   }
@@ -123,6 +182,9 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
     SCOPED_TRACE(round);
     standin::Document written;
     BuildRandomDocument(random, written);
+    materials.objects.clear();
+    materials.groups_are_objects = false;
+    if (round % 2 == 1) AddRandomExtras(random, written, materials);
     ObjWriteReport report;
     const std::string text = WriteObj(written, materials, report);
     EXPECT_EQ(report.mixed_color_vertices, 0);

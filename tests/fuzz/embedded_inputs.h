@@ -10,7 +10,7 @@ namespace fuzz {
 
 struct EmbeddedInput {
   const char* name;  // path below tests/fuzz, e.g. "regressions/events/shared-quad"
-  const char* kind;  // "events" or "obj": the folder it was found in
+  const char* kind;  // "events", "obj", "mqo" or "http": the folder it was found in
   const uint8_t* data;
   size_t size;
 };

@@ -76,6 +76,17 @@ class RawClient {
   // The header of the last answer read, lowered: "http/1.1 200 ok\r\ncontent-type: ...\r\n".
   std::string LastHeader() const { return Lowered(last_header_); }
 
+  // Ends the connection from this side: a send waiting in another thread fails.
+  void Shut() { shutdown(fd_, SHUT_RDWR); }
+
+  // Whether the server has reset or shut the connection, found without reading a byte.
+  bool HungUp() const {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+           info.tcpi_state != TCP_ESTABLISHED;
+  }
+
   // Whether the server closes the connection (end of file or reset) within the wait; what
   // it sends until then is dropped.
   bool ClosedWithin(std::chrono::milliseconds wait) {

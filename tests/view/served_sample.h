@@ -1,5 +1,5 @@
-// The bundled sample served on 127.0.0.1 at a free port by a ViewServer on a thread of its own,
-// within the given limits; stopped when it goes.
+// The bundled sample (or another mesh) served on 127.0.0.1 at a free port by a ViewServer on a
+// thread of its own, within the given limits; stopped when it goes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +14,11 @@ namespace view_test {
 
 class ServedSample {
  public:
-  explicit ServedSample(const ServerLimits& limits = ServerLimits())
+  explicit ServedSample(const ServerLimits& limits = ServerLimits(),
+                        const std::string& mesh_path = KERFMARK_SAMPLE)
       : server_(session_, host_, limits) {
     ViewFiles files;
-    files.input_path = KERFMARK_SAMPLE;
+    files.input_path = mesh_path;
     std::string error;
     host_.Run([&] { loaded_ = session_.Load(files, error); });
     EXPECT_TRUE(loaded_) << error;

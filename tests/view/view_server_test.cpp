@@ -171,22 +171,41 @@ TEST(ViewServerLimits, EachTimeoutClosesTheConnectionThatCrossesIt) {
 }
 
 TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
-  ServedSample served(ShortLimits());
+  // A grid of 200 x 200 quads, so that a few of its answers fill the sockets' buffers.
+  const std::string grid =
+      ::testing::TempDir() + "view-server-grid-" + std::to_string(getpid()) + ".obj";
+  {
+    std::ofstream out(grid);
+    out << "o Grid\n";
+    for (int j = 0; j <= 200; ++j) {
+      for (int i = 0; i <= 200; ++i) out << "v " << i << " " << j << " 0\n";
+    }
+    for (int j = 0; j < 200; ++j) {
+      for (int i = 0; i < 200; ++i) {
+        const int a = j * 201 + i + 1;
+        out << "f " << a << " " << a + 1 << " " << a + 202 << " " << a + 201 << "\n";
+      }
+    }
+  }
+  ServedSample served(ShortLimits(), grid);
   RawClient client(served.port(), "127.0.0.1", 4096);
   // Far more answers than the sockets' buffers hold, asked for without reading any: the
-  // server's write waits, until it gives up on the client and closes, long before the last.
-  constexpr int kAsked = 20000;
+  // server's write waits, until it gives up on the client and closes.
+  constexpr int kAsked = 100000;
   const std::string get = PageRequest(served.port(), "GET", "/api/obj");
   std::thread asker([&] {
     for (int i = 0; i < kAsked && client.Send(get); ++i) {
     }
   });
-  std::this_thread::sleep_for(milliseconds(2000));
-  int answers = 0;
-  while (client.ReadAnswer(nullptr, milliseconds(1000)) == 200) ++answers;
+  bool hung_up = false;
+  for (int i = 0; i < 200 && !hung_up; ++i) {
+    std::this_thread::sleep_for(milliseconds(50));
+    hung_up = client.HungUp();
+  }
+  EXPECT_TRUE(hung_up);
+  client.Shut();
   asker.join();
-  EXPECT_LT(answers, kAsked);
-  EXPECT_TRUE(client.ClosedWithin(milliseconds(100)));
+  std::remove(grid.c_str());
 }
 
 // At the bound of one client's connections, a new one closes that client's connection that has
