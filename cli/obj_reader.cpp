@@ -1058,11 +1058,15 @@ bool FileChanged(int fd, const struct stat& before) {
 class FileBytes {
  public:
   ~FileBytes() { std::free(bytes_); }
-  // false with error set when the file cannot be read or changes while it is read.
-  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error) {
+  // false with error set when the file cannot be read or changes while it is read. What follows
+  // a first block without a NUL is read on threads threads, a block each at a time, straight
+  // into its place.
+  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error,
+            int threads) {
     const size_t size = static_cast<size_t>(before.st_size);
     bool stopped_at_nul = false;
     while (size_ < size && !stopped_at_nul) {
+      if (threads > 1 && size_ >= kReadBlock) return ReadRest(fd, path, before, error, threads);
       if (size_ == capacity_ && !Grow(std::min(size, std::max(kReadBlock, 2 * capacity_)))) {
         error = OutOfMemory(path, size);
         return false;
@@ -1092,6 +1096,41 @@ class FileBytes {
   }
 
  private:
+  bool ReadRest(int fd, const std::string& path, const struct stat& before, std::string& error,
+                int threads) {
+    const size_t size = static_cast<size_t>(before.st_size);
+    if (!Grow(size)) {
+      error = OutOfMemory(path, size);
+      return false;
+    }
+    const size_t first = size_;
+    std::atomic<int> failure{0};  // an errno, or -1 for a block the file no longer holds
+    RunInParallel((size - first + kReadBlock - 1) / kReadBlock, threads, [&](size_t block) {
+      size_t at = first + block * kReadBlock;
+      const size_t end = std::min(size, at + kReadBlock);
+      while (at < end && failure.load(std::memory_order_relaxed) == 0) {
+        const ssize_t got = ::pread(fd, bytes_ + at, end - at, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+          int expected = 0;
+          failure.compare_exchange_strong(expected, got < 0 ? errno : -1);
+          return;
+        }
+        at += static_cast<size_t>(got);
+      }
+    });
+    if (failure > 0) {
+      error = path + ": cannot read: " + std::strerror(failure);
+      return false;
+    }
+    size_ = size;
+    if (failure < 0 || FileChanged(fd, before)) {
+      error = path + ": cannot read: " + kChangedWhileRead;
+      return false;
+    }
+    return true;
+  }
+
   // By realloc: a large block moves by remapping its pages, not by copying them.
   bool Grow(size_t capacity) {
     char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
@@ -1141,7 +1180,7 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     return false;
   }
   FileBytes bytes;
-  bool ok = bytes.Read(fd, path, info, error);
+  bool ok = bytes.Read(fd, path, info, error, ThreadsToUse(options.threads));
   try {
     ok = ok && ParseAndBuild(
                    path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document,

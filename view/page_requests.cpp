@@ -10,6 +10,8 @@ using nlohmann::json;
 constexpr double kMaxMovePixels = 1e5;
 constexpr double kMaxZoomSteps = 100;
 constexpr int32_t kMinViewPixels = 16, kMaxViewPixels = 8192;
+// A tab's id, as pointer events bound it: each names a view the server keeps.
+constexpr size_t kMaxClientBytes = 64;
 
 bool Number(const json& body, const char* key, double low, double high, double& out) {
   if (!body.contains(key) || !body[key].is_number()) return false;
@@ -98,12 +100,12 @@ bool ReadClient(const json& body, std::string& client) {
   if (!body.contains("client")) return true;
   if (!body["client"].is_string()) return false;
   client = body["client"].get<std::string>();
-  return true;
+  return client.size() <= kMaxClientBytes;
 }
 
 bool ReadCameraRequest(const json& body, CameraRequest& request, std::string& why) {
   if (!ReadClient(body, request.client)) {
-    why = "client is a string";
+    why = "client is a string of at most 64 bytes";
     return false;
   }
   if (!ReadOp(body, request.op)) {
@@ -115,7 +117,7 @@ bool ReadCameraRequest(const json& body, CameraRequest& request, std::string& wh
 
 bool ReadObjectRequest(const json& body, ObjectRequest& request, std::string& why) {
   if (!ReadClient(body, request.client)) {
-    why = "client is a string";
+    why = "client is a string of at most 64 bytes";
     return false;
   }
   if (body.contains("current")) {

@@ -30,5 +30,6 @@ struct ObjectRequest {
 // False, with why set, for a body that is no such request. A missing "client" is the empty id.
 bool ReadCameraRequest(const nlohmann::json& body, CameraRequest& request, std::string& why);
 bool ReadObjectRequest(const nlohmann::json& body, ObjectRequest& request, std::string& why);
-// The "client" of a command's body (undo, redo, save, weld): empty when absent.
+// The "client" of a command's body (undo, redo, save, weld): empty when absent; false when it is
+// no string or longer than 64 bytes.
 bool ReadClient(const nlohmann::json& body, std::string& client);

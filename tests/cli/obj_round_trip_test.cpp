@@ -260,6 +260,32 @@ TEST(CliObjFile, ReaderErrorsNameTheLine) {
   }
 }
 
+// A file of many read blocks is read on several threads as on one: every block in its place.
+TEST(CliObjFile, LargeFilesReadOnSeveralThreadsAsOnOne) {
+  std::string text = "o Rows\n";
+  for (int i = 0; text.size() < (size_t{40} << 20); ++i) {
+    text += "v " + std::to_string(i) + " " + std::to_string(i % 977) + " 0\n";
+  }
+  text += "f 1 2 3\nf -1 -2 -3\n";
+  ScratchDir dir;
+  WriteText(dir.Path("rows.obj"), text);
+  std::string written[2];
+  const int threads[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    standin::Document document;
+    ObjMaterials materials;
+    std::string error;
+    ObjReadOptions reading;
+    reading.threads = threads[k];
+    ASSERT_TRUE(ReadObj(dir.Path("rows.obj"), document, materials, error, nullptr, reading))
+        << error;
+    ObjWriteReport report;
+    written[k] = WriteObj(document, materials, report);
+  }
+  EXPECT_TRUE(written[0] == written[1]);
+  EXPECT_NE(written[0].find("\nv 123456 354 0\n"), std::string::npos);
+}
+
 // A file read in shares on several threads is the file read on one, wherever the shares are cut:
 // in a line, in a multi-byte name, between a vertex and the face that names it from the end,
 // between an object and its hidden mark or its faces, between a material and its faces.
@@ -267,7 +293,7 @@ TEST(CliObjFile, FilesReadInSharesAreReadAsOnOneThread) {
   const std::string text =
       "\xEF\xBB\xBFmtllib a.mtl\r\n# a comment\nv 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.25\n"
       "usemtl m\xC3\xA9tal\nf 1/1 2/1 3/-1\no \xCE\xA9mega \xE2\x86\x92 b\xC3\xBCro\n"
-      "# kerfmark: hidden\nv 2 2 2\nv 3 2 2\nv 2 3 2\nf -3 -2 -1\nl 1 4 5 6\n\nusemtl\np -1 "
+      "# kerfmark: hidden\nv 2 2 2\nv 3 2 2\nv 2 3 2\nf -3 -2 -1\rl 1 4 5 6\n\nusemtl\np -1 "
       "2\n"
       "o \xE6\x9C\xA8\nv 5 5 5\r\nvt 1 1\nusemtl \xC3\xA9\nf 7/-1 -2/2 1/1\nusemtl m\xC3\xA9tal\nf "
       "4 5 7\n";

@@ -141,6 +141,7 @@ TEST(ViewCameraRequest, BadBodiesAreRefused) {
       {{"op", "size"}, {"width", 400}, {"height", 300}, {"frame", 1}},
       {{"op", "size"}, {"width", 8}, {"height", 300}},
       {{"op", "frame"}, {"client", 7}},
+      {{"op", "frame"}, {"client", std::string(65, 'c')}},
   };
   for (const json& body : cases) {
     SCOPED_TRACE(body.dump());
