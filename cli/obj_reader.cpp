@@ -180,7 +180,8 @@ class Parser {
   bool Run(const char* data, size_t size, std::ostream* progress_out) {
     ProgressLine progress(progress_out, "reading " + name_, size);
     Reserve(size);
-    const char* next_progress = data + kProgressStep;
+    if (size == 0) return Finish();  // an empty file may come with no storage: no pointer sums
+    const char* next_progress = data + std::min(size, kProgressStep);
     return Lines(data, data + size,
                  [&](const char* at) {
                    if (at < next_progress) return;
