@@ -25,7 +25,17 @@ function cliCut(args, input = sample, size = kSize, { cuts = true } = {}) {
   const out = path.join(scratch, `cli-${Math.random().toString(36).slice(2)}.obj`);
   const run = spawnSync(program, ['cut', input, '-o', out, '--size', size, ...args], { encoding: 'utf8' });
   assert.equal(run.status, cuts ? 0 : 3, `kerfmark cut ${args.join(' ')}: ${run.stdout}${run.stderr}`);
-  return { obj: fs.readFileSync(out), summary: run.stdout.trim(), report: run.stderr };
+  const obj = fs.readFileSync(out);
+  return { obj, download: withLibrariesResolved(obj, path.dirname(out)), summary: run.stdout.trim(),
+    report: run.stderr };
+}
+
+// The file as a download spells it: a saved file names its material libraries from its own
+// folder, a download (whose folder nobody knows) by where they resolve.
+function withLibrariesResolved(bytes, folder) {
+  return Buffer.from(bytes.toString('latin1').replace(/^mtllib (.*)$/gm, (line, names) =>
+    'mtllib ' + names.trim().split(/\s+/).map((name) => path.resolve(folder, name)).join(' ')),
+  'latin1');
 }
 
 // The page says the same as the command line after the same gesture: the summary in its status
@@ -113,7 +123,7 @@ for (const g of kGestures) {
       assert.equal(await page.locator('#report').textContent(), '');
       await page.click('#redo');
       await idle(page);
-      assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0, 'redo differs');
+      assert.ok(Buffer.compare(await meshText(view), expected.download) === 0, 'redo differs');
     } finally {
       await page.close();
       await view.stop();
@@ -139,7 +149,7 @@ for (const v of kViews) {
       await gesture(page, from, to);
       const expected = cliCut([...v.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')]);
       await assertSameWords(page, expected);
-      assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
+      assert.ok(Buffer.compare(await meshText(view), expected.download) === 0);
     } finally {
       await page.close();
       await view.stop();
@@ -172,7 +182,7 @@ for (const r of kReports) {
     try {
       await gesture(page, await vertexPixel(view, page, 1, 0), [Number(release[1]), Number(release[2])]);
       await assertSameWords(page, expected);
-      assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
+      assert.ok(Buffer.compare(await meshText(view), expected.download) === 0);
     } finally {
       await page.close();
       await view.stop();
@@ -270,7 +280,7 @@ test('a tab closed mid-gesture leaves the knife working for the next tab', async
     await new Promise((resolve) => setTimeout(resolve, 300));
     await gesture(second, from, [945, 250]);
     const expected = cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']);
-    assert.ok(Buffer.compare(await meshText(view), expected.obj) === 0);
+    assert.ok(Buffer.compare(await meshText(view), expected.download) === 0);
   } finally {
     await second.close();
     await view.stop();
@@ -420,7 +430,7 @@ test('two tabs in different views and sizes each cut in their own view', async (
       await gesture(c.page, from, to);
       const expected = cliCut([...c.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')], sample, c.size);
       await assertSameWords(c.page, expected);
-      assert.ok(sameBytes(await meshText(view), expected.obj), `the cut in the ${c.size} tab`);
+      assert.ok(sameBytes(await meshText(view), expected.download), `the cut in the ${c.size} tab`);
       await c.page.click('#undo');
       await idle(c.page);
       assert.ok(sameBytes(await meshText(view), original));
@@ -459,7 +469,7 @@ test('the view fills the window and follows a resize; the cut is made at the new
     const to = [width - 20, from[1] - 40];
     await gesture(page, from, to);
     const expected = cliCut(['--from-vertex', 'Panel:7', '--to', to.join(',')], sample, `${width}x${height}`);
-    assert.ok(sameBytes(await meshText(view), expected.obj));
+    assert.ok(sameBytes(await meshText(view), expected.download));
   } finally {
     await page.close();
     await view.stop();
@@ -480,7 +490,7 @@ test('a second button pressed and released during a drag keeps the left button\'
     await idle(page);
     const expected = cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']);
     await assertSameWords(page, expected);
-    assert.ok(sameBytes(await meshText(view), expected.obj));
+    assert.ok(sameBytes(await meshText(view), expected.download));
   } finally {
     await page.close();
     await view.stop();
@@ -589,7 +599,7 @@ test('a press far from every vertex says so; Esc cancels a gesture and nothing i
     assert.ok(sameBytes(await meshText(view), original));
     // The knife is ready for the next gesture.
     await gesture(page, from, [945, 250]);
-    assert.ok(sameBytes(await meshText(view), cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']).obj));
+    assert.ok(sameBytes(await meshText(view), cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']).download));
   } finally {
     await page.close();
     await view.stop();
@@ -634,7 +644,7 @@ test('Weld does what kerfmark cut --weld does, and is undone as one step', async
     const from = await vertexPixel(view, page, 0, 7);
     await gesture(page, from, [930, 262], { shift: true });
     const cut = cliCut(['--from-vertex', 'Panel:7', '--to', '930,262', '--shift']);
-    assert.ok(sameBytes(await meshText(view), cut.obj));
+    assert.ok(sameBytes(await meshText(view), cut.download));
     await page.click('#weld');
     await idle(page);
     const welded = cliCut(['--from-vertex', 'Panel:7', '--to', '930,262', '--shift', '--weld']);
@@ -644,7 +654,7 @@ test('Weld does what kerfmark cut --weld does, and is undone as one step', async
     assert.ok(await page.locator('#weld').isDisabled());
     await page.click('#undo');
     await idle(page);
-    assert.ok(sameBytes(await meshText(view), cut.obj), 'undo gives back the cut');
+    assert.ok(sameBytes(await meshText(view), cut.download), 'undo gives back the cut');
   } finally {
     await page.close();
     await view.stop();
@@ -671,7 +681,7 @@ test('the current object and the "current object only" option change what is cut
     await gesture(page, from, to);
     const expected = cliCut(['--current', 'Ring', '--current-only', '--from-vertex', 'Ring:0', '--to', to.join(',')]);
     await assertSameWords(page, expected);
-    assert.ok(sameBytes(await meshText(view), expected.obj));
+    assert.ok(sameBytes(await meshText(view), expected.download));
   } finally {
     await page.close();
     await view.stop();
@@ -710,7 +720,7 @@ test('a joined view cuts as kerfmark cut --view front-right-top', async () => {
     const to = [from[0] + 400, from[1] - 60];
     await gesture(page, from, to);
     const expected = cliCut(['--view', 'front-right-top', '--from-vertex', 'Panel:7', '--to', to.join(',')]);
-    assert.ok(sameBytes(await meshText(view), expected.obj));
+    assert.ok(sameBytes(await meshText(view), expected.download));
   } finally {
     await page.close();
     await view.stop();
@@ -734,7 +744,7 @@ test('zoomed out all the way and panned far, the camera stays finite and frames 
     const matrix = await page.evaluate(() => window.kerfmark.state.camera.matrix);
     assert.ok(matrix.every(Number.isFinite) && matrix.some((v) => v !== 0), `matrix ${matrix}`);
     await gesture(page, await vertexPixel(view, page, 0, 7), [945, 250]);
-    assert.ok(sameBytes(await meshText(view), cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']).obj));
+    assert.ok(sameBytes(await meshText(view), cliCut(['--from-vertex', 'Panel:7', '--to', '945,250']).download));
   } finally {
     await page.close();
     await view.stop();
