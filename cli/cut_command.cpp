@@ -238,7 +238,21 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
   err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
 }
 
+// What a signal after the commit says before it ends the program: the outputs are whole.
+std::string WrittenNote(const CutOptions& options) {
+  auto named = [](const std::string& path) {
+    return IsStandardOutput(path) ? std::string("standard output") : path;
+  };
+  if (options.svg_path.empty()) {
+    return "kerfmark: stopped by a signal after the output was written: " +
+           named(options.output_path) + "\n";
+  }
+  return "kerfmark: stopped by a signal after the outputs were written: " +
+         named(options.output_path) + ", " + named(options.svg_path) + "\n";
+}
+
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
+  SetSignalNote(std::string());
   const std::string clash = OutputClash(options);
   if (!clash.empty()) return Usage(err, clash);
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
@@ -293,6 +307,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   const bool committed = options.svg_path.empty() ? obj_file.Commit(error)
                                                   : CommitTogether({&obj_file, &svg_file}, error);
   if (!committed) return Fail(err, error);
+  SetSignalNote(WrittenNote(options));
   clock.Stage(nullptr);
 
   PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,

@@ -318,6 +318,40 @@ TEST(CliHostilePaths, ASignalRemovesTheTemporaryFilesThenEndsWithIt) {
   }
 }
 
+// A signal once the outputs are in place still ends the program with it (a shell loop stops as
+// usual), but standard error says first that nothing was lost.
+TEST(CliHostilePaths, ASignalAfterTheCommitSaysTheOutputsWereWritten) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    for (bool picture : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal_number) + (picture ? " with a picture" : ""));
+      ScratchDir dir;
+      WriteText(dir.Path("in.obj"), kQuad);
+      std::vector<std::string> outputs = {"-o", dir.Path("out.obj")};
+      if (picture) outputs.insert(outputs.end(), {"--svg", dir.Path("out.svg")});
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const int err = open(dir.Path("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(10);
+        if (RunInProcess(CutArgs(dir, outputs)).status != kExitCut) _exit(11);
+        raise(signal_number);
+        _exit(12);  // not reached
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), signal_number);
+      const std::string written =
+          picture ? "the outputs were written: " + outputs[1] + ", " + outputs[3]
+                  : "the output was written: " + outputs[1];
+      EXPECT_EQ(ReadText(dir.Path("err.txt")),
+                "kerfmark: stopped by a signal after " + written + "\n");
+      EXPECT_NE(ReadText(dir.Path("out.obj")), "");
+      EXPECT_EQ(Exists(dir.Path("out.svg")), picture);
+    }
+  }
+}
+
 TEST(CliHostilePaths, OptionsOfOneValueGivenTwiceAreUsageErrors) {
   const std::vector<std::string> base = {"cut", "in.obj", "--from", "1,1", "--to", "2,2"};
   const std::vector<std::vector<std::string>> twice = {
