@@ -218,7 +218,7 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
     for (const std::string& kind : dropped) what += (what.empty() ? "" : ", ") + kind;
     err << "kerfmark: note: not kept from " << options.input_path << ": " << what << "\n";
   }
-  if (!outcome.press_picked_vertex) err << PressMissedNote(press.x, press.y);
+  if (!outcome.press_picked_vertex) err << PressMissedNote(document, view.scene, press.x, press.y);
   const std::string press_note =
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);

@@ -50,22 +50,58 @@ TEST(CliMqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cut.mqo", "model.mqo", "model.mqx"}));
 }
 
+// A locked object is neither picked nor cut, and the notes say that it is locked: a press on its
+// vertex alone, a --from-vertex of it that picks another object's vertex at the same pixel, a
+// knife across its faces only.
+//   2 (locked:2 = open:0) on top of the locked triangle, far off to the right
 TEST(CliMqoCut, ALockedObjectIsNeitherPickedNorCut) {
-  ScratchDir dir;
-  const std::string input =
+  const std::string locked =
       MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"locked\" {", "\tlocking 1",
                "\tvertex 3 {", "\t\t0 0 0", "\t\t2 0 0", "\t\t1 2 0", "\t}", "\tface 1 {",
                "\t\t3 V(2 1 0)", "\t}", "}", "Eof"},
               "\n");
-  WriteText(dir.Path("in.mqo"), input);
-  std::vector<std::string> args = {
-      "cut", dir.Path("in.mqo"), "-o",    dir.Path("out.mqo"), "--from-vertex",
-      "2",   "--to-point",       "1,-1,0"};
-  RunResult run = RunInProcess(args);
-  EXPECT_EQ(run.status, kExitNothingCut) << run.err;
-  EXPECT_NE(run.err.find("is not within 10 px of a vertex of a visible object"), std::string::npos)
-      << run.err;
-  EXPECT_EQ(ReadText(dir.Path("out.mqo")), input);
+  std::string three = locked.substr(0, locked.find("Eof"));
+  for (const char* object : {"open\" {\n\tvertex 3 {\n\t\t1 2 0\n\t\t3 2 0\n\t\t2 4 0\n",
+                             "far\" {\n\tvertex 3 {\n\t\t10 0 0\n\t\t12 0 0\n\t\t11 2 0\n"}) {
+    three += std::string("Object \"") + object + "\t}\n\tface 1 {\n\t\t3 V(2 1 0)\n\t}\n}\n";
+  }
+  three += "Eof\n";
+  const struct Case {
+    const std::string* input;
+    const char* from;
+    const char* to;
+    std::vector<std::string> notes;  // after "kerfmark: note: "
+  } cases[] = {
+      {&locked,
+       "2",
+       "1,-1,0",
+       {"the press at 400,36 is on a vertex of the locked object 'locked' only, and a locked "
+        "object is neither picked nor cut"}},
+      {&three,
+       "locked:2",
+       "1,-1,0",
+       {"the press picked open:0, not locked:2 of --from-vertex: its object is locked, and the "
+        "knife neither picks nor cuts a locked object",
+        "nothing was cut: the knife crossed only faces of locked objects, and a locked object is "
+        "neither picked nor cut"}},
+      {&three,
+       "far:0",
+       "-1,1,0",
+       {"nothing was cut: the knife crossed only faces of locked objects, and a locked object is "
+        "neither picked nor cut"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ScratchDir dir;
+    WriteText(dir.Path("in.mqo"), *c.input);
+    RunResult run = RunInProcess({"cut", dir.Path("in.mqo"), "-o", dir.Path("out.mqo"),
+                                  "--from-vertex", c.from, "--to-point", c.to, "-q"});
+    EXPECT_EQ(run.status, kExitNothingCut) << run.err;
+    std::vector<std::string> notes;
+    for (const std::string& line : Lines(run.err)) notes.push_back(line.substr(16));
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(ReadText(dir.Path("out.mqo")), *c.input);
+  }
 }
 
 TEST(CliMqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
