@@ -189,6 +189,7 @@ class Reader {
     if (!ReadCount(open, span, count)) return false;
     MqoLine line;
     int64_t seen = 0;
+    std::vector<std::string> settings;  // attributes other than col and tex, in order
     for (;;) {
       if (!lines_.Next(line)) return Unclosed(open);
       if (line.Blank()) continue;
@@ -202,20 +203,41 @@ class Reader {
       }
       materials_.names.emplace_back(name.substr(1, name.size() - 2));
       uint32_t color = 0xFFFFFFFFu;
+      MaterialLook look;
+      look.described = true;
       MqoAttribute attribute;
       MqoAttributes attributes(tokens.Rest());
       while (attributes.Next(attribute)) {
-        if (!Same(attribute.name, "col")) continue;
+        if (Same(attribute.name, "tex")) {
+          const std::string_view file = attribute.values;
+          if (file.size() >= 2 && file.front() == '"' && file.back() == '"') {
+            look.texture = std::string(file.substr(1, file.size() - 2));
+          }
+          continue;
+        }
+        if (!Same(attribute.name, "col")) {
+          if (std::find(settings.begin(), settings.end(), attribute.name) == settings.end()) {
+            settings.emplace_back(attribute.name);
+          }
+          continue;
+        }
         float rgba[4];
         if (!ReadFloats(attribute, rgba, 4)) {
           return Fail(line.number, "col() of a material needs four numbers");
         }
+        std::copy(rgba, rgba + 4, look.rgba);
         color = NearestColorByte(rgba[0]) | NearestColorByte(rgba[1]) << 8 |
                 NearestColorByte(rgba[2]) << 16 | NearestColorByte(rgba[3]) << 24;
       }
       if (!attributes.ok()) return Fail(line.number, "unbalanced '(' in a material line");
       out_.material_colors.push_back(color);
-      Beyond("material settings");
+      out_.material_looks.push_back(std::move(look));
+    }
+    // A material's colour and texture are carried to OBJ; the rest is named.
+    if (!settings.empty()) {
+      std::string names;
+      for (const std::string& name : settings) names += (names.empty() ? "" : ", ") + name;
+      Beyond("material settings (" + names + ")");
     }
     if (seen != count) {
       return Fail(open.number, "the count " + Text(count) + " announces more materials than the " +

@@ -303,7 +303,8 @@ bool WriteMqoOver(const standin::Document& document, const MqoDocument& kept, st
 }
 
 std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& materials,
-                        const std::vector<uint32_t>& material_colors, MqoNewReport& report) {
+                        const std::vector<uint32_t>& material_colors, MqoNewReport& report,
+                        const std::vector<MaterialLook>* looks) {
   const std::string eol = "\r\n";
   int32_t material_count = static_cast<int32_t>(materials.names.size());
   bool ngons = false, points = false;
@@ -329,11 +330,18 @@ std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& m
                                    : "material" + std::to_string(m);
       const uint32_t color = m < static_cast<int32_t>(material_colors.size()) ? material_colors[m]
                                                                               : kPlainMaterialColor;
+      const MaterialLook* look =
+          looks != nullptr && m < static_cast<int32_t>(looks->size()) && (*looks)[m].described
+              ? &(*looks)[m]
+              : nullptr;
       out += "\t" + QuotedName(name, report) + " col(";
       for (int channel = 0; channel < 4; ++channel) {
-        AppendFloat(out, static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
+        AppendFloat(out, look != nullptr
+                             ? look->rgba[channel]
+                             : static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
         out += channel < 3 ? " " : ")";
       }
+      if (look != nullptr && !look->texture.empty()) out += " tex(\"" + look->texture + "\")";
       out += eol;
     }
     out += "}" + eol;

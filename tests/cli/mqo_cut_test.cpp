@@ -114,12 +114,13 @@ TEST(CliMqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
   } cases[] = {
       {"a document to OBJ", "in.mqo", FeatureDocument("\n"), "out.obj",
        "kerfmark: note: OBJ has no place for IncludeXml, Thumbnail, Scene, BackImage, material "
-       "settings, MaterialEx2, Widget, object keys, vertexattr, face ids (UID), face attribute "
+       "settings (shader, dif, amb, vcol), MaterialEx2, Widget, object keys, vertexattr, face ids "
+       "(UID), face attribute "
        "CRS, locked objects, Blob; they are not written\n"},
       {"OBJ to a document", "in.obj",
        "mtllib m.mtl\no a\"b\nv 0 0 0\nv 2 0 0\nv 1 2 0\np 1\nf 1 2 3\n", "out.mqo",
-       "kerfmark: note: .mqo has no place for material libraries (mtllib), one-point faces (p), "
-       "quotes in names (written as '); they are not written\n"},
+       "kerfmark: note: .mqo has no place for one-point faces (p), quotes in names (written as "
+       "'); they are not written\n"},
       {"colours that are not opaque, to OBJ", "in.mqo",
        MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"tri\" {", "\tvertex 3 {",
                 "\t\t0 0 0", "\t\t2 0 0", "\t\t1 2 0", "\t}", "\tface 1 {",
