@@ -623,10 +623,13 @@ bool ReadDocument(const std::string& name, std::string&& bytes, standin::Documen
 }  // namespace
 
 bool StartsLikeMqo(const char* data, size_t size) {
+  if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+    data += 3;
+    size -= 3;
+  }
   const size_t length = std::strlen(kMqoFirstLine);
   if (size < length + 1 || std::memcmp(data, kMqoFirstLine, length) != 0) return false;
-  return data[length] == '\n' ||
-         (data[length] == '\r' && size > length + 1 && data[length + 1] == '\n');
+  return data[length] == '\n' || data[length] == '\r';
 }
 
 bool ReadMqoBytes(const std::string& name, const char* data, size_t size,

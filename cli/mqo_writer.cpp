@@ -139,8 +139,10 @@ std::string UnknownAttributes(std::string_view line) {
 // The leading blanks of the last line within span.
 std::string LastLineIndent(const std::string& bytes, MqoSpan span, const std::string& fallback) {
   if (span.end <= span.begin) return fallback;
-  size_t start = span.end - 1;  // the last line's line end
-  while (start > span.begin && bytes[start - 1] != '\n') --start;
+  auto line_end = [&bytes](size_t at) { return bytes[at] == '\n' || bytes[at] == '\r'; };
+  size_t start = span.end;
+  while (start > span.begin && line_end(start - 1)) --start;  // the last line's line end
+  while (start > span.begin && !line_end(start - 1)) --start;
   size_t stop = start;
   while (stop < span.end && (bytes[stop] == ' ' || bytes[stop] == '\t')) ++stop;
   return bytes.substr(start, stop - start);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "cli/mqo_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
@@ -210,3 +212,24 @@ TEST(CliMqoCut, OnlyARegularFileIsRead) {
 }
 
 }  // namespace
+
+// A document with a byte order mark, or with CR alone ending its lines, is read and cut as the
+// same document with LF: the output is the LF one's, its mark and line ends as the input had them.
+TEST(CliMqoCut, AByteOrderMarkAndCrLineEndsAreRead) {
+  auto cut = [](const std::string& input) {
+    ScratchDir dir;
+    WriteText(dir.Path("in.mqo"), input);
+    RunResult run = RunInProcess({"cut", dir.Path("in.mqo"), "-o", dir.Path("out.mqo"),
+                                  "--from-vertex", "2", "--to-point", "1,-1,0", "-q"});
+    EXPECT_EQ(run.status, kExitCut) << run.err;
+    return ReadText(dir.Path("out.mqo"));
+  };
+  const std::string lf = cut(FeatureDocument("\n"));
+  ASSERT_NE(lf, "");
+  const std::string bom = "\xEF\xBB\xBF";
+  std::string cr = lf;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  EXPECT_EQ(cut(bom + FeatureDocument("\n")), bom + lf);
+  EXPECT_EQ(cut(FeatureDocument("\r")), cr);
+  EXPECT_EQ(cut(bom + FeatureDocument("\r")), bom + cr);
+}
