@@ -16,6 +16,7 @@
 
 #include "cli/color_byte.h"
 #include "cli/mqo_text.h"
+#include "cli/mqo_uv.h"
 #include "cli/regular_file.h"
 #include "host/object_builder.h"
 
@@ -519,12 +520,8 @@ class Reader {
           }
           material = static_cast<int32_t>(value);
         } else if (Same(attribute.name, "UV")) {
-          float values[2 * kMaxCorners];
-          if (!ReadFloats(attribute, values, 2 * k)) {
+          if (!ReadUvs(attribute, uvs, k)) {
             return Fail(line.number, "UV() needs " + Text(2 * k) + " numbers");
-          }
-          for (int32_t c = 0; c < k; ++c) {
-            uvs[k - 1 - c] = Coord2{values[2 * c], 1.0f - values[2 * c + 1]};
           }
           has_uv = true;
         } else if (Same(attribute.name, "COL")) {
@@ -583,6 +580,19 @@ class Reader {
       if (!tokens.Next(number) || !ParseFiniteFloat(number, values[i])) return false;
     }
     return !tokens.Next(number);
+  }
+
+  // k corners' coordinates, in the host's order and with the host's v.
+  static bool ReadUvs(const MqoAttribute& attribute, Coord2* uvs, int32_t k) {
+    MqoTokens tokens(attribute.values);
+    std::string_view u, v;
+    for (int32_t c = 0; c < k; ++c) {
+      Coord2& uv = uvs[k - 1 - c];
+      if (!tokens.Next(u) || !ParseFiniteFloat(u, uv.u) || !tokens.Next(v) || !HostVOf(v, uv.v)) {
+        return false;
+      }
+    }
+    return !tokens.Next(u);
   }
 
   template <typename T>

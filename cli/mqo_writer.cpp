@@ -8,6 +8,7 @@
 #include "cli/float_text.h"
 #include "cli/mqo_reader.h"
 #include "cli/mqo_text.h"
+#include "cli/mqo_uv.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void AppendFaceLine(std::string& out, const std::string& indent, const standin::
       const Coord2 at = object.corner_uvs[first + c];
       AppendFloat(out, at.u);
       out += ' ';
-      AppendFloat(out, 1.0f - at.v);
+      AppendDocumentV(out, at.v);
       if (c > 0) out += ' ';
     }
     out += ')';
