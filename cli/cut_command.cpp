@@ -238,6 +238,33 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
                         &press_pixel);
 }
 
+// A document's .mqx holds per-vertex data of plug-ins (bone weights and the like), keyed by
+// vertex id, that is never touched: the note names the objects whose new vertices it has none
+// for. Empty when no object gained vertices or there is no such file.
+std::string CompanionNote(const std::string& input_path, const MeshFile& mesh_file,
+                          const MeshSnapshot& before, const standin::Document& document) {
+  const std::string& name = mesh_file.kept.include_xml;
+  if (mesh_file.format != MeshFormat::kMqo || name.empty()) return std::string();
+  const size_t slash = input_path.rfind('/');
+  const std::string path =
+      name.front() == '/'
+          ? name
+          : (slash == std::string::npos ? "" : input_path.substr(0, slash + 1)) + name;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::string();
+  std::string objects;
+  for (size_t o = 0; o < before.objects.size(); ++o) {
+    const standin::Object* object = document.GetObject(static_cast<int32_t>(o));
+    if (object == nullptr || object->VertexCount() <= before.objects[o].vertex_count) continue;
+    objects += (objects.empty() ? "'" : ", '") + object->name + "'";
+  }
+  if (objects.empty()) return std::string();
+  return name +
+         " beside the document is left as it was: whatever it holds per vertex (such as "
+         "bone weights) is not given to the new vertices of " +
+         objects;
+}
+
 // The notes and the cut report on standard error: what the input held that is not kept, what the
 // press picked, what the cut did that may surprise, and why nothing was cut.
 void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
@@ -349,6 +376,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
 
   PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,
                 mesh_file.materials.dropped);
+  const std::string companion = CompanionNote(options.input_path, mesh_file, before, document);
+  if (!companion.empty()) err << "kerfmark: note: " << companion << "\n";
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
   std::string summary_line = SummaryLine(summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);

@@ -49,6 +49,7 @@ struct MqoDocument {
   std::vector<MqoObjectRecord> objects;
   std::vector<uint32_t> material_colors;     // material index -> `col(r g b a)` packed, red lowest
   std::vector<MaterialLook> material_looks;  // material index -> `col` and `tex`, as read
+  std::string include_xml;                   // the `IncludeXml` file, as named; empty when none
   // Root content OBJ has no place for, each named once ("Scene", "Thumbnail", ...), in file order.
   std::vector<std::string> beyond_obj;
 };

@@ -92,6 +92,14 @@ class Reader {
       } else {
         if (line.Opens() && !SkipChunk(line)) return false;
         if (!Same(word, "CodePage")) Beyond(word);
+        if (Same(word, "IncludeXml")) {
+          MqoTokens tokens(line);
+          std::string_view file;
+          tokens.Next(file);
+          if (tokens.Next(file) && file.size() >= 2 && file.front() == '"' && file.back() == '"') {
+            out_.include_xml = std::string(file.substr(1, file.size() - 2));
+          }
+        }
       }
     }
     return Fail(lines_.number(), "the document ends without 'Eof'");

@@ -35,6 +35,12 @@ TEST(CliMqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   ASSERT_EQ(run.status, kExitCut) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find(';')),
             "cut 1 of 7 objects: 24 -> 25 vertices, 8 -> 9 faces");
+  // What the companion holds per vertex (bone weights) is not given to the new vertex: said.
+  EXPECT_NE(run.err.find("kerfmark: note: model.mqx beside the document is left as it was: "
+                         "whatever it holds per vertex (such as bone weights) is not given to "
+                         "the new vertices of 'tri'\n"),
+            std::string::npos)
+      << run.err;
   const std::string output = ReadText(dir.Path("cut.mqo"));
   // Everything before tri's geometry and everything after tri is as it was: the twins that
   // are hidden and locked lie under the knife too.
