@@ -7,6 +7,7 @@
 
 #include "cli/obj_reader.h"
 #include "cli/obj_writer.h"
+#include "cli/options.h"
 
 namespace {
 
@@ -109,6 +110,18 @@ TEST(CliObjAsRead, WrittenBackAsTheFileHadIt) {
       SCOPED_TRACE(share);
       EXPECT_EQ(written({3, share}), c.written);
     }
+  }
+}
+
+// The help names what is written back as read, and claims nothing the program no longer does.
+TEST(CliObjAsRead, TheHelpSaysWhatIsWrittenBack) {
+  const std::string help = HelpText();
+  for (const char* said : {"normals (vn)", "groups (g)", "smoothing groups (s, written",
+                           "material libraries (mtllib: each written on a", "byte order mark"}) {
+    EXPECT_NE(help.find(said), std::string::npos) << said;
+  }
+  for (const char* stale : {"mtllib kept as written", "read over and not written"}) {
+    EXPECT_EQ(help.find(stale), std::string::npos) << stale;
   }
 }
 
