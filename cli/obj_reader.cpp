@@ -2,6 +2,7 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,8 +33,9 @@ constexpr size_t kReadBlock = size_t{16} << 20;
 constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
 // Files below this are read on one thread: the threads would cost more than they save.
 constexpr size_t kSharedFrom = size_t{1} << 20;
-// A later share's material before its first usemtl: whatever the shares before it leave.
-constexpr int32_t kInheritedMaterial = -2;
+// A later share's material, smoothing group or group before its first usemtl, s or g line:
+// whatever the shares before it leave.
+constexpr int32_t kInherited = -2;
 
 enum class PrimitiveKind : uint8_t { kFace, kLine, kPoints };
 
@@ -91,11 +93,18 @@ struct ParsedFile {
   std::vector<ForwardReference> forward;
   int32_t normal_count = 0;
   ObjMaterials materials;
+  std::vector<Block> group_blocks;  // one per `g` line, for a file without `o`
+  bool saw_object = false;          // an `o` line
   // What a share of the file leaves to the merge: its negative indices, its largest positive
-  // index of each kind (0-based; -1 when none), its material after its last line.
+  // index of each kind (0-based; -1 when none), its material, smoothing group and group after
+  // its last line, and whether a `g` line came after its last `o` (-1: it has neither).
   std::vector<RelativeIndex> relative;
   int32_t largest_index[3] = {-1, -1, -1};
-  int32_t material_at_end = -1;
+  int32_t material_at_end = -1, smoothing_at_end = -1, group_at_end = -1;
+  int8_t after_group_at_end = -1;
+  // A hidden mark before the share's first `o` or `g` line; one after a `g` line and no `o`,
+  // which marks the object in force instead when a share before saw an `o`.
+  bool leading_hidden = false, hidden_if_objects = false;
   bool read_whole = false;  // a share holds what only a reading of the whole file can place
   bool mixed_uvs = false;   // some primitives name texture coordinates, others none
 };
@@ -165,6 +174,114 @@ bool ReadIndex(Span text, int32_t& value) {
   return true;
 }
 
+// For each block, one past the last block of its run: the least span of consecutive blocks
+// such that no face uses a vertex declared outside its run. A block of neither vertices nor
+// faces joins the next.
+std::vector<size_t> GroupRuns(const ParsedFile& file, const std::vector<Block>& blocks) {
+  std::vector<int32_t> firsts;
+  for (const Block& block : blocks) firsts.push_back(block.first_vertex);
+  // reach[b]: the last block that a face of b, or of a block that uses b's vertices, reaches.
+  std::vector<size_t> reach(blocks.size());
+  for (size_t b = 0; b < blocks.size(); ++b) reach[b] = b;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const Block& block = blocks[b];
+    if (block.vertex_count == 0 && block.primitive_count == 0 && b + 1 < blocks.size()) {
+      reach[b] = b + 1;
+    }
+    for (uint32_t p = 0; p < block.primitive_count; ++p) {
+      const Primitive& primitive = file.primitives[block.first_primitive + p];
+      for (int32_t c = 0; c < primitive.corner_count; ++c) {
+        const int32_t vertex = file.corner_vertex[primitive.first_corner + c];
+        if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
+          continue;
+        }
+        const size_t owner = static_cast<size_t>(
+            std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
+        reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
+      }
+    }
+  }
+  std::vector<size_t> run_end(blocks.size());
+  for (size_t b = 0; b < blocks.size();) {
+    size_t end = reach[b] + 1;
+    for (size_t inside = b; inside < end; ++inside) end = std::max(end, reach[inside] + 1);
+    run_end[b] = end;
+    b = end;
+  }
+  return run_end;
+}
+
+// Groups and no objects: groups that share vertices make one object (an exporter writes one
+// object's vertices under its first group and its faces under a group per material), named
+// by its first group; what comes before the first group is the default object, or joins the
+// groups that use its vertices.
+void ObjectsOfGroups(ParsedFile& file) {
+  std::vector<Block> blocks;
+  blocks.push_back(std::move(file.blocks[0]));
+  for (Block& block : file.group_blocks) blocks.push_back(std::move(block));
+  file.group_blocks.clear();
+  const int32_t vertex_end = static_cast<int32_t>(file.positions.size());
+  const uint32_t primitive_end = static_cast<uint32_t>(file.primitives.size());
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const bool last = b + 1 == blocks.size();
+    Block& block = blocks[b];
+    block.vertex_count = (last ? vertex_end : blocks[b + 1].first_vertex) - block.first_vertex;
+    block.primitive_count =
+        (last ? primitive_end : blocks[b + 1].first_primitive) - block.first_primitive;
+  }
+  const std::vector<size_t> run_end = GroupRuns(file, blocks);
+  file.blocks.clear();
+  for (size_t b = 0; b < blocks.size(); b = run_end[b]) {
+    Block run = std::move(blocks[b]);
+    for (size_t other = b + 1; other < run_end[b]; ++other) {
+      const Block& next = blocks[other];
+      if (!run.named) {
+        run.name = next.name;
+        run.named = true;
+        run.group = next.group;
+      }
+      run.hidden = run.hidden || next.hidden;
+      run.vertex_count += next.vertex_count;
+      run.primitive_count += next.primitive_count;
+    }
+    file.blocks.push_back(std::move(run));
+  }
+  // The default block stays first, even when it holds nothing and is skipped.
+  if (file.blocks[0].named) {
+    file.blocks.insert(file.blocks.begin(), Block());
+    file.blocks[0].named = false;
+  }
+  file.materials.groups_are_objects = true;
+}
+
+// What follows the last line of a good file, read whole or put together from its shares: the
+// end of the last colour text, and the objects of a file of groups only.
+void FinishParsed(ParsedFile& file) {
+  if (!file.color_text_starts.empty()) {
+    file.color_text_starts.push_back(static_cast<uint32_t>(file.color_texts.size()));
+  }
+  if (!file.saw_object && !file.group_blocks.empty()) ObjectsOfGroups(file);
+}
+
+// The whole pages inside [begin, end), when there are any.
+bool WholePages(const void* begin, const void* end, uintptr_t& from, uintptr_t& to) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  to = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+  return to > from;
+}
+
+// Room for count items, as huge pages where the kernel offers them: the room is large and
+// filled from its start, and a huge page faults in once where small ones fault 512 times.
+template <typename Vector>
+void ReserveHuge(Vector& vector, size_t count) {
+  vector.reserve(count);
+  uintptr_t from, to;
+  if (WholePages(vector.data(), vector.data() + vector.capacity(), from, to)) {
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
+}
+
 // Which part of the file a parser reads: all of it, its first share or a later share. A share
 // knows nothing of the shares before it, so it leaves to the merge what depends on them:
 // negative indices, indices past its own lines, the material in force and the object its first
@@ -181,7 +298,7 @@ class Parser {
       file_.blocks[0].name = "default";
       file_.blocks[0].named = false;
     }
-    if (part == Part::kLaterShare) material_ = kInheritedMaterial;
+    if (part == Part::kLaterShare) material_ = smoothing_ = group_ = kInherited;
   }
 
   // The whole file, with a progress line on progress_out.
@@ -211,6 +328,9 @@ class Parser {
       reported = at;
     });
     file_.material_at_end = material_;
+    file_.smoothing_at_end = smoothing_;
+    file_.group_at_end = group_;
+    if (opened_) file_.after_group_at_end = after_group_line_ ? 1 : 0;
     return ok;
   }
 
@@ -220,12 +340,14 @@ class Parser {
   // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
   // or more, a vertex eight): reserved pages that are never touched cost no memory.
   void Reserve(size_t size) {
-    file_.corner_vertex.reserve(size / 2 + 16);
-    file_.corner_uv.reserve(size / 2 + 16);
-    file_.positions.reserve(size / 8 + 16);
-    file_.colors.reserve(size / 8 + 16);
-    file_.uvs.reserve(size / 6 + 16);
-    file_.primitives.reserve(size / 8 + 16);
+    ReserveHuge(file_.corner_vertex, size / 2 + 16);
+    ReserveHuge(file_.corner_uv, size / 2 + 16);
+    ReserveHuge(file_.positions, size / 8 + 16);
+    ReserveHuge(file_.colors, size / 8 + 16);
+    ReserveHuge(file_.uvs, size / 6 + 16);
+    ReserveHuge(file_.primitives, size / 8 + 16);
+    ReserveHuge(file_.normals, size / 8 + 16);
+    ReserveHuge(file_.corner_normal, size / 2 + 16);
   }
 
   // Every line of [begin, end); a byte order mark is skipped at the file's start. A line ends at
@@ -285,15 +407,7 @@ class Parser {
   bool Line(Span line) {
     if (line.empty()) return true;
     if (*line.begin == '#') {
-      if (line.Is(kHiddenMarker)) {
-        // The marker follows the line that opened its object: an `o`, or a `g` of a file of
-        // groups only (decided at the end, so both are marked).
-        if (after_group_line_ && !saw_object_) {
-          group_blocks_.back().hidden = true;
-        } else {
-          current().hidden = true;
-        }
-      }
+      if (line.Is(kHiddenMarker)) MarkHidden();
       return true;
     }
     const char* space = line.begin;
@@ -336,7 +450,7 @@ class Parser {
     } else if (keyword.Is("l") || keyword.Is("p")) {
       return Primitives(*keyword.begin, rest);
     } else if (keyword.Is("o")) {
-      saw_object_ = true;
+      file_.saw_object = opened_ = true;
       after_group_line_ = false;
       file_.blocks.emplace_back();
       Block& block = file_.blocks.back();
@@ -358,12 +472,30 @@ class Parser {
       block.group = group_;
       block.first_vertex = static_cast<int32_t>(file_.positions.size());
       block.first_primitive = static_cast<uint32_t>(file_.primitives.size());
-      group_blocks_.push_back(std::move(block));
-      after_group_line_ = true;
+      file_.group_blocks.push_back(std::move(block));
+      after_group_line_ = opened_ = true;
     } else {
       Dropped("'" + keyword.text() + "' lines");
     }
     return true;
+  }
+
+  // The marker follows the line that opened its object: an `o`, or a `g` of a file of groups
+  // only (decided at the end, so both are marked). A later share that has seen no `o` does not
+  // know which it is, and leaves that to the merge.
+  void MarkHidden() {
+    if (part_ == Part::kLaterShare && !file_.saw_object) {
+      if (!opened_) {
+        file_.leading_hidden = true;
+        return;
+      }
+      file_.hidden_if_objects = true;
+    }
+    if (after_group_line_ && !file_.saw_object) {
+      file_.group_blocks.back().hidden = true;
+    } else {
+      current().hidden = true;
+    }
   }
 
   // The text of a v line's last three numbers, its colour, kept to be written back as it was.
@@ -592,9 +724,13 @@ class Parser {
         file_.relative.push_back({corner, resolved[kind], kind});
       }
     }
+    if (vn != 0 && !file_.has_normals) {
+      file_.has_normals = true;
+      file_.corner_normal.assign(file_.corner_vertex.size(), -1);
+    }
+    if (file_.has_normals) file_.corner_normal.push_back(vn == 0 ? -1 : resolved[2]);
     file_.corner_vertex.push_back(resolved[0]);
     file_.corner_uv.push_back(vt == 0 ? -1 : resolved[1]);
-    if (vn != 0) file_.has_normals = true;  // the shares are then read again on one thread
     return true;
   }
 
@@ -620,90 +756,8 @@ class Parser {
     }
     line_number_ = 0;
     if (file_.primitives.empty()) return Fail("no faces or lines in the file");
-    if (!file_.color_text_starts.empty()) {
-      file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
-    }
-    if (!saw_object_ && !group_blocks_.empty()) ObjectsOfGroups();
+    FinishParsed(file_);
     return true;
-  }
-
-  // Groups and no objects: groups that share vertices make one object (an exporter writes one
-  // object's vertices under its first group and its faces under a group per material), named
-  // by its first group; what comes before the first group is the default object, or joins the
-  // groups that use its vertices.
-  void ObjectsOfGroups() {
-    std::vector<Block> blocks;
-    blocks.push_back(std::move(file_.blocks[0]));
-    for (Block& block : group_blocks_) blocks.push_back(std::move(block));
-    const int32_t vertex_end = static_cast<int32_t>(file_.positions.size());
-    const uint32_t primitive_end = static_cast<uint32_t>(file_.primitives.size());
-    for (size_t b = 0; b < blocks.size(); ++b) {
-      const bool last = b + 1 == blocks.size();
-      Block& block = blocks[b];
-      block.vertex_count = (last ? vertex_end : blocks[b + 1].first_vertex) - block.first_vertex;
-      block.primitive_count =
-          (last ? primitive_end : blocks[b + 1].first_primitive) - block.first_primitive;
-    }
-    const std::vector<size_t> run_end = GroupRuns(blocks);
-    file_.blocks.clear();
-    for (size_t b = 0; b < blocks.size(); b = run_end[b]) {
-      Block run = std::move(blocks[b]);
-      for (size_t other = b + 1; other < run_end[b]; ++other) {
-        const Block& next = blocks[other];
-        if (!run.named) {
-          run.name = next.name;
-          run.named = true;
-          run.group = next.group;
-        }
-        run.hidden = run.hidden || next.hidden;
-        run.vertex_count += next.vertex_count;
-        run.primitive_count += next.primitive_count;
-      }
-      file_.blocks.push_back(std::move(run));
-    }
-    // The default block stays first, even when it holds nothing and is skipped.
-    if (file_.blocks[0].named) {
-      file_.blocks.insert(file_.blocks.begin(), Block());
-      file_.blocks[0].named = false;
-    }
-    file_.materials.groups_are_objects = true;
-  }
-
-  // For each block, one past the last block of its run: the least span of consecutive blocks
-  // such that no face uses a vertex declared outside its run. A block of neither vertices nor
-  // faces joins the next.
-  std::vector<size_t> GroupRuns(const std::vector<Block>& blocks) const {
-    std::vector<int32_t> firsts;
-    for (const Block& block : blocks) firsts.push_back(block.first_vertex);
-    // reach[b]: the last block that a face of b, or of a block that uses b's vertices, reaches.
-    std::vector<size_t> reach(blocks.size());
-    for (size_t b = 0; b < blocks.size(); ++b) reach[b] = b;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-      const Block& block = blocks[b];
-      if (block.vertex_count == 0 && block.primitive_count == 0 && b + 1 < blocks.size()) {
-        reach[b] = b + 1;
-      }
-      for (uint32_t p = 0; p < block.primitive_count; ++p) {
-        const Primitive& primitive = file_.primitives[block.first_primitive + p];
-        for (int32_t c = 0; c < primitive.corner_count; ++c) {
-          const int32_t vertex = file_.corner_vertex[primitive.first_corner + c];
-          if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
-            continue;
-          }
-          const size_t owner = static_cast<size_t>(
-              std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
-          reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
-        }
-      }
-    }
-    std::vector<size_t> run_end(blocks.size());
-    for (size_t b = 0; b < blocks.size();) {
-      size_t end = reach[b] + 1;
-      for (size_t inside = b; inside < end; ++inside) end = std::max(end, reach[inside] + 1);
-      run_end[b] = end;
-      b = end;
-    }
-    return run_end;
   }
 
   // An empty name ends the material in force; with none in force it is a material of its own,
@@ -741,8 +795,7 @@ class Parser {
   int32_t material_ = -1;
   int32_t smoothing_ = -1, group_ = -1;
   std::unordered_map<std::string, int32_t> smoothing_index_, group_index_;
-  std::vector<Block> group_blocks_;  // one per `g` line, for a file without `o`
-  bool saw_object_ = false;
+  bool opened_ = false;            // an `o` or `g` line
   bool after_group_line_ = false;  // a `g` line came after the last `o`
   bool trailing_blank_ = false;    // the line being read had blanks after its last word
 };
@@ -988,95 +1041,231 @@ bool SharesFit(const std::vector<ParsedFile>& shares) {
   return primitives > 0 && corners <= UINT32_MAX && primitives <= INT32_MAX;
 }
 
-// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
-// file): the later shares' blocks, primitives and corners shifted by the counts before them,
-// their materials numbered in the file's order of first use, their negative indices fixed. The
-// later shares are emptied; done_with gets what is left of them to free.
-void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
+// The file's number of each name the shares meet (materials, smoothing texts, groups), given in
+// the order the file first meets them.
+class FileNumbering {
+ public:
+  explicit FileNumbering(std::vector<std::string>& names) : names_(names) {
+    for (size_t i = 0; i < names.size(); ++i) index_.emplace(names[i], static_cast<int32_t>(i));
+  }
+  // For one share: [0] the number in force at its start, then one per name of its own; in_force
+  // becomes the number in force after its last line.
+  std::vector<int32_t> Place(const std::vector<std::string>& local, int32_t at_end,
+                             int32_t& in_force) {
+    std::vector<int32_t> numbers;
+    numbers.reserve(local.size() + 1);
+    numbers.push_back(in_force);
+    for (const std::string& name : local) {
+      auto found = index_.emplace(name, static_cast<int32_t>(names_.size()));
+      if (found.second) names_.push_back(name);
+      numbers.push_back(found.first->second);
+    }
+    in_force = Number(numbers, at_end);
+    return numbers;
+  }
+  static int32_t Number(const std::vector<int32_t>& numbers, int32_t local) {
+    return local == kInherited ? numbers[0] : local < 0 ? -1 : numbers[local + 1];
+  }
+
+ private:
+  std::vector<std::string>& names_;
+  std::unordered_map<std::string, int32_t> index_;
+};
+
+// Where a share goes in the file, and the file's numbers of its names.
+struct Placement {
+  size_t vertex = 0, uv = 0, normal = 0, corner = 0, primitive = 0, color_text = 0;
+  std::vector<int32_t> materials, smoothing, groups;
+};
+
+// The later shares' blocks, group blocks, names, libraries and dropped kinds put after the
+// first share's, in file order, with the places of their arrays: what one thread does.
+std::vector<Placement> PlaceShares(std::vector<ParsedFile>& shares) {
   ParsedFile& file = shares[0];
-  // Where each share goes, and the file's number of each of its materials (the one in force at
-  // its start first), share by share in file order.
-  struct Placement {
-    int32_t vertex = 0, uv = 0;
-    uint32_t corner = 0, primitive = 0;
-    std::vector<int32_t> materials;  // [0]: in force at the start; then per local material
-  };
   std::vector<Placement> placements(shares.size());
-  std::unordered_map<std::string, int32_t> material_index;
-  for (size_t m = 0; m < file.materials.names.size(); ++m) {
-    material_index.emplace(file.materials.names[m], static_cast<int32_t>(m));
-  }
+  FileNumbering materials(file.materials.names), smoothing(file.materials.smoothing_texts),
+      groups(file.materials.group_names);
+  int32_t material = file.material_at_end, smooth = file.smoothing_at_end,
+          group = file.group_at_end;
+  bool after_group = file.after_group_at_end == 1;
   Placement next;
-  next.vertex = static_cast<int32_t>(file.positions.size());
-  next.uv = static_cast<int32_t>(file.uvs.size());
-  next.corner = static_cast<uint32_t>(file.corner_vertex.size());
-  next.primitive = static_cast<uint32_t>(file.primitives.size());
-  int32_t material = file.material_at_end;
-  for (size_t r = 1; r < shares.size(); ++r) {
+  for (size_t r = 0; r < shares.size(); ++r) {
     ParsedFile& share = shares[r];
-    Placement& placement = placements[r];
-    placement = next;
-    placement.materials.push_back(material);
-    for (const std::string& name : share.materials.names) {
-      auto found = material_index.emplace(name, static_cast<int32_t>(file.materials.names.size()));
-      if (found.second) file.materials.names.push_back(name);
-      placement.materials.push_back(found.first->second);
-    }
-    if (share.material_at_end != kInheritedMaterial) {
-      material = share.material_at_end < 0 ? -1 : placement.materials[share.material_at_end + 1];
-    }
-    next.vertex += static_cast<int32_t>(share.positions.size());
-    next.uv += static_cast<int32_t>(share.uvs.size());
-    next.corner += static_cast<uint32_t>(share.corner_vertex.size());
-    next.primitive += static_cast<uint32_t>(share.primitives.size());
-  }
-  // Each later share put in the file's terms in its own arrays, all at once.
-  RunInParallel(shares.size() - 1, threads, [&](size_t i) {
-    ParsedFile& share = shares[i + 1];
-    const Placement& placement = placements[i + 1];
-    for (Primitive& primitive : share.primitives) {
-      primitive.first_corner += placement.corner;
-      primitive.material = primitive.material == kInheritedMaterial ? placement.materials[0]
-                           : primitive.material < 0                 ? -1
-                                                    : placement.materials[primitive.material + 1];
-    }
-    for (const RelativeIndex& index : share.relative) {
-      if (index.kind == 0) share.corner_vertex[index.corner] += placement.vertex;
-      if (index.kind == 1) share.corner_uv[index.corner] += placement.uv;
-    }
-    for (Block& block : share.blocks) {
-      block.first_vertex += placement.vertex;
-      block.first_primitive += placement.primitive;
-    }
-  });
-  for (size_t r = 1; r < shares.size(); ++r) {
-    ParsedFile& share = shares[r];
-    for (std::string& library : share.materials.libraries) {
-      file.materials.libraries.push_back(std::move(library));
-    }
+    Placement& at = placements[r];
+    at = next;
+    next.vertex += share.positions.size();
+    next.uv += share.uvs.size();
+    next.normal += share.normals.size();
+    next.corner += share.corner_vertex.size();
+    next.primitive += share.primitives.size();
+    next.color_text += share.color_texts.size();
+    if (r == 0) continue;
+    at.materials = materials.Place(share.materials.names, share.material_at_end, material);
+    at.smoothing = smoothing.Place(share.materials.smoothing_texts, share.smoothing_at_end, smooth);
+    at.groups = groups.Place(share.materials.group_names, share.group_at_end, group);
     Block& going_on = file.blocks.back();
     going_on.vertex_count += share.blocks[0].vertex_count;
     going_on.primitive_count += share.blocks[0].primitive_count;
-    going_on.hidden = going_on.hidden || share.blocks[0].hidden;
-    for (size_t b = 1; b < share.blocks.size(); ++b)
+    going_on.hidden =
+        going_on.hidden || share.blocks[0].hidden || (share.hidden_if_objects && file.saw_object);
+    if (share.leading_hidden) {
+      (after_group && !file.saw_object ? file.group_blocks.back() : going_on).hidden = true;
+    }
+    for (size_t b = 1; b < share.blocks.size(); ++b) {
       file.blocks.push_back(std::move(share.blocks[b]));
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-    append(file.primitives, share.primitives);
-    append(file.positions, share.positions);
-    append(file.colors, share.colors);
-    append(file.uvs, share.uvs);
-    append(file.corner_vertex, share.corner_vertex);
-    append(file.corner_uv, share.corner_uv);
-    file.normal_count += share.normal_count;
-    done_with.push_back(std::move(share));
+      file.blocks.back().first_vertex += static_cast<int32_t>(at.vertex);
+      file.blocks.back().first_primitive += static_cast<uint32_t>(at.primitive);
+    }
+    for (Block& block : share.group_blocks) {
+      block.first_vertex += static_cast<int32_t>(at.vertex);
+      block.first_primitive += static_cast<uint32_t>(at.primitive);
+      block.group = FileNumbering::Number(at.groups, block.group);
+      file.group_blocks.push_back(std::move(block));
+    }
+    if (share.after_group_at_end >= 0) after_group = share.after_group_at_end == 1;
+    file.saw_object = file.saw_object || share.saw_object;
+    file.has_normals = file.has_normals || share.has_normals;
+    for (std::string& library : share.materials.libraries) {
+      file.materials.libraries.push_back(std::move(library));
+    }
+    std::vector<std::string>& dropped = file.materials.dropped;
+    for (const std::string& what : share.materials.dropped) {
+      if (std::find(dropped.begin(), dropped.end(), what) == dropped.end()) dropped.push_back(what);
+    }
+  }
+  placements[0].vertex = next.vertex;  // the first share's entry holds the file's totals
+  placements[0].uv = next.uv;
+  placements[0].normal = next.normal;
+  placements[0].corner = next.corner;
+  placements[0].primitive = next.primitive;
+  placements[0].color_text = next.color_text;
+  return placements;
+}
+
+// Makes [begin, end) resident from several threads, as huge pages where the kernel offers them,
+// so that the one thread that then writes there does not stop at every page.
+void Populate(void* begin, void* end, int threads) {
+  uintptr_t from, to;
+  if (!WholePages(begin, end, from, to)) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kStep = uintptr_t{32} << 20;
+  RunInParallel((to - from + kStep - 1) / kStep, threads, [&](size_t i) {
+    const uintptr_t at = from + i * kStep;
+    madvise(reinterpret_cast<void*>(at), std::min(kStep, to - at), MADV_POPULATE_WRITE);
+  });
+#else
+  (void)threads;
+#endif
+}
+
+// vector grown to size, its new room made resident first by several threads.
+template <typename Vector>
+void GrowTo(Vector& vector, size_t size, int threads) {
+  if (size <= vector.size()) return;
+  vector.reserve(size);
+  Populate(vector.data() + vector.size(), vector.data() + size, threads);
+  vector.resize(size);
+}
+
+// A later share's arrays copied into their places in the file's, put in the file's terms: its
+// primitives' corners and names, its negative indices, its colour texts' places.
+void CopyShare(const ParsedFile& share, const Placement& at, ParsedFile& file) {
+  Primitive* primitives = file.primitives.data() + at.primitive;
+  for (size_t p = 0; p < share.primitives.size(); ++p) {
+    Primitive primitive = share.primitives[p];
+    primitive.first_corner += static_cast<uint32_t>(at.corner);
+    primitive.material = FileNumbering::Number(at.materials, primitive.material);
+    primitive.smoothing = FileNumbering::Number(at.smoothing, primitive.smoothing);
+    primitive.group = FileNumbering::Number(at.groups, primitive.group);
+    primitives[p] = primitive;
+  }
+  auto copy = [](auto& to, size_t place, const auto& from) {
+    if (!from.empty()) std::memcpy(&to[place], from.data(), from.size() * sizeof(from[0]));
+  };
+  copy(file.positions, at.vertex, share.positions);
+  copy(file.colors, at.vertex, share.colors);
+  copy(file.uvs, at.uv, share.uvs);
+  copy(file.normals, at.normal, share.normals);
+  copy(file.corner_vertex, at.corner, share.corner_vertex);
+  copy(file.corner_uv, at.corner, share.corner_uv);
+  if (file.has_normals) {
+    if (share.has_normals) {
+      copy(file.corner_normal, at.corner, share.corner_normal);
+    } else {
+      std::fill_n(file.corner_normal.begin() + at.corner, share.corner_vertex.size(), -1);
+    }
+  }
+  for (const RelativeIndex& index : share.relative) {
+    const size_t corner = at.corner + index.corner;
+    if (index.kind == 0) file.corner_vertex[corner] += static_cast<int32_t>(at.vertex);
+    if (index.kind == 1) file.corner_uv[corner] += static_cast<int32_t>(at.uv);
+    if (index.kind == 2) file.corner_normal[corner] += static_cast<int32_t>(at.normal);
+  }
+  if (file.color_text_starts.empty()) return;
+  uint32_t* starts = file.color_text_starts.data() + at.vertex;
+  const uint32_t base = static_cast<uint32_t>(at.color_text);
+  if (share.color_text_starts.empty()) {
+    std::fill_n(starts, share.positions.size(), base);
+  } else {
+    for (size_t v = 0; v < share.positions.size(); ++v) {
+      starts[v] = base + share.color_text_starts[v];
+    }
+  }
+  if (!share.color_texts.empty()) {
+    std::memcpy(&file.color_texts[at.color_text], share.color_texts.data(),
+                share.color_texts.size());
   }
 }
 
+// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
+// file), each later share copied to its place on a thread of its own. The later shares are
+// emptied; done_with gets what is left of them to free.
+void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
+  ParsedFile& file = shares[0];
+  const size_t first_vertices = file.positions.size(), first_corners = file.corner_vertex.size();
+  const bool colored = std::any_of(shares.begin(), shares.end(), [](const ParsedFile& share) {
+    return !share.color_text_starts.empty();
+  });
+  const std::vector<Placement> placements = PlaceShares(shares);
+  const Placement& total = placements[0];
+  if (file.has_normals && file.corner_normal.empty()) file.corner_normal.assign(first_corners, -1);
+  if (colored && file.color_text_starts.empty()) file.color_text_starts.assign(first_vertices, 0);
+  GrowTo(file.primitives, total.primitive, threads);
+  GrowTo(file.positions, total.vertex, threads);
+  GrowTo(file.colors, total.vertex, threads);
+  GrowTo(file.uvs, total.uv, threads);
+  GrowTo(file.normals, total.normal, threads);
+  GrowTo(file.corner_vertex, total.corner, threads);
+  GrowTo(file.corner_uv, total.corner, threads);
+  if (file.has_normals) GrowTo(file.corner_normal, total.corner, threads);
+  if (colored) GrowTo(file.color_text_starts, total.vertex, threads);
+  GrowTo(file.color_texts, total.color_text, threads);
+  file.normal_count = static_cast<int32_t>(total.normal);
+  RunInParallel(shares.size() - 1, threads,
+                [&](size_t i) { CopyShare(shares[i + 1], placements[i + 1], file); });
+  for (size_t r = 1; r < shares.size(); ++r) done_with.push_back(std::move(shares[r]));
+  shares.resize(1);
+  FinishParsed(file);
+}
+
+// Why a file read in shares is read again on one thread, for --timings; null when it is not.
+const char* ReadAgainReason(const std::vector<ParsedFile>& shares, const std::vector<char>& good) {
+  if (std::find(good.begin(), good.end(), 0) != good.end() || !SharesFit(shares)) {
+    return "an error, found on one thread";
+  }
+  for (const ParsedFile& share : shares) {
+    if (share.read_whole) return "an empty usemtl past the first share";
+  }
+  return nullptr;
+}
+
 // The file read in shares on threads threads, each into its own arrays; false when it is not
-// good, with nothing said: the caller reads it again on one thread for the error.
+// good or cannot be put together from its shares, with why in reason: the caller then reads it
+// again on one thread, which also finds the error.
 bool ParseInShares(const std::string& name, const char* data, size_t size, int threads,
-                   size_t share_bytes, std::ostream* progress_out,
-                   std::vector<ParsedFile>& shares) {
+                   size_t share_bytes, std::ostream* progress_out, std::vector<ParsedFile>& shares,
+                   const char*& reason) {
   const std::vector<Span> spans = Shares(data, size, share_bytes);
   shares.resize(spans.size());
   std::vector<char> good(spans.size(), 0);
@@ -1092,16 +1281,8 @@ bool ParseInShares(const std::string& name, const char* data, size_t size, int t
                                 if (std::this_thread::get_id() == caller) progress.Update(total);
                               });
   });
-  // What is kept beside the host (smoothing groups, groups, normals, colour texts) and what is
-  // not is put together by one reading of the whole file.
-  for (const ParsedFile& share : shares) {
-    const ObjMaterials& held = share.materials;
-    if (!held.smoothing_texts.empty() || !held.group_names.empty() || share.has_normals ||
-        !share.color_text_starts.empty() || !held.dropped.empty() || share.read_whole) {
-      return false;
-    }
-  }
-  return std::find(good.begin(), good.end(), 0) == good.end() && SharesFit(shares);
+  reason = ReadAgainReason(shares, good);
+  return reason == nullptr;
 }
 
 // release gives the file's bytes back; it runs once they are read, before the objects are built.
@@ -1116,7 +1297,9 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
   const bool shared =
       threads > 1 && (options.range_bytes > 0 || size >= kSharedFrom) && share_bytes < size;
   std::vector<ParsedFile> shares;
-  if (shared && ParseInShares(name, data, size, threads, share_bytes, progress, shares)) {
+  const char* read_again = nullptr;
+  if (shared &&
+      ParseInShares(name, data, size, threads, share_bytes, progress, shares, read_again)) {
     release();
     std::vector<ParsedFile> done_with;
     MergeShares(shares, threads, done_with);
@@ -1139,6 +1322,7 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
   }
   file.materials.color_texts = std::move(file.color_texts);
   materials = std::move(file.materials);
+  materials.read_again = read_again;
   return true;
 }
 

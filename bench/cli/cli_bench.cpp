@@ -98,8 +98,9 @@ bool WriteGrid(const std::string& path, int n, bool triangulated = false) {
   return std::fclose(file) == 0;
 }
 
-// A closed M x M quad mesh on a torus, as a modeller exports a smooth subdivided surface: six
-// decimals a position and a texture coordinate, four a normal, every corner v/vt/vn.
+// A closed M x M quad mesh on a torus, as a modeller's exporter writes a smooth-shaded surface:
+// `o`, six decimals a position and a texture coordinate, four a normal, `s 1`, every corner
+// v/vt/vn.
 bool WriteDenseMesh(const std::string& path, int m) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -124,6 +125,7 @@ bool WriteDenseMesh(const std::string& path, int m) {
                    std::sin(angle(j)), std::cos(angle(j)) * std::sin(angle(i)));
     }
   }
+  std::fputs("s 1\n", file);
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < m; ++i) {
       const int ring[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
@@ -291,12 +293,13 @@ void CompareReaders(const std::string& reader, const std::string& scratch, int r
       {"1000^2 grid, v/vt", scratch + "/grid-1000.obj"},
       {"2000^2 grid, v/vt", scratch + "/grid-2000.obj"},
       {"2000^2 grid triangulated", scratch + "/grid-2000-triangles.obj"},
-      {"700^2 torus, v/vt/vn", scratch + "/torus-700.obj"},
+      {"1000^2 torus as exported, v/vt/vn, s 1", scratch + "/torus-1000.obj"},
   };
   const Clock::time_point start = Clock::now();
   if ((FileSize(files[0].path) == 0 && !WriteGrid(files[0].path, 1000)) ||
       (FileSize(files[1].path) == 0 && !WriteGrid(files[1].path, 2000)) ||
-      !WriteGrid(files[2].path, 2000, true) || !WriteDenseMesh(files[3].path, 700)) {
+      !WriteGrid(files[2].path, 2000, true) ||
+      (FileSize(files[3].path) == 0 && !WriteDenseMesh(files[3].path, 1000))) {
     std::fprintf(stderr, "cannot write the files to read in %s\n", scratch.c_str());
     return;
   }
