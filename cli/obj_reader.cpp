@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +146,42 @@ bool ReadNumber(const char* begin, const char* end, float& value, const char*& t
   while (!ok && at < end && !IsSpace(*at)) ++at;
   token_end = at;
   return ok;
+}
+
+// [-]digits[.digits] of at most seven significant digits or so (a whole part below 2^24), up to
+// the next blank or end: the float nearest to it, as ReadNumber reads it, without its
+// generality. Both operands of the division are exact floats, so the one rounding is the
+// number's own. false (at anywhere) leaves the number to ReadNumber.
+inline bool QuickNumber(const char*& at, const char* end, float& value) {
+#if FLT_EVAL_METHOD == 0
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const bool negative = at < end && *at == '-';
+  if (negative) ++at;
+  uint32_t digits = 0;
+  const char* start = at;
+  for (; at < end && IsDigit(*at); ++at) digits = digits * 10 + static_cast<uint32_t>(*at - '0');
+  if (at == start || at - start > 8) return false;
+  int decimals = 0;
+  if (at < end && *at == '.') {
+    const char* point = ++at;
+    for (; at < end && IsDigit(*at); ++at) {
+      digits = digits * 10 + static_cast<uint32_t>(*at - '0');
+      if (digits > (uint32_t{1} << 24)) return false;
+    }
+    decimals = static_cast<int>(at - point);
+    if (decimals == 0 || decimals > 10) return false;
+  }
+  if (digits > (uint32_t{1} << 24) || (at < end && *at != ' ')) return false;
+  const float magnitude = static_cast<float>(digits) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+#else
+  (void)at;
+  (void)end;
+  (void)value;
+  return false;
+#endif
 }
 
 // A token as an error line quotes it: whole up to kQuoteMost bytes, else its start (never cut
@@ -439,8 +476,62 @@ class Parser {
 
   Block& current() { return file_.blocks.back(); }
 
+  // A v line's count numbers, rest the text after its keyword.
+  void AddVertex(const float* values, size_t count, Span rest) {
+    file_.positions.push_back({values[0], values[1], values[2]});
+    // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
+    const bool colored = count == 6 || count == 7;
+    file_.colors.push_back(colored ? PackedOpaqueColor(values + (count - 3)) : kNoCornerColor);
+    if (colored) {
+      KeepColorText(rest);
+    } else if (!file_.color_text_starts.empty()) {
+      file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
+    }
+    if (count == 4 || count == 7) Dropped("vertex weights");
+    ++current().vertex_count;
+  }
+
+  void AddUv(const float* values, size_t count) {
+    file_.uvs.push_back({values[0], count > 1 ? values[1] : 0.0f});
+    if (count == 3) Dropped("third texture coordinates");
+  }
+
+  void AddNormal(const float* values) {
+    file_.normals.push_back({values[0], values[1], values[2]});
+    ++file_.normal_count;
+  }
+
+  // The lines exporters write most, "v x y z", "vt u v", "vn x y z" and "f ..." of plain
+  // numbers and single spaces, read without the keyword search and the token loop. false,
+  // with nothing stored, leaves the line to the general reading, which reads it the same.
+  bool QuickLine(Span line) {
+    const char* at = line.begin;
+    if (line.size() < 3) return false;
+    if (at[0] == 'f' && at[1] == ' ') return QuickFace({at + 2, line.end});
+    if (at[0] != 'v') return false;
+    const int kind = at[1] == ' '   ? 0
+                     : at[2] != ' ' ? -1
+                     : at[1] == 't' ? 1
+                     : at[1] == 'n' ? 2
+                                    : -1;
+    if (kind < 0) return false;
+    at += kind == 0 ? 2 : 3;
+    float values[3];
+    const int count = kind == 1 ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && (at == line.end || *at++ != ' ')) return false;
+      if (!QuickNumber(at, line.end, values[i])) return false;
+    }
+    if (at != line.end) return false;
+    if (kind == 0) AddVertex(values, 3, line);
+    if (kind == 1) AddUv(values, 2);
+    if (kind == 2) AddNormal(values);
+    return true;
+  }
+
   bool Line(Span line) {
     if (line.empty()) return true;
+    if (QuickLine(line)) return true;
     if (*line.begin == '#') {
       if (line.Is(kHiddenMarker)) MarkHidden();
       return true;
@@ -454,32 +545,17 @@ class Parser {
       float values[7];
       size_t count = 0;
       if (!Numbers(rest, values, 7, count, 3, "vertex")) return false;
-      file_.positions.push_back({values[0], values[1], values[2]});
-      // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
-      uint32_t color = kNoCornerColor;
-      if (count == 6 || count == 7) {
-        const float* rgb = values + (count - 3);
-        color = PackedOpaqueColor(rgb);
-      }
-      file_.colors.push_back(color);
-      if (count == 6 || count == 7) KeepColorText(rest);
-      if (!file_.color_text_starts.empty() && count != 6 && count != 7) {
-        file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
-      }
-      if (count == 4 || count == 7) Dropped("vertex weights");
-      ++current().vertex_count;
+      AddVertex(values, count, rest);
     } else if (keyword.Is("vt")) {
       float values[3];
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 1, "texture coordinate")) return false;
-      file_.uvs.push_back({values[0], count > 1 ? values[1] : 0.0f});
-      if (count == 3) Dropped("third texture coordinates");
+      AddUv(values, count);
     } else if (keyword.Is("vn")) {
       float values[3];
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 3, "normal")) return false;
-      file_.normals.push_back({values[0], values[1], values[2]});
-      ++file_.normal_count;
+      AddNormal(values);
     } else if (keyword.Is("f")) {
       return QuickFace(rest) || Primitives('f', rest);
     } else if (keyword.Is("l") || keyword.Is("p")) {
