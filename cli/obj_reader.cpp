@@ -308,24 +308,13 @@ bool WholePages(const void* begin, const void* end, uintptr_t& from, uintptr_t& 
   return to > from;
 }
 
-// Room for count items, as huge pages where the kernel offers them: the room is large and
-// filled from its start, and a huge page faults in once where small ones fault 512 times.
-template <typename Vector>
-void ReserveHuge(Vector& vector, size_t count) {
-  vector.reserve(count);
-  uintptr_t from, to;
-  if (WholePages(vector.data(), vector.data() + vector.capacity(), from, to)) {
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  }
-}
-
-// Makes [begin, end) resident from several threads, as huge pages where the kernel offers them,
-// so that the one thread that then writes there does not stop at every page.
+// Makes [begin, end) resident from several threads, so that the one thread that then writes
+// there does not stop at every page. (Huge pages are not asked for: where the kernel readies
+// fresh ones as they are first touched, that costs more than the faults they save.)
 void Populate(void* begin, void* end, int threads) {
   constexpr uintptr_t kWorthIt = uintptr_t{1} << 20;  // below, the calls cost more than they save
   uintptr_t from, to;
   if (!WholePages(begin, end, from, to) || to - from < kWorthIt) return;
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
   constexpr uintptr_t kStep = uintptr_t{32} << 20;
   RunInParallel((to - from + kStep - 1) / kStep, threads, [&](size_t i) {
@@ -412,14 +401,14 @@ class Parser {
   // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
   // or more, a vertex eight): reserved pages that are never touched cost no memory.
   void Reserve(size_t size) {
-    ReserveHuge(file_.corner_vertex, size / 2 + 16);
-    ReserveHuge(file_.corner_uv, size / 2 + 16);
-    ReserveHuge(file_.positions, size / 8 + 16);
-    ReserveHuge(file_.colors, size / 8 + 16);
-    ReserveHuge(file_.uvs, size / 6 + 16);
-    ReserveHuge(file_.primitives, size / 8 + 16);
-    ReserveHuge(file_.normals, size / 8 + 16);
-    ReserveHuge(file_.corner_normal, size / 2 + 16);
+    file_.corner_vertex.reserve(size / 2 + 16);
+    file_.corner_uv.reserve(size / 2 + 16);
+    file_.positions.reserve(size / 8 + 16);
+    file_.colors.reserve(size / 8 + 16);
+    file_.uvs.reserve(size / 6 + 16);
+    file_.primitives.reserve(size / 8 + 16);
+    file_.normals.reserve(size / 8 + 16);
+    file_.corner_normal.reserve(size / 2 + 16);
   }
 
   // Every line of [begin, end); a byte order mark is skipped at the file's start. A line ends at
