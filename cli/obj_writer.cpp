@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "cli/color_byte.h"
@@ -273,23 +272,33 @@ class UvNumbers {
   std::vector<int32_t> last_id_;          // per vertex; -1 before its first corner
 };
 
-// What an object's text needs, worked out before any of it is made.
 // Distinct corner normals of one object, by their bits, numbered in order of first use over the
-// faces of all corners with a normal (the others are written without).
+// faces of all corners with a normal (the others are written without). The corners of a vertex
+// mostly share one normal, so each vertex remembers its last and only the corners that bring
+// something new to it are looked up, in an open table of numbers.
 class NormalNumbers {
  public:
   NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals)
       : numbers_(normals.size(), -1) {
-    std::unordered_map<std::array<uint32_t, 3>, int32_t, KeyHash> ids;
+    const size_t vertices = object.positions.size();
+    std::vector<Key> last_key(vertices);
+    std::vector<int32_t> last_number(vertices, -1);
+    Grow(vertices);
     for (const standin::Object::FaceSlot& slot : object.faces) {
       if (!AllHaveNormals(slot, normals)) continue;
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
-        std::array<uint32_t, 3> key;
-        std::memcpy(key.data(), &normals[k], 12);
-        auto found = ids.emplace(key, static_cast<int32_t>(in_order_.size()));
-        if (found.second) in_order_.push_back(normals[k]);
-        numbers_[k] = found.first->second;
+        const uint32_t vertex = static_cast<uint32_t>(object.corner_vertices[k]);
+        const Key key = KeyOf(normals[k]);
+        if (vertex < vertices && last_number[vertex] >= 0 && last_key[vertex] == key) {
+          numbers_[k] = last_number[vertex];
+          continue;
+        }
+        numbers_[k] = Find(key, normals[k]);
+        if (vertex < vertices) {
+          last_key[vertex] = key;
+          last_number[vertex] = numbers_[k];
+        }
       }
     }
   }
@@ -305,16 +314,55 @@ class NormalNumbers {
   const std::vector<Point3>& in_order() const { return in_order_; }
 
  private:
-  struct KeyHash {
-    size_t operator()(const std::array<uint32_t, 3>& key) const {
-      return (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
-             (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^ key[2];
+  using Key = std::array<uint32_t, 3>;
+  static Key KeyOf(const Point3& normal) {
+    Key key;
+    std::memcpy(key.data(), &normal, 12);
+    return key;
+  }
+  static size_t Hash(const Key& key) {
+    const uint64_t mixed = (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
+                           (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^
+                           (uint64_t{key[2]} * 0x165667B19E3779F9ull);
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+  // The number of normal, given it when it is new.
+  int32_t Find(const Key& key, const Point3& normal) {
+    for (size_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+      const int32_t number = slots_[slot];
+      if (number < 0) {
+        const int32_t made = static_cast<int32_t>(in_order_.size());
+        in_order_.push_back(normal);
+        in_order_keys_.push_back(key);
+        slots_[slot] = made;
+        if (in_order_.size() * 2 > slots_.size()) Grow(in_order_.size());
+        return made;
+      }
+      if (in_order_keys_[number] == key) return number;
     }
-  };
+  }
+  // Room for at least twice count numbers, the ones there placed again.
+  void Grow(size_t count) {
+    size_t size = 64;
+    while (size < 2 * count + 2) size *= 2;
+    if (size <= slots_.size()) return;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+    for (size_t number = 0; number < in_order_keys_.size(); ++number) {
+      size_t slot = Hash(in_order_keys_[number]) & mask_;
+      while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
+      slots_[slot] = static_cast<int32_t>(number);
+    }
+  }
+
   std::vector<int32_t> numbers_;  // per corner entry; -1 none
   std::vector<Point3> in_order_;
+  std::vector<Key> in_order_keys_;
+  std::vector<int32_t> slots_;  // open addressing: a number, or -1
+  size_t mask_ = 0;
 };
 
+// What an object's text needs, worked out before any of it is made.
 struct ObjectPlan {
   const standin::Object* object = nullptr;
   const ObjObjectExtras* extras = nullptr;  // what the file held beside the host; may be null
