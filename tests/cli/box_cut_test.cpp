@@ -168,9 +168,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 8 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxQuads,
        "top",
        "Box:0",
@@ -190,11 +190,12 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,1,1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 8 faces",
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 2 new vertices into existing ones, dropped 2 degenerate faces"}},
+        "weld: merged 2 new vertices into existing ones, dropped 2 degenerate faces, put back 2 "
+        "faces the knife only touched, split 1 face through the new vertex on its edge "
+        "(T-junctions)"}},
       {kBoxQuads,
        "right",
        "Box:2",
@@ -213,11 +214,12 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "1,-1.5,-0.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 8 faces",
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 1 new vertex into an existing one, dropped 2 degenerate faces"}},
+        "weld: merged 1 new vertex into an existing one, dropped 2 degenerate faces, put back 1 "
+        "face the knife only touched, split 1 face through the new vertex on its edge "
+        "(T-junctions)"}},
       {kBoxTriangles,
        "front",
        "Box:2",
@@ -232,9 +234,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 12 -> 13 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 8 -> 9 vertices, 12 -> 14 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxTriangles,
        "top",
        "Box:0",
@@ -254,11 +256,12 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,1,1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 14 faces",
+       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 15 faces",
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 2 new vertices into existing ones, dropped 1 degenerate face"}},
+        "weld: merged 2 new vertices into existing ones, dropped 1 degenerate face, put back 1 "
+        "face the knife only touched, split 1 face through the new vertex on its edge "
+        "(T-junctions)"}},
       {kBoxTriangles,
        "right",
        "Box:2",
@@ -276,11 +279,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "1,-1.5,-0.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 14 faces",
+       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 15 faces",
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 1 new vertex into an existing one, dropped 0 degenerate faces"}},
+        "weld: merged 1 new vertex into an existing one, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kExtrudedTriangles,
        "front",
        "Box:0",
@@ -304,8 +307,8 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "cut 0 of 1 object: 12 -> 12 vertices, 20 -> 20 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "weld: merged 4 new vertices into existing ones, dropped 4 degenerate faces, removed 1 "
-        "vertex used by no face",
+        "weld: merged 4 new vertices into existing ones, dropped 4 degenerate faces, put back 4 "
+        "faces the knife only touched, removed 1 vertex used by no face",
         "note: nothing was cut: the weld left the mesh as it was"}},
       {kExtrudedTriangles,
        "front",
@@ -326,11 +329,12 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 21 faces",
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 23 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 4 new vertices into existing ones, dropped 4 degenerate faces"}},
+        "weld: merged 4 new vertices into existing ones, dropped 4 degenerate faces, put back 4 "
+        "faces the knife only touched, split 2 faces through the new vertex on its edge "
+        "(T-junctions)"}},
       {kExtrudedTriangles,
        "top",
        "Box:8",
@@ -345,9 +349,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "0.5,3,-1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 23 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kExtrudedTriangles,
        "right",
        "Box:5",
@@ -362,9 +366,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "1,2.5,-1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 23 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.view) + " " + c.from_vertex + " to " + c.to_point +

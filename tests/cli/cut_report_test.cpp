@@ -93,12 +93,12 @@ TEST(CliCutReport, WeldMergesTheCoincidentVerticesAndDropsWhatCollapsed) {
       RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from-vertex", "3",
                     "--to-point", "2.5,1,0", "--shift", "--weld"});
   // The plug-in's two new vertices are gone again, and so are the two faces of no area: the
-  // pieces left are the quads the grid had, so the mesh is put back as it was.
+  // pieces left are the quads the grid had, each put back, so the mesh is as it was.
   EXPECT_EQ(run.status, kExitNothingCut) << run.err;
   EXPECT_EQ(Lines(run.err),
             (std::vector<std::string>{
                 "kerfmark: weld: merged 2 new vertices into existing ones, dropped 2 "
-                "degenerate faces",
+                "degenerate faces, put back 2 faces the knife only touched",
                 "kerfmark: note: nothing was cut: the weld left the mesh as it was"}));
   EXPECT_EQ(run.out.substr(0, run.out.find(';')),
             "cut 0 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
