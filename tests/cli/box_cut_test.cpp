@@ -7,6 +7,7 @@
 #include "cli/obj_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
+#include "mesh_defects.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ f 12 11 5
 f 11 9 1
 )";
 
-// The output: no vertex on another, no face without area, no vertex that no face uses.
+// The output: no vertex on another, no face without area, no vertex that no face uses, no vertex
+// inside another face's edge.
 void ExpectClean(const std::string& path) {
   standin::Document document;
   ObjMaterials materials;
@@ -139,6 +141,7 @@ void ExpectClean(const std::string& path) {
     }
     EXPECT_GT(std::hypot(normal[0], normal[1], normal[2]), 1e-6) << "face " << f;
   }
+  EXPECT_EQ(TJunctions(object), std::vector<std::string>());
 }
 
 // Each view's press on a corner of the face in view, dragged across it. With --weld every result

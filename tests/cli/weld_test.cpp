@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include "cli/cut_report.h"
+#include "cli/mesh_snapshot.h"
 #include "cli/obj_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
@@ -115,3 +117,258 @@ TEST(CliWeld, ClosesTheTJunctionsTheCutLeft) {
 }
 
 }  // namespace
+
+// The plug-in's edits replayed by hand: pieces added, then their face deleted, each logged as
+// the host logs them.
+struct HandCut {
+  standin::Object& object;
+  std::vector<standin::LoggedCall> edits;
+  void Replace(int32_t face, const std::vector<std::vector<int32_t>>& pieces) {
+    for (const std::vector<int32_t>& piece : pieces) {
+      std::vector<Coord2> uvs;
+      for (int32_t v : piece) uvs.push_back({object.Vertex(v).x, object.Vertex(v).y});
+      const int32_t added =
+          object.AddFace(static_cast<int32_t>(piece.size()), piece.data(), 0, uvs.data());
+      edits.push_back({standin::HostCall::kAddFace, &object, 0, 0, 0, added});
+    }
+    object.DeleteFace(face);
+    edits.push_back({standin::HostCall::kDeleteFace, &object, face, 0, 0, 1});
+  }
+};
+
+// The unit square F (0 1 2 3) amid three neighbours, each cut through its middle by hand so
+// that F has new vertices on two of its edges; every texture coordinate is its corner's x, y.
+//   9--r--8
+//   |  N3 |
+//   3--m3-2--q'-7
+//   |  F  m2 N2 |
+//   0--m1-1-----6
+//   |  N1 |
+//   4--p--5
+TEST(CliWeld, AQuadWithNewVerticesOnTwoEdgesBecomesPiecesOfAtMostFourCorners) {
+  struct Case {
+    const char* name;
+    bool right, above;  // which neighbours besides N1 are cut
+    int32_t pieces;
+  } cases[] = {{"adjacent edges", true, false, 3}, {"opposite edges", false, true, 2}};
+  for (const Case& c : cases) {
+    for (int32_t rotation = 0; rotation < 4; ++rotation) {
+      SCOPED_TRACE(std::string(c.name) + " rotation " + std::to_string(rotation));
+      standin::Document document;
+      standin::Object& object = *document.AddObject("F");
+      for (Point3 p : {Point3{0, 0, 0},
+                       {1, 0, 0},
+                       {1, 1, 0},
+                       {0, 1, 0},
+                       {0, -1, 0},
+                       {1, -1, 0},
+                       {2, 0, 0},
+                       {2, 1, 0},
+                       {1, 2, 0},
+                       {0, 2, 0}}) {
+        object.AddVertex(p);
+      }
+      std::vector<int32_t> f = {0, 1, 2, 3};
+      std::rotate(f.begin(), f.begin() + rotation, f.end());
+      std::vector<Coord2> f_uvs;
+      for (int32_t v : f) f_uvs.push_back({object.Vertex(v).x, object.Vertex(v).y});
+      object.AddFace(4, f.data(), 0, f_uvs.data());
+      HandCut cut{object, {}};
+      for (const std::vector<int32_t>& face :
+           {std::vector<int32_t>{4, 5, 1, 0}, {1, 6, 7, 2}, {3, 2, 8, 9}}) {
+        std::vector<Coord2> uvs;
+        for (int32_t v : face) uvs.push_back({object.Vertex(v).x, object.Vertex(v).y});
+        object.AddFace(4, face.data(), 0, uvs.data());
+      }
+      const standin::Scene scene =
+          standin::Scene::Orthographic(standin::ViewDirection::kFront, {1, 0.5f, 0}, 100, 800, 600);
+      const MeshSnapshot before = TakeSnapshot(document, scene);
+      const double area = TotalArea(object);
+      const int32_t m1 = object.AddVertex({0.5f, 0, 0}), p = object.AddVertex({0.5f, -1, 0});
+      cut.Replace(1, {{4, p, m1, 0}, {p, 5, 1, m1}});
+      if (c.right) {
+        const int32_t m2 = object.AddVertex({1, 0.5f, 0}), q = object.AddVertex({2, 0.5f, 0});
+        cut.Replace(2, {{1, 6, q, m2}, {m2, q, 7, 2}});
+      }
+      if (c.above) {
+        const int32_t m3 = object.AddVertex({0.5f, 1, 0}), r = object.AddVertex({0.5f, 2, 0});
+        cut.Replace(3, {{3, m3, r, 9}, {m3, 2, 8, r}});
+      }
+      const size_t slots = object.faces.size();
+      CutReport report;
+      WeldCut(before, document, report, cut.edits, &scene, nullptr);
+      EXPECT_EQ(report.closed_t_junctions, 1);
+      EXPECT_EQ(object.FacePointCount(0), 0);  // F, replaced
+      EXPECT_EQ(object.FaceCount() - static_cast<int32_t>(slots), c.pieces);
+      EXPECT_EQ(TJunctions(object), std::vector<std::string>());
+      EXPECT_NEAR(TotalArea(object), area, 1e-6);
+      for (int32_t face = 0; face < object.FaceCount(); ++face) {
+        const std::vector<int32_t> corners = object.FacePoints(face);
+        if (corners.empty()) continue;
+        EXPECT_LE(corners.size(), 4u);
+        double turning = 0.0;  // twice the area seen from the front: positive as F turns
+        for (size_t k = 0; k < corners.size(); ++k) {
+          const Point3 a = object.Vertex(corners[k]);
+          const Point3 b = object.Vertex(corners[(k + 1) % corners.size()]);
+          turning += double(a.x) * b.y - double(b.x) * a.y;
+          const Coord2 uv = object.FaceCoordinate(face, static_cast<int32_t>(k));
+          EXPECT_EQ(uv.u, a.x) << "face " << face;
+          EXPECT_EQ(uv.v, a.y) << "face " << face;
+        }
+        EXPECT_GT(turning, 1e-6) << "face " << face;
+      }
+    }
+  }
+}
+
+// A quad the knife touched at corner 0 only, re-split as the plug-in's exact-at-the-end rule
+// does: new vertices m1 on 0-1 and m3 on 3-0, both on top of 0 and carrying values an ulp off,
+// cut off the corner (m3 0 m1), and the rest is split along 0-2:
+//   3-----2
+//   |   / |
+//   | /   |
+//   0-----1
+// The weld puts it back whole when the knife misses 2, and keeps the split when the knife runs
+// along 0-2; either way every corner on 0 carries the old corner's values exactly.
+TEST(CliWeld, AFaceTheKnifeOnlyTouchedIsPutBackWhole) {
+  struct Case {
+    const char* name;
+    Point3 knife[2];
+    int64_t rejoined;
+  } cases[] = {{"touching corner 0", {{-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}, 1},
+               {"along the diagonal", {{-0.5f, -0.5f, 0}, {1.5f, 1.5f, 0}}, 0}};
+  const Coord2 old_uvs[4] = {{0.1f, 0.2f}, {0.3f, 0.25f}, {0.35f, 0.6f}, {0.05f, 0.55f}};
+  const uint32_t old_colors[4] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Document document;
+    standin::Object& object = *document.AddObject("Q");
+    for (Point3 p : {Point3{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) object.AddVertex(p);
+    const int32_t quad[4] = {0, 1, 2, 3};
+    object.AddFace(4, quad, 0, old_uvs, old_colors);
+    const standin::Scene scene = standin::Scene::Orthographic(standin::ViewDirection::kFront,
+                                                              {0.5f, 0.5f, 0}, 100, 400, 400);
+    const MeshSnapshot before = TakeSnapshot(document, scene);
+    const int32_t m1 = object.AddVertex(object.Vertex(0)), m3 = object.AddVertex(object.Vertex(0));
+    const Coord2 off{std::nextafter(old_uvs[0].u, 1.0f), old_uvs[0].v};
+    std::vector<standin::LoggedCall> edits;
+    for (const std::vector<int32_t>& piece :
+         {std::vector<int32_t>{m3, 0, m1}, {m1, 1, 2}, {m1, 2, 3, m3}}) {
+      std::vector<Coord2> uvs;
+      std::vector<uint32_t> colors;
+      for (int32_t v : piece) {
+        uvs.push_back(v < 4 ? old_uvs[v] : off);
+        colors.push_back(v < 4 ? old_colors[v] : old_colors[0] + 1);
+      }
+      const int32_t added = object.AddFace(static_cast<int32_t>(piece.size()), piece.data(), 0,
+                                           uvs.data(), colors.data());
+      edits.push_back({standin::HostCall::kAddFace, &object, 0, 0, 0, added});
+    }
+    object.DeleteFace(0);
+    edits.push_back({standin::HostCall::kDeleteFace, &object, 0, 0, 0, 1});
+    CutReport report;
+    WeldCut(before, document, report, edits, &scene, c.knife);
+    EXPECT_EQ(report.welded_vertices, 2);
+    EXPECT_EQ(report.dropped_faces, 1);
+    EXPECT_EQ(report.rejoined_faces, c.rejoined);
+    EXPECT_EQ(report.restored_objects, c.rejoined);
+    EXPECT_EQ(object.VertexCount(), 4);
+    EXPECT_EQ(object.LiveFaceCount(), c.rejoined ? 1 : 2);
+    for (int32_t face = 0; face < object.FaceCount(); ++face) {
+      const std::vector<int32_t> corners = object.FacePoints(face);
+      for (size_t k = 0; k < corners.size(); ++k) {
+        const int32_t v = corners[k];
+        const Coord2 uv = object.FaceCoordinate(face, static_cast<int32_t>(k));
+        EXPECT_EQ(std::memcmp(&uv, &old_uvs[v], sizeof uv), 0) << "vertex " << v;
+        EXPECT_EQ(object.FaceColor(face, static_cast<int32_t>(k)), old_colors[v]) << "vertex " << v;
+      }
+    }
+  }
+}
+
+// A grid of n x n unit quads, vertex x + (n + 1) y at (x, y).
+std::string Grid(int n) {
+  std::string text = "o G\n";
+  for (int y = 0; y <= n; ++y) {
+    for (int x = 0; x <= n; ++x)
+      text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+  }
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const int a = y * (n + 1) + x + 1;
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+              std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
+    }
+  }
+  return text;
+}
+
+// What the knife passed through is said with or without the weld, and the welded mesh, of a
+// grid or of the sample cut as the demo cuts it, has no T-junction.
+TEST(CliWeld, TheReportSaysWhichVerticesTheKnifePassedThrough) {
+  struct Case {
+    const char* name;
+    std::string input;  // empty: the sample
+    std::vector<std::string> gesture;
+    std::string line;  // the line on standard error, or none
+    bool t_junctions;  // the cut leaves some
+  } cases[] = {
+      {"corner to corner of a 4 x 4 grid",
+       Grid(4),
+       {"--from-vertex", "0", "--to-vertex", "24", "--snap"},
+       "kerfmark: note: the knife passed through 3 vertices",
+       false},
+      {"across the grid between its vertices",
+       Grid(4),
+       {"--from-vertex", "0", "--to-point", "4,3.5,0"},
+       "",
+       false},
+      {"from vertex to vertex in a cell",
+       Grid(4),
+       {"--from-vertex", "0", "--to-vertex", "6", "--snap"},
+       "",
+       false},
+      {"into a cell of the grid",
+       Grid(4),
+       {"--from-vertex", "0", "--to-point", "2.5,1.6,0"},
+       "",
+       true},
+      {"the sample, across", "", {"--from-vertex", "Panel:7", "--to", "945,250"}, "", false},
+      {"the sample, into a face",
+       "",
+       {"--from-vertex", "Panel:7", "--to-point", "-0.5,0.3,0"},
+       "",
+       true},
+      {"the sample, vertex to vertex",
+       "",
+       {"--from-vertex", "Panel:22", "--to-vertex", "Panel:30", "--snap"},
+       "",
+       false},
+  };
+  for (const Case& c : cases) {
+    for (bool weld : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (weld ? " --weld" : ""));
+      ScratchDir dir;
+      const std::string input = c.input.empty() ? std::string(KERFMARK_SAMPLE) : dir.Path("in.obj");
+      if (!c.input.empty()) WriteText(input, c.input);
+      std::vector<std::string> args = {"cut",    input,    "-o", dir.Path("out.obj"),
+                                       "--size", "960x540"};
+      args.insert(args.end(), c.gesture.begin(), c.gesture.end());
+      if (weld) args.push_back("--weld");
+      RunResult run = RunInProcess(args);
+      EXPECT_EQ(run.status, kExitCut) << run.err;
+      std::string said;
+      for (const std::string& line : Lines(run.err)) {
+        if (line.find("passed through") != std::string::npos) said += line;
+      }
+      EXPECT_EQ(said, c.line) << run.err;
+      Read out;
+      ReadBack(dir.Path("out.obj"), out);
+      bool t_junctions = false;
+      for (int32_t i = 0; i < out.document.ObjectCount(); ++i) {
+        t_junctions = t_junctions || !TJunctions(*out.document.GetObject(i)).empty();
+      }
+      EXPECT_EQ(t_junctions, c.t_junctions && !weld);
+    }
+  }
+}
