@@ -281,7 +281,9 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
         object->faces.size() == state.point_counts.size()) {
       continue;
     }
-    const NewVertices found = FindNewVertices(state, *object);
+    // Nearer an old vertex than the edge's own slack, a new one is that vertex, however the
+    // knife's rounding placed it.
+    const NewVertices found = FindNewVertices(state, *object, kAtEnd);
     const std::vector<int32_t> used_before = CountReferences(*object);
     const std::vector<int32_t> sources = SourcesOf(*object, edits);
     for (int32_t with : found.coincides_with) report.welded_vertices += with >= 0;
@@ -289,7 +291,7 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
     if (scene != nullptr) {
       report.rejoined_faces += RejoinTouchedFaces(state, *object, sources, *scene, knife);
     }
-    report.closed_t_junctions += CloseTJunctions(state, *object, edits);
+    report.closed_t_junctions += CloseTJunctions(state, *object, sources, edits);
     RemoveUnused(state, *object, found, used_before, report);
   }
 }

@@ -33,14 +33,14 @@ struct CutReport {
 CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
                      const standin::Scene* scene = nullptr, const Point3* knife = nullptr);
 
-// Merges every coincident new vertex into the old one it lies on (each merged corner takes its
-// source face's values at that vertex), drops the new faces that are left with fewer than three
-// distinct corners (lines: two) or no area, puts back whole the old faces the knife only touched
-// (see RejoinTouchedFaces; only with scene and knife), closes the T-junctions (see
-// CloseTJunctions) and removes the vertices no face uses any more: the new ones, and old ones
-// that only dropped faces used (later vertices move down). An object whose faces then are the
-// ones it had before the cut, up to where each starts, is put back exactly as it was. edits are
-// the cut's AddFace and DeleteFace calls; the weld appends its own pieces to them the same way.
+// Merges every new vertex into the old neighbour it lies on, or within kAtEnd of its longest
+// edge of (each merged corner takes its source face's values at that vertex), drops the new faces
+// that are left with fewer than three distinct corners (lines: two) or no area, puts back whole the
+// old faces the knife only touched (see RejoinTouchedFaces; only with scene and knife), closes the
+// T-junctions (see CloseTJunctions) and removes the vertices no face uses any more: the new ones,
+// and old ones that only dropped faces used (later vertices move down). An object whose faces then
+// are the ones it had before the cut, up to where each starts, is put back exactly as it was. edits
+// are the cut's AddFace and DeleteFace calls; the weld appends its own pieces to them the same way.
 void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport& report,
              std::vector<standin::LoggedCall>& edits, const standin::Scene* scene = nullptr,
              const Point3* knife = nullptr);

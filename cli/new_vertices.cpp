@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kCoincident = 1e-6;  // of the longest edge at the new vertex
-
 double Distance2(Point3 a, Point3 b) {
   const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
   return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
@@ -15,7 +13,8 @@ double Distance2(Point3 a, Point3 b) {
 
 }  // namespace
 
-NewVertices FindNewVertices(const ObjectState& before, const standin::Object& object) {
+NewVertices FindNewVertices(const ObjectState& before, const standin::Object& object,
+                            double reach) {
   NewVertices found;
   const int32_t old_count = before.vertex_count;
   const int32_t count = object.VertexCount();
@@ -47,7 +46,7 @@ NewVertices FindNewVertices(const ObjectState& before, const standin::Object& ob
     for (int32_t other : found.neighbours[i]) {
       if (other >= old_count) continue;
       const double d = Distance2(p, object.Vertex(other));
-      if (d <= kCoincident * kCoincident * longest && (nearest < 0.0 || d < nearest)) {
+      if (d <= reach * reach * longest && (nearest < 0.0 || d < nearest)) {
         nearest = d;
         found.coincides_with[i] = other;
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <unordered_map>
 
 #include "cli/edge_geometry.h"
@@ -22,22 +23,98 @@ struct RingCorner {
 using Ring = std::vector<RingCorner>;
 using Piece = std::vector<int32_t>;  // ring positions, in the ring's order
 
+// A new vertex inside the edge from corner `corner` of `face`, `along` that edge from its start.
+struct OnEdge {
+  int32_t face;
+  int32_t corner;
+  double along;
+  int32_t vertex;
+  bool operator<(const OnEdge& other) const {
+    return std::tie(face, corner, along) < std::tie(other.face, other.corner, other.along);
+  }
+};
+
+double Along(Point3 p, Point3 a, Point3 b) {
+  const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+  const double d[3] = {double(p.x) - a.x, double(p.y) - a.y, double(p.z) - a.z};
+  return (d[0] * e[0] + d[1] * e[1] + d[2] * e[2]) / (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+}
+
+// Every live face of three or more corners with a new vertex inside one of its edges, found
+// among the faces at that vertex's neighbours, sorted by face, edge and place along it.
+std::vector<OnEdge> FindTJunctions(const ObjectState& before, const standin::Object& object,
+                                   const NewVertices& found) {
+  const int32_t old_count = before.vertex_count;
+  std::unordered_map<int32_t, std::vector<int32_t>> faces_at;  // a neighbour's faces
+  for (const std::vector<int32_t>& list : found.neighbours) {
+    for (int32_t u : list) faces_at.emplace(u, std::vector<int32_t>());
+  }
+  std::vector<OnEdge> on_edges;
+  if (faces_at.empty()) return on_edges;
+  for (size_t f = 0; f < object.faces.size(); ++f) {
+    const standin::Object::FaceSlot& slot = object.faces[f];
+    if (slot.point_count < 3) continue;
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      const auto at = faces_at.find(object.corner_vertices[slot.first_corner + c]);
+      if (at != faces_at.end()) at->second.push_back(static_cast<int32_t>(f));
+    }
+  }
+  std::vector<int32_t> faces;
+  for (size_t k = 0; k < found.neighbours.size(); ++k) {
+    const int32_t v = old_count + static_cast<int32_t>(k);
+    const Point3 p = object.Vertex(v);
+    faces.clear();
+    for (int32_t u : found.neighbours[k]) {
+      const std::vector<int32_t>& at = faces_at[u];
+      faces.insert(faces.end(), at.begin(), at.end());
+    }
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    for (int32_t f : faces) {
+      const standin::Object::FaceSlot& slot = object.faces[f];
+      const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
+      const int32_t n = slot.point_count;
+      if (std::find(corners, corners + n, v) != corners + n) continue;
+      for (int32_t c = 0; c < n; ++c) {
+        const Point3 a = object.Vertex(corners[c]), b = object.Vertex(corners[(c + 1) % n]);
+        if (!OnSegment(p, a, b)) continue;
+        const double along = Along(p, a, b);
+        if (along > kAtEnd && along < 1.0 - kAtEnd) on_edges.push_back({f, c, along, v});
+      }
+    }
+  }
+  std::sort(on_edges.begin(), on_edges.end());
+  return on_edges;
+}
+
+// The face's corners with the new vertices inside its edges between them, in the face's order;
+// on_edges are the face's, sorted.
 Ring RingOf(const standin::Object& object, const standin::Object::FaceSlot& slot,
-            const std::unordered_map<uint64_t, int32_t>& split) {
+            const OnEdge* on_edges, size_t count) {
   Ring ring;
   const int32_t n = slot.point_count;
+  size_t next = 0;
   for (int32_t c = 0; c < n; ++c) {
     const uint32_t i = slot.first_corner + c, j = slot.first_corner + (c + 1) % n;
     const int32_t a = object.corner_vertices[i], b = object.corner_vertices[j];
     ring.push_back({a, object.corner_uvs[i], object.corner_colors[i], false});
-    const auto on_edge = split.find(EdgeKey(a, b));
-    if (on_edge == split.end()) continue;
     const EdgeEnd from{a, object.Vertex(a), object.corner_uvs[i], object.corner_colors[i]};
     const EdgeEnd to{b, object.Vertex(b), object.corner_uvs[j], object.corner_colors[j]};
-    const EdgePointAttributes at = AttributesOnEdge(from, to, object.Vertex(on_edge->second));
-    ring.push_back({on_edge->second, at.uv, at.color, true});
+    for (; next < count && on_edges[next].corner == c; ++next) {
+      const int32_t v = on_edges[next].vertex;
+      const EdgePointAttributes at = AttributesOnEdge(from, to, object.Vertex(v));
+      ring.push_back({v, at.uv, at.color, true});
+    }
   }
   return ring;
+}
+
+// Whether a vertex lies inside two of the face's edges, or is a corner too: no sound split.
+bool Repeats(const Ring& ring) {
+  std::vector<int32_t> vertices;
+  for (const RingCorner& corner : ring) vertices.push_back(corner.vertex);
+  std::sort(vertices.begin(), vertices.end());
+  return std::adjacent_find(vertices.begin(), vertices.end()) != vertices.end();
 }
 
 std::vector<int32_t> VerticesOf(const Ring& ring, const Piece& piece) {
@@ -143,38 +220,32 @@ void AddPiece(standin::Object& object, const Ring& ring, const Piece& piece, int
 }  // namespace
 
 int64_t CloseTJunctions(const ObjectState& before, standin::Object& object,
+                        const std::vector<int32_t>& sources,
                         std::vector<standin::LoggedCall>& edits) {
-  const std::unordered_map<uint64_t, int32_t> split =
-      SplitOldEdges(before, object, FindNewVertices(before, object));
-  if (split.empty()) return 0;
-  // Most faces of a dense mesh have no corner at a split edge's end.
-  std::vector<uint8_t> at_split(before.vertex_count, 0);
-  for (const auto& entry : split) {
-    at_split[entry.first >> 32] = at_split[entry.first & 0xFFFFFFFFu] = 1;
-  }
+  const std::vector<OnEdge> on_edges =
+      FindTJunctions(before, object, FindNewVertices(before, object));
   int64_t closed = 0;
-  for (size_t f = 0; f < before.point_counts.size(); ++f) {
+  for (size_t first = 0, last = 0; first < on_edges.size(); first = last) {
+    const int32_t f = on_edges[first].face;
+    for (last = first; last < on_edges.size() && on_edges[last].face == f;) ++last;
     const standin::Object::FaceSlot slot = object.faces[f];
     const int32_t n = slot.point_count;
-    if (n < 3 || n != before.point_counts[f]) continue;
-    const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
-    bool near = false;
-    for (int32_t c = 0; c < n && !near; ++c) {
-      near = static_cast<uint32_t>(corners[c]) < at_split.size() && at_split[corners[c]];
-    }
-    if (!near) continue;
-    const Ring ring = RingOf(object, slot, split);
-    if (static_cast<int32_t>(ring.size()) == n) continue;
+    const Ring ring = RingOf(object, slot, on_edges.data() + first, last - first);
+    if (Repeats(ring)) continue;
     std::vector<Piece> pieces;
     if (n > 4) {
       pieces.emplace_back();
       for (int32_t k = 0; k < static_cast<int32_t>(ring.size()); ++k) pieces[0].push_back(k);
-    } else if (!Decompose(object, ring, FaceAreaVector(object, corners, n), pieces)) {
-      continue;
+    } else {
+      const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
+      if (!Decompose(object, ring, FaceAreaVector(object, corners, n), pieces)) continue;
     }
     for (const Piece& piece : pieces) AddPiece(object, ring, piece, slot.material, edits);
-    object.DeleteFace(static_cast<int32_t>(f));
-    LogReplaced(edits, object, static_cast<int32_t>(f));
+    object.DeleteFace(f);
+    // A piece of the cut's own stands for the face it came from.
+    const bool cut_piece = static_cast<size_t>(f) >= before.point_counts.size() &&
+                           static_cast<size_t>(f) < sources.size() && sources[f] >= 0;
+    LogReplaced(edits, object, cut_piece ? sources[f] : f);
     ++closed;
   }
   return closed;

@@ -34,7 +34,7 @@ std::unordered_set<uint64_t> OldEdgesAt(const ObjectState& state, const standin:
 int64_t CountInObject(const ObjectState& state, const standin::Object& object,
                       const standin::Scene& scene, Point3 screen_p, Point3 screen_q) {
   const int32_t old_count = state.vertex_count;
-  const NewVertices found = FindNewVertices(state, object);
+  const NewVertices found = FindNewVertices(state, object, kAtEnd);
   auto as_old = [&](int32_t v) {
     return v >= old_count && v - old_count < static_cast<int32_t>(found.coincides_with.size()) &&
                    found.coincides_with[v - old_count] >= 0

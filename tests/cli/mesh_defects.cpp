@@ -17,6 +17,19 @@ bool Inside(Point3 p, Point3 a, Point3 b) {
   return off <= 1e-10 * ee;
 }
 
+double FaceArea(const standin::Object& object, int32_t face) {
+  const std::vector<int32_t> corners = object.FacePoints(face);
+  double sum[3] = {0.0, 0.0, 0.0};
+  for (size_t c = 0; c < corners.size(); ++c) {
+    const Point3 p = object.Vertex(corners[c]);
+    const Point3 q = object.Vertex(corners[(c + 1) % corners.size()]);
+    sum[0] += double(p.y) * q.z - double(p.z) * q.y;
+    sum[1] += double(p.z) * q.x - double(p.x) * q.z;
+    sum[2] += double(p.x) * q.y - double(p.y) * q.x;
+  }
+  return std::hypot(sum[0], sum[1], sum[2]) / 2.0;
+}
+
 }  // namespace
 
 std::vector<std::string> TJunctions(const standin::Object& object, int32_t first_vertex) {
@@ -41,17 +54,16 @@ std::vector<std::string> TJunctions(const standin::Object& object, int32_t first
 
 double TotalArea(const standin::Object& object) {
   double total = 0.0;
-  for (int32_t f = 0; f < object.FaceCount(); ++f) {
-    const std::vector<int32_t> corners = object.FacePoints(f);
-    double sum[3] = {0.0, 0.0, 0.0};
-    for (size_t c = 0; c < corners.size(); ++c) {
-      const Point3 p = object.Vertex(corners[c]);
-      const Point3 q = object.Vertex(corners[(c + 1) % corners.size()]);
-      sum[0] += double(p.y) * q.z - double(p.z) * q.y;
-      sum[1] += double(p.z) * q.x - double(p.x) * q.z;
-      sum[2] += double(p.x) * q.y - double(p.y) * q.x;
-    }
-    total += std::hypot(sum[0], sum[1], sum[2]) / 2.0;
-  }
+  for (int32_t f = 0; f < object.FaceCount(); ++f) total += FaceArea(object, f);
   return total;
+}
+
+double SmallestFaceArea(const standin::Object& object) {
+  double least = -1.0;
+  for (int32_t f = 0; f < object.FaceCount(); ++f) {
+    if (object.FacePointCount(f) < 3) continue;
+    const double area = FaceArea(object, f);
+    if (least < 0.0 || area < least) least = area;
+  }
+  return least < 0.0 ? 0.0 : least;
 }

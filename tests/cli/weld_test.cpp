@@ -323,6 +323,12 @@ TEST(CliWeld, TheReportSaysWhichVerticesTheKnifePassedThrough) {
        {"--from-vertex", "0", "--to-point", "4,3.5,0"},
        "",
        false},
+      // The knife's rounding puts some crossings a few millionths off the vertices it passes.
+      {"corner to corner of a 40 x 40 grid, the end at a pixel",
+       Grid(40),
+       {"--from-vertex", "0", "--to-point", "39,39,0"},
+       "kerfmark: note: the knife passed through 39 vertices",
+       true},
       {"from vertex to vertex in a cell",
        Grid(4),
        {"--from-vertex", "0", "--to-vertex", "6", "--snap"},
@@ -369,6 +375,12 @@ TEST(CliWeld, TheReportSaysWhichVerticesTheKnifePassedThrough) {
         t_junctions = t_junctions || !TJunctions(*out.document.GetObject(i)).empty();
       }
       EXPECT_EQ(t_junctions, c.t_junctions && !weld);
+      for (int32_t i = 0; i < out.document.ObjectCount() && weld; ++i) {
+        const standin::Object& object = *out.document.GetObject(i);
+        if (TotalArea(object) > 0.0) {
+          EXPECT_GT(SmallestFaceArea(object), 1e-9 * TotalArea(object));
+        }
+      }
     }
   }
 }
