@@ -9,6 +9,7 @@
 
 #include "cli/cut_report.h"
 #include "cli/mesh_snapshot.h"
+#include "cli/nothing_cut_note.h"
 #include "cli/obj_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
@@ -382,5 +383,43 @@ TEST(CliWeld, TheReportSaysWhichVerticesTheKnifePassedThrough) {
         }
       }
     }
+  }
+}
+
+// Three quads in a row; a knife along their lower edges passes through 1 and 2 and crosses no
+// edge, so the plug-in cuts nothing, and the note says what it passed through:
+//   4--5--6--7
+//   |  |  |  |
+//   0--1--2--3
+TEST(CliWeld, WhenTheKnifeOnlyPassedThroughVerticesTheNoteSaysSo) {
+  struct Case {
+    const char* name;
+    Point3 knife[2];
+    std::string note;
+  } cases[] = {
+      {"along the lower edges",
+       {{0, 0, 0}, {3, 0, 0}},
+       "kerfmark: note: nothing was cut: the knife passed through 2 vertices and crossed no edge "
+       "between them\n"},
+      {"from a corner to just past the next",
+       {{0, 0, 0}, {1.5f, 0, 0}},
+       "kerfmark: note: nothing was cut: the knife passed through 1 vertex and crossed no edge "
+       "between them\n"},
+      {"into the first quad from its corner",
+       {{0, 0, 0}, {0.5f, 0.4f, 0}},
+       "kerfmark: note: nothing was cut: the knife crossed no edge of the faces it ran over, but "
+       "where they meet its start or end vertex\n"},
+  };
+  standin::Document document;
+  standin::Object& object = *document.AddObject("Row");
+  for (int32_t y = 0; y <= 1; ++y) {
+    for (int32_t x = 0; x <= 3; ++x) object.AddVertex({float(x), float(y), 0});
+  }
+  for (int32_t x = 0; x < 3; ++x) object.AddFace({x, x + 1, x + 5, x + 4});
+  const standin::Scene scene =
+      standin::Scene::Orthographic(standin::ViewDirection::kFront, {1.5f, 0.5f, 0}, 100, 800, 600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NothingCutNote(document, scene, c.knife, DocumentVertex{0, 0}, false), c.note);
   }
 }
