@@ -46,8 +46,13 @@ std::vector<OnEdge> FindTJunctions(const ObjectState& before, const standin::Obj
                                    const NewVertices& found) {
   const int32_t old_count = before.vertex_count;
   std::unordered_map<int32_t, std::vector<int32_t>> faces_at;  // a neighbour's faces
+  // Most faces of a dense mesh have no corner at a neighbour: a flag per vertex says so cheaply.
+  std::vector<uint8_t> neighbour(object.positions.size(), 0);
   for (const std::vector<int32_t>& list : found.neighbours) {
-    for (int32_t u : list) faces_at.emplace(u, std::vector<int32_t>());
+    for (int32_t u : list) {
+      faces_at.emplace(u, std::vector<int32_t>());
+      neighbour[u] = 1;
+    }
   }
   std::vector<OnEdge> on_edges;
   if (faces_at.empty()) return on_edges;
@@ -55,8 +60,10 @@ std::vector<OnEdge> FindTJunctions(const ObjectState& before, const standin::Obj
     const standin::Object::FaceSlot& slot = object.faces[f];
     if (slot.point_count < 3) continue;
     for (int32_t c = 0; c < slot.point_count; ++c) {
-      const auto at = faces_at.find(object.corner_vertices[slot.first_corner + c]);
-      if (at != faces_at.end()) at->second.push_back(static_cast<int32_t>(f));
+      const int32_t v = object.corner_vertices[slot.first_corner + c];
+      if (static_cast<uint32_t>(v) < neighbour.size() && neighbour[v]) {
+        faces_at[v].push_back(static_cast<int32_t>(f));
+      }
     }
   }
   std::vector<int32_t> faces;
