@@ -22,8 +22,8 @@ namespace {
 //   |  Q  |  F  |
 //   0-----1-----4
 // Each vertex has one texture coordinate, colour and normal, so every corner on a vertex, new
-// ones too, must carry the same. The knife runs from 3 into F: Q is split, F keeps its cut edge
-// 1-2 until the weld closes it.
+// ones too, must carry the same; Q and F have groups and smoothing groups of their own. The knife
+// runs from 3 into F: Q is split, F keeps its cut edge 1-2 until the weld closes it.
 std::string SideBySide(const std::vector<int32_t>& f_corners) {
   std::string text =
       "o T\n"
@@ -33,7 +33,7 @@ std::string SideBySide(const std::vector<int32_t>& f_corners) {
       "vt 0.513 0.56\n"
       "vn 0.1 -0.05 1\nvn 0.2 -0.1 1\nvn 0.3 -0.15 1\nvn 0.4 -0.2 1\nvn 0.5 -0.25 1\n"
       "vn 0.6 -0.3 1\n"
-      "f 1/1/1 2/2/2 3/3/3 4/4/4\nf";
+      "g left\ns 1\nf 1/1/1 2/2/2 3/3/3 4/4/4\ng right\ns 2\nf";
   for (int32_t v : f_corners) {
     const std::string i = std::to_string(v + 1);
     text += " " + i + "/" + i + "/" + i;
@@ -112,6 +112,17 @@ TEST(CliWeld, ClosesTheTJunctionsTheCutLeft) {
         // F in two pieces beside Q's two.
         EXPECT_EQ(object.LiveFaceCount(), 4);
         ExpectOneValuePerVertex(in, out);
+        // F's pieces, each with corner 4 or 5, keep F's group and smoothing group.
+        const ObjObjectExtras& extras = out.materials.objects[0];
+        for (int32_t f = 0; f < object.FaceCount(); ++f) {
+          const std::vector<int32_t> points = object.FacePoints(f);
+          if (points.empty()) continue;
+          const bool of_f = std::find_if(points.begin(), points.end(), [](int32_t v) {
+                              return v == 4 || v == 5;
+                            }) != points.end();
+          EXPECT_EQ(out.materials.group_names[extras.face_group[f]], of_f ? "right" : "left");
+          EXPECT_EQ(out.materials.smoothing_texts[extras.face_smoothing[f]], of_f ? "2" : "1");
+        }
       }
     }
   }
