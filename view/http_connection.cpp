@@ -22,6 +22,7 @@ std::string RefusalText(int status, const ServerLimits& limits) {
   if (status == 431) {
     return "the header is over " + std::to_string(limits.max_header_bytes) + " bytes";
   }
+  if (status == 501) return "a body is read only as it is or chunked";
   return "the request is not HTTP/1.1 as the server reads it";
 }
 

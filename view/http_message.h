@@ -12,6 +12,8 @@ struct HttpRequest {
   RequestHeaders headers;  // method and the fields the security checks read
   std::string target;      // path and query, as sent: "/api/mesh?since=3"
   std::string body;
+  std::string authorization;  // the fields that may carry the server's token; empty when absent
+  std::string cookie;
 };
 
 struct HttpAnswer {

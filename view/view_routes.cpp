@@ -6,6 +6,7 @@
 
 #include "cli/number_text.h"
 #include "view/page_requests.h"
+#include "view/server_secret.h"
 #include "view/web_assets.h"
 
 namespace {
@@ -127,6 +128,8 @@ const std::vector<std::pair<std::string, std::string>> kAnswerFields = {
     {"X-Content-Type-Options", "nosniff"},
     {"X-Frame-Options", "DENY"},
     {"Content-Security-Policy", "default-src 'self'; style-src 'self'; frame-ancestors 'none'"},
+    // The page's address holds the token.
+    {"Referrer-Policy", "no-referrer"},
 };
 
 struct ViewRoutes::Route {
@@ -144,8 +147,8 @@ const ViewRoutes::Route ViewRoutes::kRoutes[] = {
     {"POST", "/api/weld", &ViewRoutes::Weld},     {"POST", "/api/objects", &ViewRoutes::Objects},
 };
 
-ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts)
-    : session_(session), hosts_(std::move(hosts)) {}
+ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts, ApiSecret secret)
+    : session_(session), hosts_(std::move(hosts)), secret_(std::move(secret)) {}
 
 std::vector<std::string> ViewRoutes::ApiRequests() {
   std::vector<std::string> requests;
@@ -158,17 +161,36 @@ HttpAnswer ViewRoutes::Answer(const HttpRequest& request) {
   const std::string reason = RefusalReason(request.headers, hosts_);
   if (!reason.empty()) return JsonAnswer(403, {{"error", reason}});
   const std::string path = PathOf(request.target);
+  if (path.compare(0, 5, "/api/") == 0 && !CarriesSecret(request, secret_)) {
+    HttpAnswer refused = JsonAnswer(
+        401, {{"error",
+               "no token: open the address the server printed, or send Authorization: Bearer "
+               "TOKEN"}});
+    refused.fields.emplace_back("WWW-Authenticate", "Bearer");
+    return refused;
+  }
   const std::string method = request.headers.method == "HEAD" ? "GET" : request.headers.method;
   for (const Route& route : kRoutes) {
     if (path == route.path && method == route.method) return (this->*route.answer)(request);
   }
   static const std::regex kAssetPath(R"(/[a-z_]+\.(js|css|html))");
-  if (method == "GET" && path == "/") return Asset("/index.html");
+  if (method == "GET" && path == "/") return Page(request);
   if (method == "GET" && std::regex_match(path, kAssetPath)) return Asset(path);
   return HttpAnswer{404, "", "", {}};
 }
 
 void ViewRoutes::AfterAnswer() { session_.SettleBaseline(); }
+
+// The page, which anyone who reaches the port may read; opened with the right token, it also
+// gets the cookie its API requests carry.
+HttpAnswer ViewRoutes::Page(const HttpRequest& request) {
+  HttpAnswer page = Asset("/index.html");
+  std::string token;
+  if (QueryValue(request.target, "token", token) && SameSecret(token, secret_.token)) {
+    page.fields.emplace_back("Set-Cookie", SecretCookie(secret_));
+  }
+  return page;
+}
 
 HttpAnswer ViewRoutes::State(const HttpRequest& request) {
   return JsonAnswer(200, session_.State(ClientOf(request)));

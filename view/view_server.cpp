@@ -14,18 +14,29 @@ constexpr std::chrono::milliseconds kAcceptPause{50};
 
 }  // namespace
 
-ViewServer::ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits)
-    : session_(session), host_(host), limits_(limits), acceptor_(io_), accept_pause_(io_) {}
+ViewServer::ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits,
+                       std::string token)
+    : session_(session), host_(host), limits_(limits), acceptor_(io_), accept_pause_(io_) {
+  secret_.token = std::move(token);
+}
 
 ViewServer::~ViewServer() = default;
 
 bool ViewServer::Listen(const std::string& listen_host, int first_port, int tries,
                         std::string& error) {
+  std::string token = secret_.token;
+  if (token.empty() && (token = MakeSecretToken(error)).empty()) return false;
   port_ = ListenOn(acceptor_, listen_host, first_port, tries, error);
   if (port_ < 0) return false;
   hosts_ = ServedHosts(listen_host, port_);
-  routes_ = std::make_unique<ViewRoutes>(session_, hosts_);
+  secret_ = SecretForPort(std::move(token), port_);
+  routes_ = std::make_unique<ViewRoutes>(session_, hosts_, secret_);
   return true;
+}
+
+std::string ViewServer::PageUrl() const {
+  const std::string& host = hosts_.size() > 2 ? hosts_.back() : hosts_.front();
+  return "http://" + host + "/?token=" + secret_.token;
 }
 
 void ViewServer::Run() {

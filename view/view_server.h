@@ -21,8 +21,10 @@ class HttpConnection;
 
 class ViewServer {
  public:
-  // The session is only touched on host.
-  ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits = ServerLimits());
+  // The session is only touched on host. token: what API requests carry; empty: a random one,
+  // made by Listen.
+  ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits = ServerLimits(),
+             std::string token = std::string());
   ~ViewServer();
   ViewServer(const ViewServer&) = delete;
   ViewServer& operator=(const ViewServer&) = delete;
@@ -30,6 +32,10 @@ class ViewServer {
   // Listens on listen_host (see ListenOn). False, with error set, when no port could be had.
   bool Listen(const std::string& listen_host, int first_port, int tries, std::string& error);
   int port() const { return port_; }
+  // After Listen.
+  const std::string& token() const { return secret_.token; }
+  // The page's address with the token, for the person who started the server.
+  std::string PageUrl() const;
   // The Host values it answers to, "NAME:PORT".
   const std::vector<std::string>& hosts() const { return hosts_; }
 
@@ -57,6 +63,7 @@ class ViewServer {
   ServerLimits limits_;
   int port_ = -1;
   std::vector<std::string> hosts_;
+  ApiSecret secret_;
   std::unique_ptr<ViewRoutes> routes_;
   std::list<HttpConnection*> connections_;  // open or closing; each removes itself
   // Last, so that it goes first: its pending work holds the connections.

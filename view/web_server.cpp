@@ -43,7 +43,7 @@ sigset_t BlockStopSignals() {
 int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, std::ostream& out,
               std::ostream& err) {
   const sigset_t stop_signals = BlockStopSignals();
-  ViewServer server(session, host);
+  ViewServer server(session, host, ServerLimits(), setup.token);
   std::string error;
   if (!server.Listen(setup.listen_host, setup.port, setup.port_given ? 1 : kPortsTried, error)) {
     err << "kerfmark: " << error << "\n";
@@ -58,8 +58,7 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     server.Stop();
   });
 
-  const std::vector<std::string>& hosts = server.hosts();
-  const std::string url = "http://" + (hosts.size() > 2 ? hosts.back() : hosts.front()) + "/";
+  const std::string url = server.PageUrl();
   out << "kerfmark view: serving on " << url << " (Ctrl-C stops)" << std::endl;
   if (setup.open_browser) OpenBrowser(url, err);
   server.Run();

@@ -86,10 +86,12 @@ TEST(ViewMqo, ANameThatIsNotUtf8StillReachesThePage) {
   files.input_path = dir + "/model.mqo";
   std::string error;
   ASSERT_TRUE(session.Load(files, error)) << error;
-  ViewRoutes routes(session, {"127.0.0.1:8000"});
+  const std::string token(32, 't');
+  ViewRoutes routes(session, {"127.0.0.1:8000"}, SecretForPort(token, 8000));
   HttpRequest request;
   request.headers.method = "GET";
   request.headers.host = "127.0.0.1:8000";
+  request.authorization = "Bearer " + token;
   request.target = "/api/state";
   const HttpAnswer answer = routes.Answer(request);
   EXPECT_EQ(answer.status, 200) << answer.body;

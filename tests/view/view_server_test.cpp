@@ -99,7 +99,8 @@ bool ClosesWhileDripping(RawClient& client, const std::string& bytes, const std:
 TEST(ViewServerLimits, EachByteLimitRefusesWhatCrossesIt) {
   ServedSample served;
   const int port = served.port();
-  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) +
+                           "\r\nAuthorization: Bearer " + view_test::kTestToken + "\r\n";
   auto with_header_of = [&](size_t bytes) {
     const std::string start = "GET /api/state HTTP/1.1\r\n" + host + "X-Pad: ";
     return start + std::string(bytes - start.size() - 4, 'p') + "\r\n\r\n";
@@ -277,6 +278,57 @@ TEST(ViewServerRequests, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_EQ(client.ReadAnswer(), 200);
   EXPECT_NE(client.LastHeader().find("connection: close"), std::string::npos);
   EXPECT_TRUE(client.ClosedWithin(milliseconds(2000)));
+}
+
+// What browsers never send is refused at once, never read in a way the checks did not see.
+TEST(ViewServerRequests, WhatBrowsersNeverSendIsRefusedAtOnce) {
+  ServedSample served;
+  const int port = served.port();
+  const std::string get = PageRequest(port, "GET", "/api/state");
+  const std::string after_host = "\r\nAuthorization:";
+  auto with_field = [](std::string request, const std::string& field) {
+    return request.insert(request.find("\r\n") + 2, field + "\r\n");
+  };
+  auto coded = [&](const std::string& coding) {
+    std::string post = ChunkedPost(port, "/api/undo", "{}", 1);
+    const std::string chunked = "Transfer-Encoding: chunked";
+    return post.replace(post.find(chunked), chunked.size(), "Transfer-Encoding: " + coding);
+  };
+  std::string bare_lf = get;
+  for (size_t at = 0; (at = bare_lf.find("\r\n", at)) != std::string::npos;) bare_lf.erase(at, 1);
+  const std::string absolute = "http://127.0.0.1:" + std::to_string(port);
+  std::string absolute_get = get;
+  absolute_get.insert(absolute_get.find('/'), absolute);
+  std::string foreign_absolute = get;
+  foreign_absolute.insert(foreign_absolute.find('/'), "http://example.com");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"a second Host", with_field(get, "Host: example.com"), 400},
+      {"the same Host twice", with_field(get, "Host: 127.0.0.1:" + std::to_string(port)), 400},
+      {"a second Origin on a POST",
+       with_field(PageRequest(port, "POST", "/api/undo", "{}"), "Origin: http://example.com"), 400},
+      {"gzip, then chunked", coded("gzip, chunked"), 501},
+      {"chunked, then gzip", coded("chunked, gzip"), 501},
+      {"gzip alone", coded("gzip"), 501},
+      {"chunked in two fields", coded("gzip\r\nTransfer-Encoding: chunked"), 501},
+      {"bare line feeds", bare_lf, 400},
+      {"a bare line feed in the middle of a header",
+       std::string(get).replace(get.find(after_host), 2, "\n"), 400},
+      {"an absolute target with the server's host", absolute_get, 200},
+      {"an absolute target with another host", foreign_absolute, 403},
+      {"chunked, as browsers send it", ChunkedPost(port, "/api/undo", "{}", 1), 409},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient client(port);
+    ASSERT_TRUE(client.connected());
+    client.Send(c.bytes);
+    std::string body;
+    EXPECT_EQ(client.ReadAnswer(&body, milliseconds(3000)), c.status) << body;
+  }
 }
 
 // Every request of the API is in the README's table.
