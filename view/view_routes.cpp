@@ -202,17 +202,21 @@ HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
   if (QueryValue(request.target, "since", text) && !WholeNumber(text, since)) {
     return JsonAnswer(400, {{"error", "since is a revision number"}});
   }
-  return HttpAnswer{200, "application/octet-stream", session_.Mesh(since), {}};
+  HttpAnswer answer{200, "application/octet-stream", std::string(), {}};
+  answer.shared_body = session_.SharedMesh(since);
+  return answer;
 }
 
 HttpAnswer ViewRoutes::Obj(const HttpRequest&) {
   // The download is in the format the mesh was read in; a .mqo document has no media type.
   const std::string name = session_.DownloadName();
   const bool obj = name.size() >= 4 && name.compare(name.size() - 4, 4, ".obj") == 0;
-  return HttpAnswer{200,
+  HttpAnswer answer{200,
                     obj ? "model/obj" : "application/octet-stream",
-                    session_.ObjText(),
+                    std::string(),
                     {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+  answer.shared_body = session_.SharedObjText();
+  return answer;
 }
 
 HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {

@@ -52,6 +52,27 @@ void ViewServer::Remember(HttpConnection* connection) { connections_.push_back(c
 
 void ViewServer::Forget(HttpConnection* connection) { connections_.remove(connection); }
 
+bool ViewServer::HoldText(const std::shared_ptr<const std::string>& text) {
+  auto held = held_texts_.find(text.get());
+  if (held != held_texts_.end()) {
+    ++held->second;
+    return true;
+  }
+  if (!held_texts_.empty() && held_text_bytes_ + text->size() > limits_.max_unread_answer_bytes) {
+    return false;
+  }
+  held_texts_.emplace(text.get(), 1);
+  held_text_bytes_ += text->size();
+  return true;
+}
+
+void ViewServer::ReleaseText(const std::string* text) {
+  auto held = held_texts_.find(text);
+  if (held == held_texts_.end() || --held->second > 0) return;
+  held_text_bytes_ -= text->size();
+  held_texts_.erase(held);
+}
+
 void ViewServer::Accept() {
   acceptor_.async_accept(
       [this](const boost::system::error_code& failed, boost::asio::ip::tcp::socket socket) {

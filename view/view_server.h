@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ class ViewServer {
   ViewRoutes& routes() { return *routes_; }
   void Remember(HttpConnection* connection);
   void Forget(HttpConnection* connection);
+  // An answer being written holds its mesh text through these. False, holding nothing, when
+  // holding one more text would cross the bound of unread answers.
+  bool HoldText(const std::shared_ptr<const std::string>& text);
+  void ReleaseText(const std::string* text);
+  size_t held_text_bytes() const { return held_text_bytes_; }
 
  private:
   void Accept();
@@ -65,7 +71,9 @@ class ViewServer {
   std::vector<std::string> hosts_;
   ApiSecret secret_;
   std::unique_ptr<ViewRoutes> routes_;
-  std::list<HttpConnection*> connections_;  // open or closing; each removes itself
+  std::list<HttpConnection*> connections_;        // open or closing; each removes itself
+  std::map<const std::string*, int> held_texts_;  // how many answers hold each
+  size_t held_text_bytes_ = 0;
   // Last, so that it goes first: its pending work holds the connections.
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;

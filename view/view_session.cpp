@@ -573,9 +573,27 @@ json ViewSession::State(const std::string& client) {
   return state;
 }
 
-std::string ViewSession::Mesh(int64_t since) const {
-  if (since == revision_ - 1 && !last_patch_.empty()) return last_patch_;
-  return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+std::array<int64_t, 3> ViewSession::DocumentMark() const {
+  return {revision_, document_.current_object, document_.options.cur_obj_only};
+}
+
+template <typename Make>
+std::shared_ptr<const std::string> ViewSession::Share(SharedText& shared, Make make) const {
+  std::shared_ptr<const std::string> text = shared.text.lock();
+  if (text == nullptr || shared.made != DocumentMark()) {
+    text = std::make_shared<const std::string>(make());
+    shared = SharedText{DocumentMark(), text};
+  }
+  return text;
+}
+
+std::shared_ptr<const std::string> ViewSession::SharedMesh(int64_t since) const {
+  if (since == revision_ - 1 && !last_patch_.empty()) {
+    return std::make_shared<const std::string>(last_patch_);
+  }
+  return Share(whole_mesh_, [this] {
+    return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+  });
 }
 
 bool ViewSession::MeshText(MeshFormat format, const std::string& output_path, std::string& text,
@@ -600,11 +618,13 @@ MeshFormat ViewSession::DownloadFormat() const {
              : MeshFormat::kObj;
 }
 
-std::string ViewSession::ObjText() const {
-  // Handed to the browser, which puts it where it will: the libraries are named as they lie.
-  std::string text, error;
-  MeshText(DownloadFormat(), std::string(), text, error);
-  return text;
+std::shared_ptr<const std::string> ViewSession::SharedObjText() const {
+  return Share(download_, [this] {
+    // Handed to the browser, which puts it where it will: the libraries are named as they lie.
+    std::string text, error;
+    MeshText(DownloadFormat(), std::string(), text, error);
+    return text;
+  });
 }
 
 std::string ViewSession::DownloadName() const {

@@ -108,7 +108,7 @@ std::string Observable(ViewSession& session) {
 std::string CheckAnswer(const HttpAnswer& answer) {
   static const int kStatuses[] = {200, 400, 401, 403, 404, 409};
   if (std::find(std::begin(kStatuses), std::end(kStatuses), answer.status) == std::end(kStatuses)) {
-    return "answered " + std::to_string(answer.status) + ": " + answer.body;
+    return "answered " + std::to_string(answer.status) + ": " + answer.Body();
   }
   if (answer.content_type.rfind("application/json", 0) == 0) {
     const nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);

@@ -97,7 +97,7 @@ TEST(ViewMqo, ANameThatIsNotUtf8StillReachesThePage) {
   EXPECT_EQ(answer.status, 200) << answer.body;
   request.target = "/api/obj";
   const HttpAnswer download = routes.Answer(request);
-  EXPECT_EQ(download.body, document);
+  EXPECT_EQ(download.Body(), document);
   EXPECT_EQ(download.content_type, "application/octet-stream");
   EXPECT_NE(answer.body.find("\"name\":\"\xEF\xBF\xBD"
                              "e\""),

@@ -171,23 +171,27 @@ TEST(ViewServerLimits, EachTimeoutClosesTheConnectionThatCrossesIt) {
   }
 }
 
-TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
-  // A grid of 200 x 200 quads, so that a few of its answers fill the sockets' buffers.
-  const std::string grid =
-      ::testing::TempDir() + "view-server-grid-" + std::to_string(getpid()) + ".obj";
-  {
-    std::ofstream out(grid);
-    out << "o Grid\n";
-    for (int j = 0; j <= 200; ++j) {
-      for (int i = 0; i <= 200; ++i) out << "v " << i << " " << j << " 0\n";
-    }
-    for (int j = 0; j < 200; ++j) {
-      for (int i = 0; i < 200; ++i) {
-        const int a = j * 201 + i + 1;
-        out << "f " << a << " " << a + 1 << " " << a + 202 << " " << a + 201 << "\n";
-      }
+// A grid of n x n quads in a scratch file; its name.
+std::string WriteGrid(int n) {
+  const std::string grid = ::testing::TempDir() + "view-server-grid-" + std::to_string(n) + "-" +
+                           std::to_string(getpid()) + ".obj";
+  std::ofstream out(grid);
+  out << "o Grid\n";
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) out << "v " << i << " " << j << " 0\n";
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      out << "f " << a << " " << a + 1 << " " << a + n + 2 << " " << a + n + 1 << "\n";
     }
   }
+  return grid;
+}
+
+TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
+  // A grid of 200 x 200 quads, so that a few of its answers fill the sockets' buffers.
+  const std::string grid = WriteGrid(200);
   ServedSample served(ShortLimits(), grid);
   RawClient client(served.port(), "127.0.0.1", 4096);
   // Far more answers than the sockets' buffers hold, asked for without reading any: the
@@ -206,6 +210,43 @@ TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
   EXPECT_TRUE(hung_up);
   client.Shut();
   asker.join();
+  std::remove(grid.c_str());
+}
+
+// Answers waiting unread share one copy of a mesh text; past the bound of unread answers
+// another text is refused with 503 rather than held, until the unread one goes.
+TEST(ViewServerLimits, UnreadAnswersShareOneCopyWithinTheirBound) {
+  // Its OBJ text is many times what the sockets' buffers hold, so an unread answer stays
+  // unwritten.
+  const std::string grid = WriteGrid(500);
+  ServerLimits limits;
+  limits.max_unread_answer_bytes = 1;  // beside one held text, no other
+  ServedSample served(limits, grid);
+  const int port = served.port();
+  std::string download;
+  served.OnHost([&] { download = served.session().ObjText(); });
+  auto unread = std::make_unique<RawClient>(port, "127.0.0.1", 4096);
+  unread->Send(PageRequest(port, "GET", "/api/obj"));
+  RawClient reader(port);
+  // The same text again: shared with the unread answer, so within the bound.
+  reader.Send(PageRequest(port, "GET", "/api/obj"));
+  std::string body;
+  ASSERT_EQ(reader.ReadAnswer(&body, milliseconds(20000)), 200);
+  EXPECT_TRUE(body == download) << body.size() << " bytes, not " << download.size();
+  reader.Send(PageRequest(port, "GET", "/api/mesh"));
+  EXPECT_EQ(reader.ReadAnswer(&body), 503) << body;
+  EXPECT_NE(reader.LastHeader().find("retry-after:"), std::string::npos);
+  // The page's other answers are no mesh text: never refused for it.
+  reader.Send(PageRequest(port, "GET", "/api/state"));
+  EXPECT_EQ(reader.ReadAnswer(), 200);
+  unread.reset();
+  int status = 0;
+  for (int i = 0; i < 100 && status != 200; ++i) {
+    reader.Send(PageRequest(port, "GET", "/api/mesh"));
+    status = reader.ReadAnswer(nullptr, milliseconds(20000));
+    if (status != 200) std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_EQ(status, 200);
   std::remove(grid.c_str());
 }
 
