@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import http from 'node:http';
 import { kSize, root, program, sample, scratch, launchBrowser, startView, openPage as openPageIn, at,
-  vertexPixel, idle, gesture, writeGrid, median } from './harness.mjs';
+  vertexPixel, idle, gesture, writeGrid, median, apiFetch } from './harness.mjs';
 
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
 fs.mkdirSync(output, { recursive: true });
@@ -48,7 +48,7 @@ async function assertSameWords(page, expected) {
 }
 
 async function meshText(view) {
-  return Buffer.from(await (await fetch(view.url + 'api/obj')).arrayBuffer());
+  return Buffer.from(await (await apiFetch(view, 'api/obj')).arrayBuffer());
 }
 
 async function save(page, view) {
@@ -287,10 +287,42 @@ test('a tab closed mid-gesture leaves the knife working for the next tab', async
   }
 });
 
+// The printed address gives the page its cookie and drops out of the address bar; the page's
+// requests then carry the token without it. A page opened without the token drives nothing.
+test('the page opened at the printed address is let in, and only that page', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  const stranger = await browser.newPage();
+  try {
+    assert.ok(!page.url().includes('token'), page.url());
+    assert.ok(page.url().includes('test'), page.url());
+    assert.equal(await page.evaluate(() => document.cookie), '', 'the cookie is out of scripts\' reach');
+    const [cookie] = await page.context().cookies();
+    assert.equal(cookie.name, `kerfmark_token_${view.port}`);
+    assert.equal(cookie.sameSite, 'Strict');
+    assert.ok(cookie.httpOnly);
+    const from = await vertexPixel(view, page, 0, 7);
+    await gesture(page, from, [945, 250]);
+    assert.equal(await page.evaluate(() => window.kerfmark.status.undo), 1);
+
+    await stranger.goto(view.url + '?token=' + view.token.replace(/.$/, (c) => (c === '0' ? '1' : '0')));
+    assert.equal((await stranger.context().cookies()).length, 0);
+    const status = await stranger.evaluate(async () => (await fetch('/api/undo', { method: 'POST',
+      headers: { 'Content-Type': 'application/json' }, body: '{}' })).status);
+    assert.equal(status, 401);
+    assert.equal(await page.evaluate(async () => (await fetch('/api/state')).status), 200);
+    assert.equal((await (await apiFetch(view, 'api/state')).json()).status.undo, 1);
+  } finally {
+    await stranger.close();
+    await page.close();
+    await view.stop();
+  }
+});
+
 function request(view, { method = 'POST', path: where = '/api/undo', headers = {}, body = '{}' }) {
   return new Promise((resolve, reject) => {
     const req = http.request({ host: '127.0.0.1', port: view.port, method, path: where,
-      headers: { 'Content-Type': 'application/json', ...headers } }, (res) => {
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${view.token}`, ...headers } }, (res) => {
       let text = '';
       res.on('data', (chunk) => { text += chunk; });
       res.on('end', () => resolve({ status: res.statusCode, text }));
@@ -322,6 +354,10 @@ test('foreign, malformed and out-of-order requests are refused and change nothin
       { name: 'a vertex that is no number', method: 'GET', path: '/api/vertex?object=x&vertex=1', body: '', status: 400 },
       { name: 'a revision that is no number', method: 'GET', path: '/api/mesh?since=1e3', body: '', status: 400 },
       { name: 'unknown camera operation', headers: { Origin: own }, path: '/api/camera', body: '{"op":"fly"}', status: 400 },
+      { name: 'no token', headers: { Origin: own, Authorization: '' }, path: '/api/event', body: gestureBody('press'), status: 401 },
+      { name: 'a wrong token', headers: { Origin: own, Authorization: `Bearer ${view.token}0` }, path: '/api/save', status: 401 },
+      { name: 'a wrong cookie', headers: { Origin: own, Authorization: '', Cookie: `kerfmark_token_${view.port}=x` }, path: '/api/undo', status: 401 },
+      { name: 'the token in the query', method: 'GET', headers: { Authorization: '' }, path: `/api/obj?token=${view.token}`, body: '', status: 401 },
     ];
     const original = await meshText(view);
     for (const c of cases) {

@@ -5,6 +5,13 @@
 
 const kHost = { left: 0x01, right: 0x02, shift: 0x04, ctrl: 0x08, middle: 0x10, alt: 0x20 };
 const kSearch = new URLSearchParams(location.search);
+// The token came in the printed address and is now in the page's cookie: out of the address bar,
+// so that it is not copied or kept in the history with it.
+if (kSearch.has('token')) {
+  const address = new URL(location.href);
+  address.searchParams.delete('token');
+  history.replaceState(null, '', address.pathname + address.search + address.hash);
+}
 
 const page = {
   client: (crypto.randomUUID ? crypto.randomUUID() : String(Math.random()).slice(2)),
