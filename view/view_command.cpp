@@ -85,7 +85,8 @@ std::string ViewHelp() {
          "\n"
          "Opens MESH.obj in the stand-in host with the knife plug-in and serves a page to cut it "
          "by\n"
-         "hand: press on a vertex, drag, release. The page's address is printed; Ctrl-C stops.\n"
+         "hand: press on a vertex, drag, release. The page's address is printed with the token\n"
+         "every API request carries; Ctrl-C stops.\n"
          "A .mqo document is saved as one (changed only where cut) or, to OUT.obj, as OBJ.\n"
          "\n" +
          OptionsHelp(kViewOptions, 24);
