@@ -68,12 +68,16 @@ bool QueryValue(const std::string& target, const std::string& name, std::string&
   return false;
 }
 
-// The tab a GET asks for, by its client id; empty when it names none.
-std::string ClientOf(const HttpRequest& request) {
-  std::string client;
+// The tab a GET asks for, by its client id; empty when it names none. False for an id longer
+// than any tab's.
+bool ClientOf(const HttpRequest& request, std::string& client) {
+  client.clear();
   QueryValue(request.target, "client", client);
-  return client;
+  return client.size() <= kMaxClientBytes;
 }
+
+const HttpAnswer kLongClient =
+    JsonAnswer(400, {{"error", "client is at most " + std::to_string(kMaxClientBytes) + " bytes"}});
 
 bool WholeNumber(const std::string& text, int32_t& out) {
   return ParseWholeInt(text.data(), text.data() + text.size(), out);
@@ -193,7 +197,9 @@ HttpAnswer ViewRoutes::Page(const HttpRequest& request) {
 }
 
 HttpAnswer ViewRoutes::State(const HttpRequest& request) {
-  return JsonAnswer(200, session_.State(ClientOf(request)));
+  std::string client;
+  if (!ClientOf(request, client)) return kLongClient;
+  return JsonAnswer(200, session_.State(client));
 }
 
 HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
@@ -227,8 +233,10 @@ HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {
   if (!WholeNumber(object_text, object) || !WholeNumber(vertex_text, vertex)) {
     return JsonAnswer(400, {{"error", "object and vertex are numbers"}});
   }
+  std::string client;
+  if (!ClientOf(request, client)) return kLongClient;
   Point3 screen{};
-  if (!session_.ProjectVertex(ClientOf(request), object, vertex, screen)) {
+  if (!session_.ProjectVertex(client, object, vertex, screen)) {
     return JsonAnswer(404, {{"error", "no such vertex"}});
   }
   return JsonAnswer(200, {{"x", screen.x}, {"y", screen.y}, {"depth", screen.z}});

@@ -243,7 +243,9 @@ PageAnswer ViewSession::Answer(const std::string& client) {
 // by a silent tab is to be given up first.
 PageAnswer ViewSession::RefuseEvent(const PagePointer& event, bool& reset) {
   reset = false;
-  if (event.client.empty() || event.client.size() > 64) return Refuse(400, "bad client id");
+  if (event.client.empty() || event.client.size() > kMaxClientBytes) {
+    return Refuse(400, "bad client id");
+  }
   // Compared both ways: std::abs of INT32_MIN overflows and would pass.
   auto on_screen = [](int32_t pixel) { return pixel >= -kMaxPixel && pixel <= kMaxPixel; };
   if (!on_screen(event.x) || !on_screen(event.y) || (event.buttons & ~kButtonBits) != 0) {
@@ -307,6 +309,11 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   PageAnswer refused = RefuseEvent(event, reset);
   if (refused.status != 200) return refused;
   TabView& tab = Tab(event.client);
+  if (tab.view_unknown) {
+    PageAnswer unknown = Refuse(409, "the server let this tab's view go: send it again");
+    unknown.body["view_unknown"] = true;
+    return unknown;
+  }
   if (reset) ResetTool(tab);
   if (last_sequence_.size() > 1024 && last_sequence_.count(event.client) == 0) {
     last_sequence_.clear();
@@ -525,6 +532,7 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
       camera.frame_next = true;
       break;
     case CameraOp::kFrame: camera.frame_next = true; break;
+    case CameraOp::kRestore: RestorePose(camera, request.pose, document_); break;
     case CameraOp::kSize:
       camera.width = request.width;
       camera.height = request.height;
@@ -532,6 +540,8 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
       break;
   }
   tab.Reframe(document_);
+  // Whatever the page shows next, it reads from this answer.
+  tab.view_unknown = false;
   // The plug-in projects through the new scene from the tab's next event; its hover point is a
   // world position and stays right, so only the answer's pixels change.
   PageAnswer answer;
@@ -567,7 +577,8 @@ json ViewSession::State(const std::string& client) {
                      {"height", tab.scene.height()},
                      {"perspective", tab.camera.perspective},
                      {"toward_eye", {eye.x, eye.y, eye.z}},
-                     {"view", tab.camera.named}};
+                     {"view", tab.camera.named},
+                     {"pose", PoseJson(tab.camera)}};
   state["objects"] = ObjectList(document_);
   state["file"] = DownloadName();
   return state;

@@ -155,7 +155,7 @@ TEST(ViewServerLoad, ThePageIsAnsweredWithinASecondThroughout) {
   printf(
       "page: %zu requests, median %.2f ms, worst %.2f ms, %d reconnects; load: %d pipelined "
       "answers, %d chunked bodies refused with 413, %d small ones answered, %d slow clients "
-      "cut off\n",
+      "cut off, %d requests without the token refused\n",
       latencies.size(), latencies[latencies.size() / 2], worst, reconnects, bursts_answered.load(),
       refused_bodies.load(), small_bodies.load(), slow_cut_off.load(), intruders_refused.load());
   EXPECT_EQ(failures, 0);

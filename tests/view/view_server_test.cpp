@@ -372,6 +372,20 @@ TEST(ViewServerRequests, WhatBrowsersNeverSendIsRefusedAtOnce) {
   }
 }
 
+// A tab's id is bounded alike wherever a request names one.
+TEST(ViewServerRequests, ATabIdPastItsBoundIsRefusedEverywhere) {
+  ServedSample served;
+  const int port = served.port();
+  RawClient client(port);
+  for (const char* path : {"/api/state?client=", "/api/vertex?object=0&vertex=0&client="}) {
+    SCOPED_TRACE(path);
+    client.Send(PageRequest(port, "GET", path + std::string(kMaxClientBytes, 'c')));
+    EXPECT_EQ(client.ReadAnswer(), 200);
+    client.Send(PageRequest(port, "GET", path + std::string(kMaxClientBytes + 1, 'c')));
+    EXPECT_EQ(client.ReadAnswer(), 400);
+  }
+}
+
 // Every request of the API is in the README's table.
 TEST(ViewServerRequests, EveryApiPathIsDocumented) {
   std::ifstream readme(KERFMARK_README);

@@ -218,6 +218,41 @@ test('after an orbit the plug-in picks and cuts through the view the user sees',
   }
 });
 
+// The server keeps 64 tabs' views: a tab left idle while 64 others come has its view let go.
+// Its page, told so, sends back the camera it shows before its press is played, so the cut is
+// the one a tab that was never let go makes.
+test('a tab whose view the server let go cuts in the view it shows', async () => {
+  const orbitAndCut = async (view, page, evict) => {
+    const [cx, cy] = await at(page, 480, 270);
+    await page.mouse.move(cx, cy);
+    await page.mouse.down({ button: 'middle' });
+    await page.mouse.move(cx - 40, cy - 25, { steps: 4 });
+    await page.mouse.up({ button: 'middle' });
+    await idle(page);
+    const [x, y] = await vertexPixel(view, page, 0, 7);
+    const shown = await page.evaluate(() => window.kerfmark.state.camera.matrix);
+    if (evict) {
+      for (let i = 0; i < 64; ++i) await apiFetch(view, `api/state?client=other-${i}`);
+    }
+    await gesture(page, [x, y], [940, 240]);
+    assert.deepEqual(await page.evaluate(() => window.kerfmark.state.camera.matrix), shown);
+    assert.match(await page.evaluate(() => window.kerfmark.status.summary), /^cut [1-9]/);
+    return meshText(view);
+  };
+  const kept = await startView(sample), letGo = await startView(sample);
+  const keptPage = await openPage(kept), letGoPage = await openPage(letGo);
+  try {
+    const expected = await orbitAndCut(kept, keptPage, false);
+    assert.ok(Buffer.compare(await orbitAndCut(letGo, letGoPage, true), expected) === 0,
+      'the cut differs from the one in a view never let go');
+  } finally {
+    await keptPage.close();
+    await letGoPage.close();
+    await kept.stop();
+    await letGo.stop();
+  }
+});
+
 test('front faces, back faces, depth and hidden objects are drawn as the host sees them', async () => {
   const view = await startView(sample);
   const page = await openPage(view);

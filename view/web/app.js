@@ -82,7 +82,16 @@ function sendEvent(kind, x, y, buttons, started) {
     merge: kind === 'move' || kind === 'drag' ? kind + buttons : null,
     run: async () => {
       const sent = performance.now();
-      const answer = await post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
+      const event = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
+      let answer;
+      try {
+        answer = await event();
+      } catch (error) {
+        // The server let this tab's view go: it gets back the camera shown here, then the event.
+        if (!error.answer?.view_unknown || !page.state?.camera?.pose) throw error;
+        await cameraOp({ op: 'restore', pose: page.state.camera.pose });
+        answer = await event();
+      }
       await afterAnswer(answer, kind, started, sent - started);
     },
   });
