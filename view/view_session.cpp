@@ -600,7 +600,7 @@ std::shared_ptr<const std::string> ViewSession::Share(SharedText& shared, Make m
 
 std::shared_ptr<const std::string> ViewSession::SharedMesh(int64_t since) const {
   if (since == revision_ - 1 && !last_patch_.empty()) {
-    return std::make_shared<const std::string>(last_patch_);
+    return Share(patch_, [this] { return last_patch_; });
   }
   return Share(whole_mesh_, [this] {
     return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);

@@ -153,5 +153,5 @@ class ViewSession {
   std::vector<standin::LoggedCall> release_edits_;   // the last cut's, for the weld after it
   DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
   int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
-  mutable SharedText whole_mesh_, download_;
+  mutable SharedText whole_mesh_, patch_, download_;
 };

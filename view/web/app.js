@@ -137,7 +137,13 @@ async function afterAnswer(answer, kind, started, queuedMs = 0) {
 }
 
 async function loadMesh() {
-  const response = await fetch('/api/mesh?since=' + meshView.revision);
+  let response = await fetch('/api/mesh?since=' + meshView.revision);
+  // Answers other clients leave unread hold the server's bound for a while: ask again.
+  for (let tries = 0; response.status === 503 && tries < 30; ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    response = await fetch('/api/mesh?since=' + meshView.revision);
+  }
+  if (!response.ok) throw new Error(`the mesh could not be read (${response.status})`);
   updateMesh(await response.arrayBuffer());
 }
 
