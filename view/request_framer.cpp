@@ -40,7 +40,7 @@ RequestFramer::Step RequestFramer::Refuse(int status) {
 }
 
 // The header, from the request line to the blank line that ends it, is all there and within
-// its bound; lines ends only with CR LF. Browsers never end one with a bare LF: such a request
+// its bound; its lines end with CR LF. Browsers never end one with a bare LF: such a request
 // is refused at once rather than waited on for a blank line that never comes.
 RequestFramer::HeadState RequestFramer::Head() const {
   const auto* bytes = static_cast<const char*>(buffer_.data().data());

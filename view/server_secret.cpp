@@ -1,5 +1,6 @@
 #include "view/server_secret.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <string.h>
 #include <sys/random.h>
