@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cut/face_corners.h"
+#include "cut/on_knife.h"
 #include "cut/segments_cross.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
@@ -83,6 +84,12 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   g_host.MQScene_GetVisibleFace(scene, object, visible);
 
   int32_t cut_count = 0;
+  // The start and end vertex are on the knife whatever their faces; every other vertex of a
+  // visible face is marked when its projection lies on it.
+  int32_t through_count = 0;
+  if (start_vertex >= 0 && start_vertex < vertex_count)
+    through_count += table->MarkThrough(start_vertex);
+  if (end_vertex >= 0 && end_vertex < vertex_count) through_count += table->MarkThrough(end_vertex);
   // The host writes each vertex straight into its projection's input. The answers start at zero,
   // which is what they stay if the host never answers.
   SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
@@ -113,18 +120,21 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
       g_host.MQObj_GetVertex(object, b, &to.in);
       ProjectInPlace(scene, &from);
       ProjectInPlace(scene, &to);
+      if (OnKnife(from.out, cut)) through_count += table->MarkThrough(a);
+      if (OnKnife(to.out, cut)) through_count += table->MarkThrough(b);
       float r = 0.0f;
       if (!EdgeCrossesCut(from.out, to.out, cut, &r)) continue;
-      // The knife passes through its own start and end vertex; the splitter treats those as
-      // through corners, so their edges stay whole.
-      if (a == start_vertex || a == end_vertex || b == start_vertex || b == end_vertex) continue;
+      // The knife passes through a vertex on it; the splitter treats those as through corners,
+      // so their edges stay whole.
+      if (table->IsThrough(a) || table->IsThrough(b)) continue;
       RecordCut(table, a, b, scene, object, r);
       ++cut_count;
     }
   }
   ::operator delete(visible);
 
-  if (cut_count > 0) return table;
+  // Two through vertices may be opposite corners of a quad, which the splitter then divides.
+  if (cut_count > 0 || through_count >= 2) return table;
   delete table;
   return nullptr;
 }

@@ -339,7 +339,7 @@ TEST_F(CutTest, RandomGesturesOverGeneratedMeshes) {
       ++cuts;
       TheHost().calls.clear();
       TheHost().log_calls = true;
-      SplitFaces(object.handle(), table.get(), g.start_vertex, g.end_vertex);
+      SplitFaces(object.handle(), table.get());
       TheHost().log_calls = false;
       CheckCut(object, before, vertex_count, *table, g);
       if (HasFailure()) return;
