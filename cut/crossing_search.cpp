@@ -11,6 +11,7 @@
 #include "cut/face_corners.h"
 #include "cut/on_knife.h"
 #include "cut/segments_cross.h"
+#include "cut/through_corners.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
 
@@ -86,10 +87,9 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   int32_t cut_count = 0;
   // The start and end vertex are on the knife whatever their faces; every other vertex of a
   // visible face is marked when its projection lies on it.
-  int32_t through_count = 0;
-  if (start_vertex >= 0 && start_vertex < vertex_count)
-    through_count += table->MarkThrough(start_vertex);
-  if (end_vertex >= 0 && end_vertex < vertex_count) through_count += table->MarkThrough(end_vertex);
+  if (start_vertex >= 0 && start_vertex < vertex_count) table->MarkThrough(start_vertex);
+  if (end_vertex >= 0 && end_vertex < vertex_count) table->MarkThrough(end_vertex);
+  bool on_diagonal = false;  // a visible quad has two opposite corners on the knife
   // The host writes each vertex straight into its projection's input. The answers start at zero,
   // which is what they stay if the host never answers.
   SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
@@ -120,8 +120,8 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
       g_host.MQObj_GetVertex(object, b, &to.in);
       ProjectInPlace(scene, &from);
       ProjectInPlace(scene, &to);
-      if (OnKnife(from.out, cut)) through_count += table->MarkThrough(a);
-      if (OnKnife(to.out, cut)) through_count += table->MarkThrough(b);
+      if (OnKnife(from.out, cut)) table->MarkThrough(a);
+      if (OnKnife(to.out, cut)) table->MarkThrough(b);
       float r = 0.0f;
       if (!EdgeCrossesCut(from.out, to.out, cut, &r)) continue;
       // The knife passes through a vertex on it; the splitter treats those as through corners,
@@ -130,11 +130,13 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
       RecordCut(table, a, b, scene, object, r);
       ++cut_count;
     }
+    // Every corner of this face is judged by now: each ends one of its edges.
+    on_diagonal = on_diagonal || OnThroughDiagonal(n, ThroughMask(*table, points, n));
   }
   ::operator delete(visible);
 
-  // Two through vertices may be opposite corners of a quad, which the splitter then divides.
-  if (cut_count > 0 || through_count >= 2) return table;
+  // A quad the knife runs along a diagonal of is split although no edge is cut.
+  if (cut_count > 0 || on_diagonal) return table;
   delete table;
   return nullptr;
 }

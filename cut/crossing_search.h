@@ -10,7 +10,7 @@
 // the segment (OnKnife), each marked in the table. Each edge is keyed by its smaller vertex and
 // recorded once, with t measured from that vertex.
 // - Returns the table, owned by the caller (delete it), when at least one edge was recorded or
-//   two vertices are marked through (a quad may have them at opposite corners); null when
+//   a visible quad has two opposite corners marked through (OnThroughDiagonal); null when
 //   neither, or when the flags or the table could not be allocated (nothing stays allocated
 //   then, and the object counts as not cut). The host must be bound.
 // - Faces of more than four points, and faces naming a vertex outside 0..V-1 (V read when the

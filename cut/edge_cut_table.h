@@ -72,14 +72,8 @@ struct EdgeCutTable {
     return nullptr;
   }
 
-  // Marks vertex v (0..head_count-1) as one the knife passes through; true when it was not yet.
-  bool MarkThrough(int32_t v) {
-    const uint32_t bit = 1u << (v & 31);
-    uint32_t& word = through_bits_[v >> 5];
-    const bool fresh = (word & bit) == 0;
-    word |= bit;
-    return fresh;
-  }
+  // Marks vertex v (0..head_count-1) as one the knife passes through.
+  void MarkThrough(int32_t v) { through_bits_[v >> 5] |= 1u << (v & 31); }
 
   // True when vertex v is marked through; a vertex outside 0..head_count-1 never is.
   bool IsThrough(int32_t v) const {

@@ -7,6 +7,7 @@
 #include "cut/diagonal_split.h"
 #include "cut/face_corners.h"
 #include "cut/face_emission.h"
+#include "cut/through_corners.h"
 #include "frame/host_api.h"
 
 namespace {
@@ -30,12 +31,9 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
     snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
   snapshot->material = g_host.MQObj_GetFaceMaterial(object, f);
 
-  snapshot->through_corner = -1;
-  for (int32_t k = n - 1; k >= 0; --k) {
-    if (!table.IsThrough(points[k])) continue;
-    *through_mask |= 1u << k;
-    snapshot->through_corner = k;  // the lowest, as the branches read it
-  }
+  *through_mask = ThroughMask(table, points, n);
+  // The lowest through corner, as the branches read it.
+  snapshot->through_corner = *through_mask == 0 ? -1 : __builtin_ctz(*through_mask);
 
   // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most
   // faces of a dense mesh, has no cut edge.
@@ -56,11 +54,9 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   return cut_count;
 }
 
-// A face with two or more corners on the knife: a quad whose two opposite corners are those two
-// is split along that diagonal (true); any other such face stays whole (false), since the knife
-// then runs along one of its edges or it has collapsed to a line on screen.
+// A quad with two opposite corners on the knife is split on that diagonal.
 bool SplitThroughDiagonal(ObjectRef object, const FaceSnapshot& s, uint32_t through_mask) {
-  if (s.point_count != 4 || (through_mask != 0x5u && through_mask != 0xAu)) return false;
+  if (!OnThroughDiagonal(s.point_count, through_mask)) return false;
   EmitDiagonalSplit(object, s.face, s.points, s.uvs, s.colors, s.material, s.through_corner);
   return true;
 }
@@ -92,6 +88,7 @@ bool SplitFaces(ObjectRef object, EdgeCutTable* table) {
     uint32_t through_mask = 0;
     const int32_t cut_count = TakeSnapshot(object, *table, f, n, &snapshot, &through_mask);
     if (cut_count < 0) continue;
+    // Two or more through corners: the knife runs along a diagonal or an edge; no cut edge.
     if ((through_mask & (through_mask - 1)) != 0) {
       changed |= SplitThroughDiagonal(object, snapshot, through_mask);
       continue;
