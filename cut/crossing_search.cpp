@@ -38,6 +38,10 @@ Point3 Lerp(const Point3& from, const Point3& to, float t) {
   return Point3{w * from.x + t * to.x, w * from.y + t * to.y, w * from.z + t * to.z};
 }
 
+void MarkGestureVertex(EdgeCutTable* table, int32_t vertex) {
+  if (vertex >= 0 && vertex < table->head_count()) table->MarkThrough(vertex);
+}
+
 }  // namespace
 
 void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, ObjectRef object,
@@ -87,8 +91,8 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   int32_t cut_count = 0;
   // The start and end vertex are on the knife whatever their faces; every other vertex of a
   // visible face is marked when its projection lies on it.
-  if (start_vertex >= 0 && start_vertex < vertex_count) table->MarkThrough(start_vertex);
-  if (end_vertex >= 0 && end_vertex < vertex_count) table->MarkThrough(end_vertex);
+  MarkGestureVertex(table, start_vertex);
+  MarkGestureVertex(table, end_vertex);
   bool on_diagonal = false;  // a visible quad has two opposite corners on the knife
   // The host writes each vertex straight into its projection's input. The answers start at zero,
   // which is what they stay if the host never answers.
