@@ -110,14 +110,11 @@ TEST_F(ViewSessionTest, ATabThatLeavesMidGestureLeavesTheToolReady) {
 TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   auto report = [this] { return session_.State("a")["status"]["report"].get<std::string>(); };
   EXPECT_EQ(report(), "");
-  // Held level along the panel's row of vertices: new vertices on old ones, flat new faces.
-  const int32_t shifted = standin::kLeftButton | standin::kShiftKey;
-  EXPECT_EQ(Send("press", start_x_, start_y_, shifted), 200);
-  EXPECT_EQ(Send("drag", 790, start_y_ + 12, shifted), 200);
-  EXPECT_EQ(Send("release", 790, start_y_ + 12, standin::kShiftKey), 200);
-  EXPECT_EQ(report().rfind("kerfmark: note: 6 new vertices lie on existing vertices", 0), 0u)
-      << report();
-  EXPECT_NE(report().find("zero area\n"), std::string::npos) << report();
+  // Ending inside a face: the face whose edge it crossed there is left whole (a T-junction).
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", start_x_ + 90, start_y_ + 7, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", start_x_ + 90, start_y_ + 7, 0), 200);
+  EXPECT_EQ(report(), "kerfmark: note: 1 face was left whole with one cut edge (a T-junction)\n");
   EXPECT_EQ(session_.Undo("a").status, 200);
   EXPECT_EQ(report(), "");
   EXPECT_EQ(session_.Redo("a").status, 200);
