@@ -119,6 +119,27 @@ std::string OutputClash(const CutOptions& options) {
   return std::string();
 }
 
+// The usage error when an object the options name could be more than one; empty when none is.
+std::string AmbiguousObject(const CutOptions& options, const standin::Document& document) {
+  const GesturePlan& gesture = options.gesture;
+  const std::string none;
+  const struct {
+    const char* option;
+    const std::string& value;  // as given
+    const std::string& object;
+  } named[] = {
+      {"--current", options.current, options.current},
+      {"--from-vertex", gesture.from.text, gesture.from.is_vertex ? gesture.from.object : none},
+      {"--to-vertex", gesture.to.text, gesture.to.is_vertex ? gesture.to.object : none},
+  };
+  for (const auto& name : named) {
+    if (name.object.empty()) continue;
+    const std::string ambiguity = MatchObject(document, name.object).ambiguity;
+    if (!ambiguity.empty()) return std::string(name.option) + " " + name.value + ": " + ambiguity;
+  }
+  return std::string();
+}
+
 // The current object, the view and the gesture's mouse events, as the options ask.
 bool PlanGesture(const CutOptions& options, standin::Document& document, FramedView& view,
                  std::vector<MouseStep>& steps, std::string& error) {
@@ -301,7 +322,21 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
   err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
 }
 
+// What a signal after the commit says before it ends the program: the outputs are whole.
+std::string WrittenNote(const CutOptions& options) {
+  auto named = [](const std::string& path) {
+    return IsStandardOutput(path) ? std::string("standard output") : path;
+  };
+  if (options.svg_path.empty()) {
+    return "kerfmark: stopped by a signal after the output was written: " +
+           named(options.output_path) + "\n";
+  }
+  return "kerfmark: stopped by a signal after the outputs were written: " +
+         named(options.output_path) + ", " + named(options.svg_path) + "\n";
+}
+
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
+  SetSignalNote(std::string());
   const std::string clash = OutputClash(options);
   if (!clash.empty()) return Usage(err, clash);
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
@@ -320,6 +355,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                                   ? static_cast<uint64_t>(input_info.st_size)
                                   : 0;
 
+  const std::string ambiguous = AmbiguousObject(options, document);
+  if (!ambiguous.empty()) return Usage(err, ambiguous);
   clock.Stage("view and gesture");
   FramedView view;
   std::vector<MouseStep> steps;
@@ -372,6 +409,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                          : library ? CommitTogether({&obj_file, &library_file}, error)
                                    : obj_file.Commit(error);
   if (!committed) return Fail(err, error);
+  SetSignalNote(WrittenNote(options));
   clock.Stage(nullptr);
 
   PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,

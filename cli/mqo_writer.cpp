@@ -6,6 +6,7 @@
 
 #include "cli/color_byte.h"
 #include "cli/float_text.h"
+#include "cli/fresh_ids.h"
 #include "cli/mqo_reader.h"
 #include "cli/mqo_text.h"
 #include "cli/mqo_uv.h"
@@ -215,9 +216,9 @@ class ObjectWriter {
     const MqoSpan span = record_.id_lines;
     std::string text = bytes_.substr(span.begin, span.end - span.begin);
     const std::string indent = LastLineIndent(bytes_, span, record_.attributes.indent + "\t");
-    int64_t next = *std::max_element(record_.vertex_ids.begin(), record_.vertex_ids.end()) + 1;
+    FreshIds fresh(record_.vertex_ids, false);
     for (size_t v = record_.vertex_ids.size(); v < object_.positions.size(); ++v) {
-      text += indent + std::to_string(next++) + record_.attributes.eol;
+      text += indent + std::to_string(fresh.Next()) + record_.attributes.eol;
     }
     splices_.push_back({span, std::move(text)});
   }
@@ -226,7 +227,7 @@ class ObjectWriter {
     const MqoChunk& chunk = record_.faces;
     const standin::Object& read = record_.original;
     const std::vector<int64_t>& ids = record_.face_ids;
-    int64_t next_id = ids.empty() ? -1 : *std::max_element(ids.begin(), ids.end()) + 1;
+    FreshIds fresh(ids, true);  // a face without UID() is -1 among them
     const FaceLineStyle style{record_.faces_have_uv, record_.faces_have_colors};
     std::string text;
     int32_t written = 0;
@@ -244,7 +245,7 @@ class ObjectWriter {
         AppendFaceLine(text, chunk.indent, object_, f, style, uid, UnknownAttributes(line),
                        chunk.eol);
       } else {
-        AppendFaceLine(text, chunk.indent, object_, f, style, ids.empty() ? -1 : next_id++, {},
+        AppendFaceLine(text, chunk.indent, object_, f, style, ids.empty() ? -1 : fresh.Next(), {},
                        chunk.eol);
       }
     }

@@ -93,8 +93,8 @@ const OptionSpec<CutLine> kCutOptions[] = {
      OptionRepeat::kOnce, "press at pixel X,Y; it must lie within 10 px of a vertex",
      ReadEnd<true, EndKind::kPixel>},
     {nullptr, nullptr, "--from-vertex", "[OBJ:]N", OptionRepeat::kOnce,
-     "press on vertex N of object OBJ (name or index; default: the\n"
-     "current object), at its projection rounded to the nearest pixel",
+     "press on vertex N of object OBJ (name, index, or @index; default:\n"
+     "the current object), at its projection rounded to the nearest pixel",
      ReadEnd<true, EndKind::kVertex>},
     {nullptr, nullptr, "--from-point", "X,Y,Z", OptionRepeat::kOnce,
      "press where the world point X,Y,Z projects (the 10 px rule holds)",
@@ -140,7 +140,7 @@ const OptionSpec<CutLine> kCutOptions[] = {
        return std::string();
      }},
     {nullptr, nullptr, "--current", "OBJ", OptionRepeat::kOnce,
-     "make OBJ (name or index) the current object (default: index 0)",
+     "make OBJ (name, index, or @index) the current object (default: @0)",
      [](CutLine& line, const std::string& text) -> std::string {
        if (text.empty()) return "empty --current";
        line.options.current = text;
