@@ -65,8 +65,9 @@ bool ReadableLibrary(const std::string& path) {
 // missing, unreadable or not a plain file gives none, and those faces are drawn grey.
 std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMaterials& materials) {
   std::map<std::string, uint32_t> by_name;
-  for (const std::string& library : materials.libraries) {
-    const std::string path = DirectoryOf(obj_path) + library;
+  for (const LibraryName& library : LibraryNames(materials.libraries, obj_path)) {
+    const std::string path =
+        library.path.front() == '/' ? library.path : DirectoryOf(obj_path) + library.path;
     if (!ReadableLibrary(path)) continue;
     std::ifstream in(path);
     if (!in) continue;
