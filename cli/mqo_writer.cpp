@@ -9,6 +9,7 @@
 #include "cli/fresh_ids.h"
 #include "cli/mqo_reader.h"
 #include "cli/mqo_text.h"
+#include "cli/mqo_uv.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void AppendFaceLine(std::string& out, const std::string& indent, const standin::
       const Coord2 at = object.corner_uvs[first + c];
       AppendFloat(out, at.u);
       out += ' ';
-      AppendFloat(out, 1.0f - at.v);
+      AppendDocumentV(out, at.v);
       if (c > 0) out += ' ';
     }
     out += ')';
@@ -140,8 +141,10 @@ std::string UnknownAttributes(std::string_view line) {
 // The leading blanks of the last line within span.
 std::string LastLineIndent(const std::string& bytes, MqoSpan span, const std::string& fallback) {
   if (span.end <= span.begin) return fallback;
-  size_t start = span.end - 1;  // the last line's line end
-  while (start > span.begin && bytes[start - 1] != '\n') --start;
+  auto line_end = [&bytes](size_t at) { return bytes[at] == '\n' || bytes[at] == '\r'; };
+  size_t start = span.end;
+  while (start > span.begin && line_end(start - 1)) --start;  // the last line's line end
+  while (start > span.begin && !line_end(start - 1)) --start;
   size_t stop = start;
   while (stop < span.end && (bytes[stop] == ' ' || bytes[stop] == '\t')) ++stop;
   return bytes.substr(start, stop - start);
@@ -304,7 +307,8 @@ bool WriteMqoOver(const standin::Document& document, const MqoDocument& kept, st
 }
 
 std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& materials,
-                        const std::vector<uint32_t>& material_colors, MqoNewReport& report) {
+                        const std::vector<uint32_t>& material_colors, MqoNewReport& report,
+                        const std::vector<MaterialLook>* looks) {
   const std::string eol = "\r\n";
   int32_t material_count = static_cast<int32_t>(materials.names.size());
   bool ngons = false, points = false;
@@ -330,11 +334,18 @@ std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& m
                                    : "material" + std::to_string(m);
       const uint32_t color = m < static_cast<int32_t>(material_colors.size()) ? material_colors[m]
                                                                               : kPlainMaterialColor;
+      const MaterialLook* look =
+          looks != nullptr && m < static_cast<int32_t>(looks->size()) && (*looks)[m].described
+              ? &(*looks)[m]
+              : nullptr;
       out += "\t" + QuotedName(name, report) + " col(";
       for (int channel = 0; channel < 4; ++channel) {
-        AppendFloat(out, static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
+        AppendFloat(out, look != nullptr
+                             ? look->rgba[channel]
+                             : static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
         out += channel < 3 ? " " : ")";
       }
+      if (look != nullptr && !look->texture.empty()) out += " tex(\"" + look->texture + "\")";
       out += eol;
     }
     out += "}" + eol;

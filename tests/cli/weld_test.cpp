@@ -233,9 +233,9 @@ TEST(CliWeld, AQuadWithNewVerticesOnTwoEdgesBecomesPiecesOfAtMostFourCorners) {
   }
 }
 
-// A quad the knife touched at corner 0 only, re-split as the plug-in's exact-at-the-end rule
-// does: new vertices m1 on 0-1 and m3 on 3-0, both on top of 0 and carrying values an ulp off,
-// cut off the corner (m3 0 m1), and the rest is split along 0-2:
+// A quad the knife touched at corner 0 only, re-split as a knife exact at an edge's end would:
+// new vertices m1 on 0-1 and m3 on 3-0, on top of 0 or a rounding's hair off it, carrying values
+// an ulp off, cut off the corner (m3 0 m1), and the rest is split along 0-2:
 //   3-----2
 //   |   / |
 //   | /   |
@@ -246,9 +246,12 @@ TEST(CliWeld, AFaceTheKnifeOnlyTouchedIsPutBackWhole) {
   struct Case {
     const char* name;
     Point3 knife[2];
+    float off;  // of m1 and m3 from corner 0, along their edges
     int64_t rejoined;
-  } cases[] = {{"touching corner 0", {{-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}, 1},
-               {"along the diagonal", {{-0.5f, -0.5f, 0}, {1.5f, 1.5f, 0}}, 0}};
+  } cases[] = {{"touching corner 0", {{-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}, 0, 1},
+               {"touching corner 0, a hair off", {{-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}, 2e-5f, 1},
+               {"along the diagonal", {{-0.5f, -0.5f, 0}, {1.5f, 1.5f, 0}}, 0, 0},
+               {"along the diagonal, a hair off", {{-0.5f, -0.5f, 0}, {1.5f, 1.5f, 0}}, 2e-5f, 0}};
   const Coord2 old_uvs[4] = {{0.1f, 0.2f}, {0.3f, 0.25f}, {0.35f, 0.6f}, {0.05f, 0.55f}};
   const uint32_t old_colors[4] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
   for (const Case& c : cases) {
@@ -261,7 +264,7 @@ TEST(CliWeld, AFaceTheKnifeOnlyTouchedIsPutBackWhole) {
     const standin::Scene scene = standin::Scene::Orthographic(standin::ViewDirection::kFront,
                                                               {0.5f, 0.5f, 0}, 100, 400, 400);
     const MeshSnapshot before = TakeSnapshot(document, scene);
-    const int32_t m1 = object.AddVertex(object.Vertex(0)), m3 = object.AddVertex(object.Vertex(0));
+    const int32_t m1 = object.AddVertex({c.off, 0, 0}), m3 = object.AddVertex({0, c.off, 0});
     const Coord2 off{std::nextafter(old_uvs[0].u, 1.0f), old_uvs[0].v};
     std::vector<standin::LoggedCall> edits;
     for (const std::vector<int32_t>& piece :
@@ -335,12 +338,12 @@ TEST(CliWeld, TheReportSaysWhichVerticesTheKnifePassedThrough) {
        {"--from-vertex", "0", "--to-point", "4,3.5,0"},
        "",
        false},
-      // The knife's rounding puts some crossings a few millionths off the vertices it passes.
+      // Ended at the pixel nearest the vertex at 39, 39, which it passes through as well.
       {"corner to corner of a 40 x 40 grid, the end at a pixel",
        Grid(40),
        {"--from-vertex", "0", "--to-point", "39,39,0"},
        "kerfmark: note: the knife passed through 39 vertices",
-       true},
+       false},
       {"from vertex to vertex in a cell",
        Grid(4),
        {"--from-vertex", "0", "--to-vertex", "6", "--snap"},
