@@ -17,9 +17,10 @@
 
 namespace {
 
-// A quad Q and beside it a face F, a triangle (1 4 2) or a quad (1 4 5 2), 0-based:
+// A quad Q and beside it a face F, a triangle (1 4 2), a quad (1 4 5 2) or a pentagon
+// (1 4 6 5 2) with its corner 6 at 2.5, 0.5, 0-based:
 //   3-----2-----5
-//   |  Q  |  F  |
+//   |  Q  |  F  |  6
 //   0-----1-----4
 // Each vertex has one texture coordinate, colour and normal, so every corner on a vertex, new
 // ones too, must carry the same; Q and F have groups and smoothing groups of their own. The knife
@@ -28,11 +29,11 @@ std::string SideBySide(const std::vector<int32_t>& f_corners) {
   std::string text =
       "o T\n"
       "v 0 0 0 0.1 0.2 0.3\nv 1 0 0 0.9 0.1 0.4\nv 1 1 0 0.2 0.8 0.6\n"
-      "v 0 1 0 0.5 0.5 0.9\nv 2 0 0 0.7 0.3 0.1\nv 2 1 0 0.3 0.6 0.2\n"
+      "v 0 1 0 0.5 0.5 0.9\nv 2 0 0 0.7 0.3 0.1\nv 2 1 0 0.3 0.6 0.2\nv 2.5 0.5 0 0.4 0.4 0.4\n"
       "vt 0.013 0.21\nvt 0.113 0.28\nvt 0.213 0.35\nvt 0.313 0.42\nvt 0.413 0.49\n"
-      "vt 0.513 0.56\n"
+      "vt 0.513 0.56\nvt 0.613 0.63\n"
       "vn 0.1 -0.05 1\nvn 0.2 -0.1 1\nvn 0.3 -0.15 1\nvn 0.4 -0.2 1\nvn 0.5 -0.25 1\n"
-      "vn 0.6 -0.3 1\n"
+      "vn 0.6 -0.3 1\nvn 0.7 -0.35 1\n"
       "g left\ns 1\nf 1/1/1 2/2/2 3/3/3 4/4/4\ng right\ns 2\nf";
   for (int32_t v : f_corners) {
     const std::string i = std::to_string(v + 1);
@@ -82,7 +83,11 @@ TEST(CliWeld, ClosesTheTJunctionsTheCutLeft) {
     const char* name;
     std::vector<int32_t> f_corners;  // F's corners, first rotation
     double area;                     // of Q and F
-  } shapes[] = {{"triangle", {1, 4, 2}, 1.5}, {"quad", {1, 4, 5, 2}, 2.0}};
+    int32_t faces;                   // Q's two pieces and F's
+    int32_t most_corners;
+  } shapes[] = {{"triangle", {1, 4, 2}, 1.5, 4, 4},
+                {"quad", {1, 4, 5, 2}, 2.0, 4, 4},
+                {"pentagon, taking the new vertex as a corner", {1, 4, 6, 5, 2}, 2.25, 3, 6}};
   for (const Case& shape : shapes) {
     for (bool reversed : {false, true}) {
       const size_t n = shape.f_corners.size();
@@ -105,12 +110,13 @@ TEST(CliWeld, ClosesTheTJunctionsTheCutLeft) {
         ReadBack(dir.Path("in.obj"), in);
         ReadBack(dir.Path("out.obj"), out);
         const standin::Object& object = *out.document.GetObject(0);
-        EXPECT_EQ(object.VertexCount(), 7);
+        EXPECT_EQ(object.VertexCount(), 8);
         EXPECT_EQ(TJunctions(object), std::vector<std::string>());
         EXPECT_NEAR(TotalArea(object), shape.area, 1e-6);
-        for (int32_t f = 0; f < object.FaceCount(); ++f) EXPECT_LE(object.FacePointCount(f), 4);
-        // F in two pieces beside Q's two.
-        EXPECT_EQ(object.LiveFaceCount(), 4);
+        for (int32_t f = 0; f < object.FaceCount(); ++f) {
+          EXPECT_LE(object.FacePointCount(f), shape.most_corners);
+        }
+        EXPECT_EQ(object.LiveFaceCount(), shape.faces);
         ExpectOneValuePerVertex(in, out);
         // F's pieces, each with corner 4 or 5, keep F's group and smoothing group.
         const ObjObjectExtras& extras = out.materials.objects[0];
