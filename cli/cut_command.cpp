@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "cli/atomic_file.h"
@@ -168,24 +170,6 @@ bool PlanGesture(const CutOptions& options, standin::Document& document, FramedV
     return false;
   }
   return true;
-}
-
-// What the cut did that may surprise, after the weld when one is asked for.
-CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
-                         standin::Document& document, const FramedView& view,
-                         const GestureOutcome& outcome) {
-  const Point3* knife = KnifeOf(outcome.guides);
-  CutReport report = InspectCut(before, document, &view.scene, knife);
-  if (options.weld) {
-    CutReport welded;
-    WeldCut(before, document, welded);
-    report = InspectCut(before, document, &view.scene, knife);
-    report.welded_vertices = welded.welded_vertices;
-    report.dropped_faces = welded.dropped_faces;
-    report.removed_vertices = welded.removed_vertices;
-    report.restored_objects = welded.restored_objects;
-  }
-  return report;
 }
 
 // The mesh into file in the format its name asks for, finished but not committed; written_bytes
@@ -376,7 +360,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   clock.Stage("cut");
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
   clock.Stage("snapshots");
-  const CutReport report = InspectAndWeld(options, before, document, view, outcome);
+  const CutReport report = InspectAndWeld(before, document, view.scene, KnifeOf(outcome.guides),
+                                          options.weld, outcome.release_edits);
   CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
   const CutSummary summary = SummarizeCut(before, document);
 
@@ -397,8 +382,13 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                 library_path + ": the material library beside the output would replace " +
                     (SameFile(library_path, options.input_path) ? "the input" : "the picture"));
   }
-  if (!library_text.empty() && !library_file.Write(library_path, library_text, error)) {
-    return Fail(err, error);
+  if (!library_text.empty()) {
+    // The library is named after the output; one the user kept there is replaced, so say so.
+    std::ifstream existing(library_path, std::ios::binary);
+    const bool replaces = existing && std::string(std::istreambuf_iterator<char>(existing),
+                                                  std::istreambuf_iterator<char>()) != library_text;
+    if (!library_file.Write(library_path, library_text, error)) return Fail(err, error);
+    if (replaces) err << "kerfmark: note: " << library_path << " was replaced\n";
   }
   clock.Stage("picture");
   if (!options.svg_path.empty() &&

@@ -45,6 +45,7 @@ std::vector<LibraryName> LibraryNames(const std::vector<std::string>& arguments,
   for (const std::string& argument : arguments) {
     std::error_code failed;
     const fs::path whole(argument);
+    if (argument.empty()) continue;
     if (argument.front() != '"' &&
         fs::is_regular_file(whole.is_absolute() ? whole : from / whole, failed)) {
       names.push_back({argument, false});
@@ -55,7 +56,7 @@ std::vector<LibraryName> LibraryNames(const std::vector<std::string>& arguments,
       if (at == argument.size()) break;
       const size_t close = argument[at] == '"' ? argument.find('"', at + 1) : std::string::npos;
       if (close != std::string::npos) {
-        names.push_back({argument.substr(at + 1, close - at - 1), true});
+        if (close > at + 1) names.push_back({argument.substr(at + 1, close - at - 1), true});
         at = close + 1;
         continue;
       }

@@ -12,7 +12,8 @@ struct LibraryName {
   bool quoted = false;  // spelled in double quotes
 };
 
-// The libraries of the `mtllib` arguments read from the file at input_path, in order.
+// The libraries of the `mtllib` arguments read from the file at input_path, in order; none has
+// an empty path (`""` names nothing).
 std::vector<LibraryName> LibraryNames(const std::vector<std::string>& arguments,
                                       const std::string& input_path);
 
