@@ -16,6 +16,9 @@
 namespace {
 
 constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
+// Corners from which an object's numbering is worth threads of its own.
+constexpr size_t kCornersForThreads = size_t{1} << 16;
+
 // Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
 // few enough that handing them over costs nothing.
 constexpr size_t kVerticesPerPiece = 65536;
@@ -650,21 +653,28 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       break;
     }
     const int32_t vertex_count = object->VertexCount();
-    if (write_colors) plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
-    // Corners with equal coordinates share one vt line, numbered in order of first use.
-    static const std::vector<uint8_t> kAllWithUv;
-    if (write_uvs) {
-      plan.uv_numbers = std::make_unique<UvNumbers>(
-          *object, vertex_count,
-          plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv);
-    }
+    // The vertices' colours, the coordinates' numbers and the normals' numbers depend on one
+    // another in nothing: a large object's are worked out at once, on threads of their own.
+    const bool large = object->corner_vertices.size() >= kCornersForThreads;
+    RunInParallel(3, large ? threads : 1, [&](size_t job) {
+      if (job == 0 && write_colors) {
+        plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
+      }
+      // Corners with equal coordinates share one vt line, numbered in order of first use.
+      static const std::vector<uint8_t> kAllWithUv;
+      if (job == 1 && write_uvs) {
+        plan.uv_numbers = std::make_unique<UvNumbers>(
+            *object, vertex_count,
+            plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv);
+      }
+      if (job == 2 && plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
+        plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
+      }
+    });
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
     plan.vertex_texts =
         std::make_unique<IndexTexts>(vertex_base, static_cast<size_t>(vertex_count), threads);
     plan.uv_texts = std::make_unique<IndexTexts>(uv_base, uv_count, threads);
-    if (plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
-      plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
-    }
     const size_t normal_count = plan.normal_numbers ? plan.normal_numbers->in_order().size() : 0;
     plan.normal_texts = std::make_unique<IndexTexts>(normal_base, normal_count, threads);
     vertex_base += vertex_count;
