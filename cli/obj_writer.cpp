@@ -184,8 +184,9 @@ class UvNumbers {
  public:
   // Faces marked in without_uv (per face slot; may be shorter) are left out.
   UvNumbers(const standin::Object& object, int32_t vertex_count,
-            const std::vector<uint8_t>& without_uv)
+            const std::vector<uint8_t>& without_uv, int threads)
       : object_(object),
+        threads_(threads),
         corner_id_(new int32_t[object.corner_vertices.size()]),
         last_key_(vertex_count),
         last_id_(vertex_count, -1) {
@@ -237,14 +238,40 @@ class UvNumbers {
     std::vector<uint32_t> order(n), spare(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
     // Least significant digit first, 16 bits at a time; each pass keeps the order of equal
-    // digits, so equal keys end in id order.
-    std::vector<uint32_t> counts(65537);
+    // digits, so equal keys end in id order. A pass is split into runs of the order, one a
+    // thread: each counts its digits, then writes from where the runs before it leave each
+    // digit.
+    constexpr size_t kDigits = 65536, kLeastRun = size_t{1} << 18;
+    const size_t runs =
+        std::max<size_t>(1, std::min(static_cast<size_t>(ThreadsToUse(threads_)), n / kLeastRun));
+    const size_t run_size = (n + runs - 1) / runs;
+    std::vector<uint32_t> counts(runs * kDigits);
     for (int shift = 0; shift < 64; shift += 16) {
+      auto digit = [&](uint32_t id) { return static_cast<size_t>((keys_[id] >> shift) & 0xFFFFu); };
       std::fill(counts.begin(), counts.end(), 0);
-      for (uint32_t id : order) ++counts[((keys_[id] >> shift) & 0xFFFFu) + 1];
-      if (counts[((keys_.empty() ? 0 : keys_[0] >> shift) & 0xFFFFu) + 1] == n) continue;
-      for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-      for (uint32_t id : order) spare[counts[(keys_[id] >> shift) & 0xFFFFu]++] = id;
+      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+        uint32_t* own = counts.data() + r * kDigits;
+        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i)
+          ++own[digit(order[i])];
+      });
+      const size_t first_digit = keys_.empty() ? 0 : digit(0);
+      size_t same = 0;
+      for (size_t r = 0; r < runs; ++r) same += counts[r * kDigits + first_digit];
+      if (same == n) continue;
+      uint32_t next = 0;
+      for (size_t d = 0; d < kDigits; ++d) {
+        for (size_t r = 0; r < runs; ++r) {
+          const uint32_t count = counts[r * kDigits + d];
+          counts[r * kDigits + d] = next;
+          next += count;
+        }
+      }
+      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+        uint32_t* own = counts.data() + r * kDigits;
+        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i) {
+          spare[own[digit(order[i])]++] = order[i];
+        }
+      });
       order.swap(spare);
     }
     first_.resize(n);
@@ -266,6 +293,7 @@ class UvNumbers {
   }
 
   const standin::Object& object_;
+  const int threads_;                     // for sorting the keys
   std::unique_ptr<int32_t[]> corner_id_;  // per corner of a face; the others are never read
   std::vector<uint64_t> keys_;            // per id
   std::vector<uint32_t> first_;           // per id
@@ -665,7 +693,7 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       if (job == 1 && write_uvs) {
         plan.uv_numbers = std::make_unique<UvNumbers>(
             *object, vertex_count,
-            plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv);
+            plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv, threads);
       }
       if (job == 2 && plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
         plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
