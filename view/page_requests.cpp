@@ -1,6 +1,7 @@
 #include "view/page_requests.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,25 @@ bool ReadOp(const json& body, CameraOp& op) {
   return false;
 }
 
+bool ReadFrameTarget(const json& body, FrameTarget& target, std::string& why) {
+  if (!body.contains("target")) return true;
+  const json& name = body["target"];
+  why = "target is all, object or cut";
+  if (!name.is_string()) return false;
+  constexpr std::pair<const char*, FrameTarget> kTargets[] = {
+      {"all", FrameTarget::kAll},
+      {"object", FrameTarget::kCurrentObject},
+      {"cut", FrameTarget::kLastCut},
+  };
+  for (const auto& [known, value] : kTargets) {
+    if (name.get<std::string>() == known) {
+      target = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The fields of each operation; false with why set when one is missing or out of range.
 bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
   double a = 0.0, b = 0.0;
@@ -63,6 +83,15 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
       why = "steps is needed";
       if (!Number(body, "steps", -kMaxZoomSteps, kMaxZoomSteps, a)) return false;
       request.steps = static_cast<float>(a);
+      if (!body.contains("x") && !body.contains("y")) return true;
+      why = "x and y are pixels";
+      if (!Number(body, "x", -kMaxMovePixels, kMaxMovePixels, a) ||
+          !Number(body, "y", -kMaxMovePixels, kMaxMovePixels, b)) {
+        return false;
+      }
+      request.at_pointer = true;
+      request.x = static_cast<float>(a);
+      request.y = static_cast<float>(b);
       return true;
     case CameraOp::kView:
       why = "unknown view";
@@ -74,7 +103,7 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
       if (!body.contains("perspective") || !body["perspective"].is_boolean()) return false;
       request.perspective = body["perspective"].get<bool>();
       return true;
-    case CameraOp::kFrame: return true;
+    case CameraOp::kFrame: return ReadFrameTarget(body, request.target, why);
     case CameraOp::kSize:
       why = "width and height 16..8192 are needed";
       if (!Number(body, "width", kMinViewPixels, kMaxViewPixels, a) ||

@@ -8,16 +8,21 @@
 #include <string>
 
 enum class CameraOp { kOrbit, kPan, kZoom, kView, kProjection, kFrame, kSize };
+// What a frame request fits into the view.
+enum class FrameTarget { kAll, kCurrentObject, kLastCut };
 
 struct CameraRequest {
   std::string client;  // the tab whose view it is
   CameraOp op = CameraOp::kFrame;
-  float dx = 0.0f, dy = 0.0f;     // orbit, pan: page pixels
-  float steps = 0.0f;             // zoom: positive is closer
-  std::string view_name;          // view: "front", "front-right-top", ...
-  bool perspective = false;       // projection
-  int32_t width = 0, height = 0;  // size: the tab's view in pixels
-  bool frame = false;             // size: frame the visible objects in the new size
+  float dx = 0.0f, dy = 0.0f;  // orbit, pan: page pixels
+  float steps = 0.0f;          // zoom: positive is closer
+  bool at_pointer = false;     // zoom: about pixel (x, y) rather than the centre
+  float x = 0.0f, y = 0.0f;
+  FrameTarget target = FrameTarget::kAll;  // frame
+  std::string view_name;                   // view: "front", "front-right-top", ...
+  bool perspective = false;                // projection
+  int32_t width = 0, height = 0;           // size: the tab's view in pixels
+  bool frame = false;                      // size: frame the visible objects in the new size
 };
 
 // Which object is current and whether the knife keeps to it (the host's edit option).

@@ -335,6 +335,7 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
                        false, document_, tab.scene, gesture_);
     weldable_ = edited;
     cut_scene_ = tab.scene;
+    if (edited) cut_box_ = CutBox(before_gesture_, document_);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) {
     Redraw(tab);
@@ -415,6 +416,7 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& sce
   }
   summary_ = SummaryLine(SummarizeCut(before, document_));
   report_.clear();  // it told of the cut, not of the mesh now shown
+  cut_box_ = WorldBox{};
   saved_note_.clear();
   weldable_ = false;
   ++revision_;
@@ -515,16 +517,31 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
   switch (request.op) {
     case CameraOp::kOrbit: Orbit(camera, request.dx, request.dy); break;
     case CameraOp::kPan: Pan(camera, tab.scene, request.dx, request.dy); break;
-    case CameraOp::kZoom: Zoom(camera, request.steps); break;
+    case CameraOp::kZoom:
+      if (request.at_pointer) {
+        ZoomAt(camera, tab.scene, request.steps, request.x, request.y);
+      } else {
+        Zoom(camera, request.steps);
+      }
+      break;
     case CameraOp::kView:
       if (!SetNamedView(camera, request.view_name)) return Refuse(400, "unknown view");
       camera.frame_next = true;
       break;
     case CameraOp::kProjection:
-      camera.perspective = request.perspective;
-      camera.frame_next = true;
+      SetProjection(camera, tab.scene, document_, request.perspective);
       break;
-    case CameraOp::kFrame: camera.frame_next = true; break;
+    case CameraOp::kFrame:
+      if (request.target == FrameTarget::kAll) {
+        camera.frame_next = true;
+        break;
+      }
+      if (!FrameTargetBox(request.target, camera)) {
+        return Refuse(409, request.target == FrameTarget::kLastCut
+                               ? "no cut to frame: cut first"
+                               : "the current object has no vertices");
+      }
+      break;
     case CameraOp::kSize:
       camera.width = request.width;
       camera.height = request.height;
@@ -537,6 +554,13 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
   PageAnswer answer;
   answer.body = State(request.client);
   return answer;
+}
+
+bool ViewSession::FrameTargetBox(FrameTarget target, ViewCamera& camera) const {
+  const WorldBox box = target == FrameTarget::kLastCut ? cut_box_ : CurrentObjectBox(document_);
+  if (box.Empty()) return false;
+  FrameBox(camera, document_, box.low, box.high);
+  return true;
 }
 
 json ViewSession::Status() const {

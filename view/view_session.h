@@ -19,6 +19,7 @@
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/session.h"
+#include "view/frame_targets.h"
 #include "view/page_requests.h"
 #include "view/tab_views.h"
 #include "view/undo_history.h"
@@ -99,6 +100,8 @@ class ViewSession {
   void AfterEdit();
   void RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene);
   nlohmann::json Status() const;
+  // Frames the camera on target's box; false when there is nothing to frame.
+  bool FrameTargetBox(FrameTarget target, ViewCamera& camera) const;
 
   ViewFiles files_;
   standin::Document document_;
@@ -132,6 +135,7 @@ class ViewSession {
   standin::Scene cut_scene_;
   bool cut_has_knife_ = false;
   std::array<Point3, 2> cut_knife_{};
+  WorldBox cut_box_;      // what the last cut made, until undo or redo
   GestureFacts gesture_;  // what the last gesture's report says of it; knife points at cut_knife_
   std::string summary_;   // the last gesture's, as `kerfmark cut` prints it
   std::string report_;    // and its cut report, as `kerfmark cut` prints it on standard error

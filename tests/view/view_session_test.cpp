@@ -75,6 +75,24 @@ TEST_F(ViewSessionTest, AGestureCutsAndUndoRedoSwapItBack) {
   EXPECT_EQ(Faces(), cut_faces);
 }
 
+// The last cut can be framed from its release until an undo; the current object always.
+TEST_F(ViewSessionTest, FramingTheLastCutNeedsOne) {
+  CameraRequest cut = CameraAsk("a", CameraOp::kFrame);
+  cut.target = FrameTarget::kLastCut;
+  CameraRequest object = CameraAsk("a", CameraOp::kFrame);
+  object.target = FrameTarget::kCurrentObject;
+  EXPECT_EQ(session_.Camera(cut).status, 409);
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", 790, 300, 0), 200);
+  const nlohmann::json before = session_.State("a")["camera"]["matrix"];
+  EXPECT_EQ(session_.Camera(cut).status, 200);
+  EXPECT_NE(session_.State("a")["camera"]["matrix"], before);
+  EXPECT_EQ(session_.Undo("a").status, 200);
+  EXPECT_EQ(session_.Camera(cut).status, 409);
+  EXPECT_EQ(session_.Camera(object).status, 200);
+}
+
 TEST_F(ViewSessionTest, OutOfOrderEventsAreRefusedAndChangeNothing) {
   EXPECT_EQ(Send("drag", 10, 10, standin::kLeftButton), 409);
   EXPECT_EQ(Send("release", 10, 10, 0), 409);
@@ -136,6 +154,10 @@ TEST(ViewCameraRequest, BadBodiesAreRefused) {
       {{"op", "orbit"}, {"dx", 1}},
       {{"op", "zoom"}, {"steps", "2"}},
       {{"op", "zoom"}, {"steps", 1e9}},
+      {{"op", "zoom"}, {"steps", 1}, {"x", 10}},
+      {{"op", "zoom"}, {"steps", 1}, {"x", 10}, {"y", "20"}},
+      {{"op", "frame"}, {"target", "everything"}},
+      {{"op", "frame"}, {"target", 1}},
       {{"op", "view"}, {"name", 3}},
       {{"op", "projection"}, {"perspective", 1}},
       {{"op", "size"}, {"width", 400}, {"height", 300}, {"frame", 1}},
