@@ -578,7 +578,8 @@ json ViewSession::Status() const {
           {"revision", revision_},
           {"current_object", document_.current_object},
           {"current_only", document_.options.cur_obj_only != 0},
-          {"can_save", !files_.output_path.empty()}};
+          {"can_save", !files_.output_path.empty()},
+          {"cut_framable", !cut_box_.Empty()}};
 }
 
 json ViewSession::State(const std::string& client) {
@@ -591,7 +592,10 @@ json ViewSession::State(const std::string& client) {
                      {"height", tab.scene.height()},
                      {"perspective", tab.camera.perspective},
                      {"toward_eye", {eye.x, eye.y, eye.z}},
-                     {"view", tab.camera.named}};
+                     {"view", tab.camera.named},
+                     {"zoom", tab.camera.scale / tab.camera.home_scale},
+                     {"scale", tab.camera.scale},
+                     {"center", {tab.camera.center.x, tab.camera.center.y, tab.camera.center.z}}};
   state["objects"] = ObjectList(document_);
   state["file"] = DownloadName();
   return state;

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import http from 'node:http';
 import { kSize, root, program, sample, scratch, launchBrowser, startView, openPage as openPageIn, at,
-  vertexPixel, idle, gesture, writeGrid, median } from './harness.mjs';
+  vertexPixel, idle, gesture, writeGrid, median, pixelOfCanvas } from './harness.mjs';
 
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
 fs.mkdirSync(output, { recursive: true });
@@ -57,18 +57,6 @@ async function save(page, view) {
   return fs.readFileSync(view.out);
 }
 
-async function pixelOfCanvas(page, selector, x, y) {
-  return page.evaluate(({ selector, x, y }) => {
-    const canvas = document.querySelector(selector);
-    const scale = canvas.width / parseFloat(canvas.style.width);
-    const px = Math.floor((x + 0.5) * scale), py = Math.floor((y + 0.5) * scale);
-    if (selector === '#guides') return Array.from(canvas.getContext('2d').getImageData(px, py, 1, 1).data);
-    const gl = canvas.getContext('webgl');
-    const out = new Uint8Array(4);
-    gl.readPixels(px, canvas.height - 1 - py, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
-    return Array.from(out);
-  }, { selector, x, y });
-}
 
 test('hovering a vertex shows the plug-in\'s yellow point on that vertex\'s pixel', async () => {
   const view = await startView(sample);
@@ -132,13 +120,16 @@ for (const g of kGestures) {
 }
 
 // From the back the panel faces away and is not cut: that knife goes across the wire.
+// P keeps the size the view had, which the command line is told as a scale and a centre.
 const kViews = [
-  { key: 'b', cli: ['--view', 'back'], to: () => [50, 200] },
-  { key: 'p', cli: ['--perspective'], to: (from) => [480, from[1] - 40] },
+  { key: 'b', title: '--view back', cli: () => ['--view', 'back'], to: () => [50, 200] },
+  { key: 'p', title: '--perspective --scale S --center X,Y,Z',
+    cli: (camera) => ['--perspective', '--scale', String(camera.scale), '--center', camera.center.join(',')],
+    to: (from) => [480, from[1] - 40] },
 ];
 
 for (const v of kViews) {
-  test(`key ${v.key} turns the view as kerfmark cut ${v.cli.join(' ')} sees it, and cuts alike`, async () => {
+  test(`key ${v.key} turns the view as kerfmark cut ${v.title} sees it, and cuts alike`, async () => {
     const view = await startView(sample);
     const page = await openPage(view);
     try {
@@ -147,7 +138,8 @@ for (const v of kViews) {
       const from = await vertexPixel(view, page, 0, 7);
       const to = v.to(from);
       await gesture(page, from, to);
-      const expected = cliCut([...v.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')]);
+      const camera = await page.evaluate(() => window.kerfmark.state.camera);
+      const expected = cliCut([...v.cli(camera), '--from-vertex', 'Panel:7', '--to', to.join(',')]);
       await assertSameWords(page, expected);
       assert.ok(Buffer.compare(await meshText(view), expected.download) === 0);
     } finally {
