@@ -122,6 +122,37 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
   return false;
 }
 
+// "pick": [x, y], the pointer's pixel.
+bool ReadPick(const json& body, ObjectRequest& request, std::string& why) {
+  if (!body.contains("pick")) return true;
+  const json& pick = body["pick"];
+  why = "pick is [x, y] in pixels";
+  if (!pick.is_array() || pick.size() != 2 || !pick[0].is_number() || !pick[1].is_number()) {
+    return false;
+  }
+  const double x = pick[0].get<double>(), y = pick[1].get<double>();
+  if (!(std::fabs(x) <= kMaxMovePixels) || !(std::fabs(y) <= kMaxMovePixels)) return false;
+  request.pick = true;
+  request.pick_x = static_cast<float>(x);
+  request.pick_y = static_cast<float>(y);
+  return true;
+}
+
+// "object": index with "visible": true or false.
+bool ReadShown(const json& body, ObjectRequest& request, std::string& why) {
+  if (!body.contains("object") && !body.contains("visible")) return true;
+  why = "object is an object index and visible true or false";
+  if (!body.contains("object") || !body["object"].is_number_integer() ||
+      !body.contains("visible") || !body["visible"].is_boolean()) {
+    return false;
+  }
+  const int64_t object = body["object"].get<int64_t>();
+  if (object < 0 || object > INT32_MAX) return false;
+  request.shown_object = static_cast<int32_t>(object);
+  request.shown = body["visible"].get<bool>();
+  return true;
+}
+
 }  // namespace
 
 bool ReadClient(const json& body, std::string& client) {
@@ -164,5 +195,5 @@ bool ReadObjectRequest(const json& body, ObjectRequest& request, std::string& wh
     }
     request.current_only = body["current_only"].get<bool>() ? 1 : 0;
   }
-  return true;
+  return ReadPick(body, request, why) && ReadShown(body, request, why);
 }

@@ -30,6 +30,10 @@ struct ObjectRequest {
   std::string client;
   int32_t current = -1;       // -1: unchanged
   int32_t current_only = -1;  // -1: unchanged, else 0 or 1
+  bool pick = false;          // the object under pixel (pick_x, pick_y) becomes current
+  float pick_x = 0.0f, pick_y = 0.0f;
+  int32_t shown_object = -1;  // this object is shown or hidden (the host's own state)
+  bool shown = true;
 };
 
 // False, with why set, for a body that is no such request. A missing "client" is the empty id.

@@ -19,6 +19,7 @@
 #include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
+#include "view/object_pick.h"
 
 namespace {
 
@@ -403,6 +404,22 @@ void ViewSession::AfterEdit() {
   last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_);
 }
 
+// Shown or hidden is the host's state of the object, saved with it, but no step of the undo
+// history: the page takes the object afresh.
+void ViewSession::SetShown(int32_t slot, bool shown) {
+  standin::Object* object = document_.GetObject(slot);
+  if ((object->visible != 0) == shown) return;
+  object->visible = shown ? 1 : 0;
+  SettleBaseline();
+  if (baseline_[slot] != nullptr) baseline_[slot]->visible = object->visible;
+  ++revision_;
+  saved_note_.clear();
+  weldable_ = false;
+  last_patch_ =
+      EncodeMesh(document_, {ObjectPatch{slot, true, 0, 0, {}}}, true, revision_, material_colors_);
+  tabs_.ReframeAll(document_);
+}
+
 void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene) {
   SettleBaseline();
   const MeshSnapshot before = TakeSnapshot(document_, scene);
@@ -410,7 +427,9 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& sce
   for (auto& [slot, copy] : step.objects) {
     standin::Object* object = document_.GetObject(slot);
     if (object == nullptr || copy == nullptr) continue;
-    std::swap(*object, *copy);  // the step now holds the state it replaced
+    const int32_t visible = object->visible;  // not part of the history
+    std::swap(*object, *copy);                // the step now holds the state it replaced
+    object->visible = visible;
     step.bytes += UndoHistory::BytesOf(*copy);
     stale_baseline_.push_back(slot);
   }
@@ -501,10 +520,26 @@ PageAnswer ViewSession::Objects(const ObjectRequest& request) {
     if (document_.GetObject(request.current) == nullptr) return Refuse(400, "no such object");
     document_.current_object = request.current;
   }
+  if (request.pick) {
+    const TabView& tab = Tab(request.client);
+    const int32_t under = ObjectUnderPixel(document_, tab.scene, tab.far_has_larger_depth,
+                                           request.pick_x, request.pick_y);
+    if (under < 0) return Refuse(409, "no object under the pointer");
+    document_.current_object = under;
+  }
+  if (request.shown_object >= 0) {
+    if (document_.GetObject(request.shown_object) == nullptr) {
+      return Refuse(400, "no such object");
+    }
+    SetShown(request.shown_object, request.shown);
+  }
   if (request.current_only >= 0) document_.options.cur_obj_only = request.current_only;
   // The hover vertex may be one the knife no longer picks.
   ResetTool(Tab(request.client));
-  return Answer(request.client);
+  // With the objects and the view: what is shown may change the view's depth range.
+  PageAnswer answer;
+  answer.body = State(request.client);
+  return answer;
 }
 
 PageAnswer ViewSession::Camera(const CameraRequest& request) {

@@ -99,6 +99,7 @@ class ViewSession {
   void Redraw(TabView& tab);
   void AfterEdit();
   void RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene);
+  void SetShown(int32_t slot, bool shown);
   nlohmann::json Status() const;
   // Frames the camera on target's box; false when there is nothing to frame.
   bool FrameTargetBox(FrameTarget target, ViewCamera& camera) const;

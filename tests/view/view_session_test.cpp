@@ -174,6 +174,46 @@ TEST(ViewCameraRequest, BadBodiesAreRefused) {
   }
 }
 
+TEST(ViewObjectRequest, BadBodiesAreRefused) {
+  using nlohmann::json;
+  const json cases[] = {
+      {{"pick", {1}}},
+      {{"pick", {1, "2"}}},
+      {{"pick", {1, 1e9}}},
+      {{"object", 1}},
+      {{"visible", true}},
+      {{"object", -1}, {"visible", true}},
+      {{"object", 1}, {"visible", 0}},
+  };
+  for (const json& body : cases) {
+    SCOPED_TRACE(body.dump());
+    ObjectRequest request;
+    std::string why;
+    EXPECT_FALSE(ReadObjectRequest(body, request, why));
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+// Shown or hidden is the host's state, not a step of the undo history: an undo of the cut made
+// before keeps the object as the user last left it, and the file is unsaved either way.
+TEST_F(ViewSessionTest, HidingAnObjectOutlastsUndoAndIsUnsaved) {
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", 790, 300, 0), 200);
+  ObjectRequest hide;
+  hide.client = "a";
+  hide.shown_object = 0;
+  hide.shown = false;
+  const PageAnswer answer = session_.Objects(hide);
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body["objects"][0]["visible"], false);
+  EXPECT_EQ(session_.Undo("a").status, 200);
+  EXPECT_EQ(session_.State("a")["objects"][0]["visible"], false);
+  EXPECT_EQ(session_.State("a")["status"]["unsaved"], true);
+  hide.shown_object = 9;
+  EXPECT_EQ(session_.Objects(hide).status, 400);
+}
+
 TEST_F(ViewSessionTest, AnUnknownViewNameIsRefusedAndLeavesTheView) {
   const nlohmann::json before = session_.State("a")["camera"];
   CameraRequest request = CameraAsk("a", CameraOp::kView);

@@ -301,3 +301,49 @@ test('a window made smaller mid-gesture shows the whole view until the release',
     assert.ok(after.width <= 700 && after.height < 500);
   }, { size: null });
 });
+
+test('the Objects list shows and hides objects, kept on Save; C makes the object under the pointer current', async () => {
+  const sum = ([r, g, b]) => r + g + b;
+  await withView(async (page, view) => {
+    // The current object's edges are dark, another's fainter: at a vertex where edges meet.
+    const panelEdge = await vertexPixel(view, page, 0, 8);
+    const ringCentre = await vertexPixel(view, page, 1, 0);
+    const edges = async () => [sum(await pixelOfCanvas(page, '#mesh', ...panelEdge)),
+      sum(await pixelOfCanvas(page, '#mesh', ...ringCentre))];
+    let [panel, ring] = await edges();
+    assert.ok(panel < 120 && ring > 150 && ring < 400, `panel current: ${panel}, ${ring}`);
+    // The pointer over a face of the ring, C: the ring is current.
+    const corners = await Promise.all([0, 1, 2].map((v) => vertexPixel(view, page, 1, v)));
+    const inside = [0, 1].map((k) => Math.round((corners[0][k] + corners[1][k] + corners[2][k]) / 3));
+    await page.mouse.move(...await at(page, ...inside));
+    await page.keyboard.press('c');
+    await idle(page);
+    assert.equal(await page.locator('#current').inputValue(), '1');
+    [panel, ring] = await edges();
+    assert.ok(ring < 120 && panel > 150 && panel < 400, `ring current: ${panel}, ${ring}`);
+    await page.mouse.move(...await at(page, 5, 5));
+    await page.keyboard.press('c');
+    await idle(page);
+    assert.equal(await text(page, '#error'), 'no object under the pointer');
+
+    // The hidden cover is shown from the list: it lies in front of the panel's corner.
+    const [x, y] = await vertexPixel(view, page, 0, 0);
+    const corner = async () => pixelOfCanvas(page, '#mesh', x + 5, y - 5);
+    const blue = await corner();
+    await page.click('#objects summary');
+    const row = (name) => page.locator('#object-list div', { hasText: name }).locator('input');
+    await row('Ring').uncheck();
+    await idle(page);
+    assert.equal(sum(await pixelOfCanvas(page, '#mesh', ...ringCentre)), sum([41, 43, 48]), 'the background');
+    assert.equal(await page.locator('#unsaved').isVisible(), true);
+    assert.equal(await row('Cover').isChecked(), false);
+    await row('Cover').check();
+    await idle(page);
+    assert.notDeepEqual(await corner(), blue);
+    await page.click('#save');
+    await idle(page);
+    const saved = fs.readFileSync(view.out, 'latin1');
+    assert.match(saved, /^o Ring\n# kerfmark: hidden\n/m);
+    assert.match(saved, /^o Cover\nv /m);
+  });
+});

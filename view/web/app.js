@@ -300,17 +300,54 @@ function showStatus(status, error) {
 function showObjects() {
   const list = $('current');
   const objects = (page.state && page.state.objects) || [];
-  if (list.options.length !== objects.length) {
+  const names = objects.map((o, i) => (o.empty ? `(empty slot ${i})` : o.name + (o.visible ? '' : ' (hidden)')));
+  if (list.options.length !== objects.length || names.some((name, i) => list.options[i].textContent !== name)) {
     list.replaceChildren(...objects.map((o, i) => {
       const option = document.createElement('option');
       option.value = String(i);
-      option.textContent = o.empty ? `(empty slot ${i})` : o.name + (o.visible ? '' : ' (hidden)');
+      option.textContent = names[i];
       option.disabled = !!o.empty;
       return option;
     }));
   }
   list.value = String(page.status.current_object);
   $('current-only').checked = page.status.current_only;
+  showObjectRows(objects);
+  meshView.current = page.status.current_object;
+}
+
+// One row per object in the Objects list: shown or hidden (the host's own state, saved with the
+// file) and its name, the current one marked; choosing a name makes that object current.
+function showObjectRows(objects) {
+  const rows = objects.map((o, i) => {
+    if (o.empty) return null;
+    const row = document.createElement('div');
+    const shown = document.createElement('input');
+    shown.type = 'checkbox';
+    shown.checked = o.visible;
+    shown.title = 'shown';
+    shown.addEventListener('change', () => { shown.blur(); objectsOp({ object: i, visible: shown.checked }); });
+    const name = document.createElement('button');
+    name.textContent = o.name;
+    name.className = i === page.status.current_object ? 'current' : '';
+    name.addEventListener('click', () => { name.blur(); objectsOp({ current: i }); });
+    row.append(shown, name);
+    return row;
+  });
+  $('object-list').replaceChildren(...rows.filter((row) => row));
+}
+
+// An object request answers with the whole state: what is shown changes the mesh and the view's
+// depth range, and the list itself.
+function objectsOp(body) {
+  run(async () => {
+    const state = await post('/api/objects', body);
+    page.state = state;
+    page.note = '';
+    layout();
+    await afterAnswer(state, 'objects', performance.now());
+    drawMesh(meshCanvas, page.state.camera);
+  });
 }
 
 function viewSize() {
@@ -401,6 +438,7 @@ function startCameraDrag(e) {
 
 function onPointerMove(e) {
   const started = e.timeStamp;
+  page.pointer = pixelOf(e);
   noteModifiers(hostButtons(e));
   if (page.camera) {
     const dx = e.clientX - page.camera.x, dy = e.clientY - page.camera.y;
@@ -452,6 +490,7 @@ guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 guideCanvas.addEventListener('pointerdown', onPointerDown);
 guideCanvas.addEventListener('pointermove', onPointerMove);
 guideCanvas.addEventListener('pointerup', onPointerUp);
+guideCanvas.addEventListener('pointerleave', () => { page.pointer = null; });
 guideCanvas.addEventListener('lostpointercapture', (e) => {
   // A capture lost with the left button still down (another button's press can do that) is
   // taken back; only a capture lost for good gives the gesture up.
@@ -517,10 +556,8 @@ function bindControls() {
   $('redo').addEventListener('click', () => run(() => command('/api/redo')));
   $('weld').addEventListener('click', () => run(() => command('/api/weld')));
   $('save').addEventListener('click', () => run(() => command('/api/save')));
-  $('current').addEventListener('change', () =>
-    run(() => command('/api/objects', { current: Number($('current').value) })));
-  $('current-only').addEventListener('change', () =>
-    run(() => command('/api/objects', { current_only: $('current-only').checked })));
+  $('current').addEventListener('change', () => objectsOp({ current: Number($('current').value) }));
+  $('current-only').addEventListener('change', () => objectsOp({ current_only: $('current-only').checked }));
   // A list or box keeps the keyboard once chosen from: give it back to the view's keys.
   for (const id of ['current', 'current-only', 'joined']) $(id).addEventListener('change', (e) => e.target.blur());
 }
@@ -541,6 +578,7 @@ function onKey(e) {
   else if (key === 'w') toggleWireframe();
   else if (key === 'a' || key === 'home') frame('all');
   else if (key === 'o') frame('object');
+  else if (key === 'c' && page.pointer) objectsOp({ pick: page.pointer });
   else if (key === 'k') frame('cut');
   else if (key === 'd') $('download').click();
   else return;

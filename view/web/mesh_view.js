@@ -5,6 +5,9 @@
 
 const kEdgeColor = [0.07, 0.07, 0.09];
 const kWireColor = [0.78, 0.80, 0.84];
+// Edges of objects other than the current one, drawn fainter, so that the current one stands out.
+const kOtherEdgeColor = [0.36, 0.37, 0.41];
+const kOtherWireColor = [0.44, 0.46, 0.50];
 const kNewMark = [1.0, 0.23, 0.42];  // the command line's picture marks new edges so
 // Edges shorter than this on screen are not drawn: a dense mesh stays readable, and the lines
 // cost nothing to rasterise.
@@ -14,6 +17,7 @@ const meshView = {
   objects: [],    // per object slot: its positions, face slots and corners, as the host has them
   revision: -1,
   wireframe: false,
+  current: -1,    // the current object's slot: its edges are drawn in their own colour
   highlight: { lines: new Float32Array(0), points: new Float32Array(0) },  // world points
   gl: null,
   lost: false,
@@ -163,6 +167,7 @@ function writeFan(o, first, n, u) {
 // Writes slots [from, to) of o at the store's used counts, advancing them; no allocation per face.
 function writeSlots(o, from, to) {
   const u = store.used, P = o.positions, C = o.corners;
+  const firstEdge = u.edges;
   for (let s = from; s < to; ++s) {
     const n = o.counts[s], first = o.starts[s];
     o.drawn[s * 2] = n === 1 ? u.points : n === 2 ? u.lines : u.faces;
@@ -179,6 +184,10 @@ function writeSlots(o, from, to) {
       writeFan(o, first, n, u);
     }
   }
+  // The object's edges lie in runs: one from the whole build, one more for each cut.
+  const last = o.edgeRuns[o.edgeRuns.length - 1];
+  if (last && last[1] === firstEdge) last[1] = u.edges;
+  else if (u.edges > firstEdge) o.edgeRuns.push([firstEdge, u.edges]);
 }
 
 // Everything from scratch, with room to grow: a cut's new faces go on the end.
@@ -201,6 +210,7 @@ function buildBuffers() {
   for (const o of meshView.objects) {
     if (!o || !o.visible) continue;
     o.drawn = new Int32Array(o.counts.length * 2);
+    o.edgeRuns = [];
     writeSlots(o, 0, o.slotCount);
   }
   uploadAll();
@@ -454,11 +464,18 @@ function drawEdges(gl, clip, camera) {
   gl.useProgram(p.program);
   gl.uniformMatrix4fv(p.clip, false, clip);
   gl.uniform2f(p.half_size, camera.width / 2, camera.height / 2);
-  gl.uniform3fv(p.tint, meshView.wireframe ? kWireColor : kEdgeColor);
+  const current = meshView.objects[meshView.current];
+  const runs = current && current.visible && current.edgeRuns;
+  // Without a current object to stand out, every edge is drawn as the current one's.
+  gl.uniform3fv(p.tint, meshView.wireframe ? (runs ? kOtherWireColor : kWireColor) : (runs ? kOtherEdgeColor : kEdgeColor));
   attribute(gl, p.position, store.gpu.edges, 3, gl.FLOAT, false, 36, 0);
   attribute(gl, p.other, store.gpu.edges, 3, gl.FLOAT, false, 36, 12);
   attribute(gl, p.third, store.gpu.edges, 3, gl.FLOAT, false, 36, 24);
   gl.drawArrays(gl.LINES, 0, store.used.edges * 2);
+  if (runs) {
+    gl.uniform3fv(p.tint, meshView.wireframe ? kWireColor : kEdgeColor);
+    for (const [from, to] of current.edgeRuns) gl.drawArrays(gl.LINES, from * 2, (to - from) * 2);
+  }
   gl.disableVertexAttribArray(p.other);
   gl.disableVertexAttribArray(p.third);
 }
