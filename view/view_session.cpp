@@ -20,6 +20,7 @@
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
 #include "view/object_pick.h"
+#include "view/replay_line.h"
 
 namespace {
 
@@ -194,6 +195,11 @@ void ViewSession::Close() {
 
 bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
+  // A Save that could not write is said at the start, not after the first cut.
+  if (!files.output_path.empty()) {
+    PendingFile probe;
+    if (!probe.Begin(files.output_path, error)) return false;
+  }
   plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, mesh_file_, error);
   if (plugin_ == nullptr) return false;
   if (mesh_file_.format == MeshFormat::kObj) {
@@ -285,6 +291,8 @@ void ViewSession::PlayEvent(const PagePointer& event, standin::Scene& scene) {
     gesture_owner_ = event.client;
     snapped_ = false;
     weldable_ = false;
+    replay_gesture_.press_x = event.x;
+    replay_gesture_.press_y = event.y;
   }
   if (event.kind == "drag") plugin_->Drag(document_, scene, event.x, event.y, event.buttons);
   // The knife as the plug-in last drew it, before the release redraws the view.
@@ -336,6 +344,7 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
                        false, document_, tab.scene, gesture_);
     weldable_ = edited;
     cut_scene_ = tab.scene;
+    NoteReplay(event, tab.camera, snapped);
     if (edited) cut_box_ = CutBox(before_gesture_, document_);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) {
@@ -354,6 +363,18 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     answer.body["patch"] = Base64(last_patch_);
   }
   return answer;
+}
+
+void ViewSession::NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped) {
+  replay_gesture_.release_x = release.x;
+  replay_gesture_.release_y = release.y;
+  replay_gesture_.shift = (release.buttons & standin::kShiftKey) != 0;
+  replay_gesture_.snap = snapped;
+  replay_gesture_.weld = false;
+  replay_gesture_.current_object = document_.current_object;
+  replay_gesture_.current_only = document_.options.cur_obj_only != 0;
+  replay_camera_ = camera;
+  replay_ = ReplayLine(files_.input_path, files_.output_path, camera, replay_gesture_);
 }
 
 void ViewSession::SettleBaseline() {
@@ -435,6 +456,7 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& sce
   }
   summary_ = SummaryLine(SummarizeCut(before, document_));
   report_.clear();  // it told of the cut, not of the mesh now shown
+  replay_.clear();
   cut_box_ = WorldBox{};
   saved_note_.clear();
   weldable_ = false;
@@ -485,6 +507,8 @@ PageAnswer ViewSession::Weld(const std::string& client) {
   summary_ = SummaryLine(summary);
   report_ = CutOutcomeText(summary, report, true, document_, cut_scene_, gesture_);
   weldable_ = false;
+  replay_gesture_.weld = true;
+  replay_ = ReplayLine(files_.input_path, files_.output_path, replay_camera_, replay_gesture_);
   AfterEdit();
   ResetTool(Tab(client));  // the hover vertex may be gone
   return Answer(client);
@@ -614,7 +638,8 @@ json ViewSession::Status() const {
           {"current_object", document_.current_object},
           {"current_only", document_.options.cur_obj_only != 0},
           {"can_save", !files_.output_path.empty()},
-          {"cut_framable", !cut_box_.Empty()}};
+          {"cut_framable", !cut_box_.Empty()},
+          {"replay", replay_}};
 }
 
 json ViewSession::State(const std::string& client) {

@@ -214,6 +214,22 @@ TEST_F(ViewSessionTest, HidingAnObjectOutlastsUndoAndIsUnsaved) {
   EXPECT_EQ(session_.Objects(hide).status, 400);
 }
 
+// An output the page could never save to stops the view before it serves a page.
+TEST(ViewSessionLoad, AnOutputThatCannotBeWrittenIsRefusedAtTheStart) {
+  const std::string folder = testing::TempDir();
+  const std::string cases[] = {folder + "no-such-folder/out.obj", folder, folder + "out/"};
+  for (const std::string& output : cases) {
+    SCOPED_TRACE(output);
+    ViewSession session;
+    ViewFiles files;
+    files.input_path = KERFMARK_SAMPLE;
+    files.output_path = output;
+    std::string error;
+    EXPECT_FALSE(session.Load(files, error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  }
+}
+
 TEST_F(ViewSessionTest, AnUnknownViewNameIsRefusedAndLeavesTheView) {
   const nlohmann::json before = session_.State("a")["camera"];
   CameraRequest request = CameraAsk("a", CameraOp::kView);

@@ -39,12 +39,13 @@ function withLibrariesResolved(bytes, folder) {
 }
 
 // The page says the same as the command line after the same gesture: the summary in its status
-// line, the report below it, word for word.
+// line, the report below it, word for word but for naming its Weld button where the command line
+// names its option.
 async function assertSameWords(page, expected) {
   const status = await page.evaluate(() => window.kerfmark.status);
   assert.equal(status.summary, expected.summary);
   assert.equal(status.report, expected.report);
-  assert.equal(await page.locator('#report').textContent(), expected.report);
+  assert.equal(await page.locator('#report').textContent(), expected.report.replaceAll('--weld', 'the Weld button'));
 }
 
 async function meshText(view) {

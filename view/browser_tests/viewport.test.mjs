@@ -347,3 +347,45 @@ test('the Objects list shows and hides objects, kept on Save; C makes the object
     assert.match(saved, /^o Cover\nv /m);
   });
 });
+
+// The words of a shell line the page writes: plain words and '...' quoted ones.
+function shellWords(line) {
+  return [...line.matchAll(/'((?:[^']|'\\'')*)'|(\S+)/g)].map((m) => (m[1] !== undefined ? m[1].replaceAll("'\\''", "'") : m[2]));
+}
+
+test('the replay line plays an orbited, zoomed, resized perspective cut again, byte for byte', async () => {
+  const cases = [
+    { what: 'orbited in perspective', act: async (page) => {
+      await drag(page, [350, 200], [45, -30], 'right');
+      await page.keyboard.press('p');
+    } },
+    { what: 'a named view zoomed at the pointer and panned', act: async (page) => {
+      await page.keyboard.press('f');
+      await idle(page);
+      await page.mouse.move(...await at(page, 150, 150));
+      await page.mouse.wheel(0, -100);
+      await drag(page, [300, 200], [40, 15], 'right', ['Shift']);
+    } },
+  ];
+  for (const c of cases) {
+    await withView(async (page, view) => {
+      await c.act(page);
+      await idle(page);
+      const from = await vertexPixel(view, page, 0, 7);
+      await gesture(page, from, [from[0] + 150, from[1] + 20]);
+      const line = await text(page, '#replay');
+      const words = shellWords(line);
+      assert.deepEqual(words.slice(0, 5), ['kerfmark', 'cut', sample, '-o', 'replay.obj'], line);
+      assert.match(line, / --size 700x430 /);
+      const run = spawnSync(program, words.slice(1), { cwd: scratch, encoding: 'utf8' });
+      assert.equal(run.status, 0, `${c.what}: ${line}\n${run.stderr}`);
+      const status = await page.evaluate(() => window.kerfmark.status);
+      assert.match(status.summary, /^cut [1-9]/, c.what);
+      assert.equal(run.stdout.trim(), status.summary, c.what);
+      assert.equal(run.stderr, status.report, c.what);
+      await page.click('#save');
+      await idle(page);
+      assert.ok(Buffer.compare(fs.readFileSync(view.out), fs.readFileSync(path.join(scratch, 'replay.obj'))) === 0, c.what);
+    }, { size: '700x430' });
+  }
+});

@@ -290,8 +290,10 @@ function showStatus(status, error) {
     ` · undo ${s.undo}, redo ${s.redo}` + (s.saved ? ` · ${s.saved}` : '') + modifierText() +
     (meshView.lost ? ' · the graphics context was lost: restoring the view…' : '');
   $('frame-cut').disabled = !s.cut_framable;
-  // The cut report, line for line as `kerfmark cut` prints it on standard error.
-  $('report').textContent = s.report || '';
+  // The cut report, line for line as `kerfmark cut` prints it on standard error, but for the
+  // option that is the Weld button here.
+  $('report').textContent = (s.report || '').replaceAll('--weld', 'the Weld button');
+  $('replay').textContent = s.replay || '';
   // What a press on the vertex under the pointer would pick, when it is not the one in view.
   $('hover').textContent = s.hover || '';
 }
