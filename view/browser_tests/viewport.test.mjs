@@ -389,3 +389,27 @@ test('the replay line plays an orbited, zoomed, resized perspective cut again, b
     }, { size: '700x430' });
   }
 });
+
+test('earlier cuts stay marked, fading, for a few gestures', async () => {
+  // Red over green and blue, brighter the newer the cut.
+  const redness = ([r, g, b]) => r - (g + b) / 2;
+  await withView(async (page, view) => {
+    const from = await vertexPixel(view, page, 0, 7);
+    const to = [945, 250];
+    // A point on the knife inside the panel, away from old edges.
+    const probe = [from[0] + 45, Math.round(from[1] + (to[1] - from[1]) * 45 / (to[0] - from[0]))];
+    const plain = redness(await pixelOfCanvas(page, '#mesh', ...probe));
+    await gesture(page, from, to);
+    const seen = [redness(await pixelOfCanvas(page, '#mesh', ...probe))];
+    // Gestures that cut nothing, far from the first cut.
+    for (let i = 0; i < 4; ++i) {
+      await gesture(page, [5, 5 + i], [20, 20 + i]);
+      seen.push(redness(await pixelOfCanvas(page, '#mesh', ...probe)));
+    }
+    assert.ok(plain < 0, `the panel there is bluish: ${plain}`);
+    for (let i = 0; i + 1 < 5; ++i) assert.ok(seen[i] > seen[i + 1], `fading: ${seen}`);
+    assert.ok(seen[3] > 15, `still marked three gestures on: ${seen}`);
+    // Then only the cut's own dark edge is left there: no red.
+    assert.ok(seen[4] < 5, `gone after four: ${seen}`);
+  });
+});

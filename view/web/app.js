@@ -422,7 +422,7 @@ function onPointerDown(e) {
     ++page.gestureNumber;
     $('error').textContent = '';
     page.note = '';
-    clearMarks();
+    ageMarks();
     drawMesh(meshCanvas, page.state.camera);
     sendEvent('press', x, y, hostButtons(e), started);
   } else if ((e.button === 1 || e.button === 2) && !page.camera) {

@@ -9,6 +9,8 @@ const kWireColor = [0.78, 0.80, 0.84];
 const kOtherEdgeColor = [0.36, 0.37, 0.41];
 const kOtherWireColor = [0.44, 0.46, 0.50];
 const kNewMark = [1.0, 0.23, 0.42];  // the command line's picture marks new edges so
+// Earlier cuts' edges, by how many gestures ago: fading toward the background, thin, no points.
+const kOldMarks = [[0.72, 0.36, 0.50], [0.56, 0.33, 0.43], [0.42, 0.30, 0.36]];
 // Edges shorter than this on screen are not drawn: a dense mesh stays readable, and the lines
 // cost nothing to rasterise.
 const kMinEdgePixels = 4.0;
@@ -18,7 +20,8 @@ const meshView = {
   revision: -1,
   wireframe: false,
   current: -1,    // the current object's slot: its edges are drawn in their own colour
-  highlight: { lines: new Float32Array(0), points: new Float32Array(0) },  // world points
+  // The marks of the last cuts, newest first: {lines, points (world points), age, gpu buffers}.
+  marks: [],
   gl: null,
   lost: false,
 };
@@ -283,11 +286,12 @@ function writeChanges(changes) {
   return true;
 }
 
-// ---- The last cut's new edges and vertices ----------------------------------------------------
+// ---- The last cuts' new edges and vertices ----------------------------------------------------
 //
 // New edges are those of the new faces that no replaced face had, except the two pieces of a
 // split edge (a new vertex on the segment between two old ones); new vertices are those past the
-// old count. Both stay marked until the next gesture or undo.
+// old count. Both are marked brightly until the next gesture; then the edges fade over the next
+// few gestures, so that earlier cuts stay visible on a dense mesh. Undo clears them all.
 
 function edgeKey(a, b) { return a < b ? a * 4294967296 + b : b * 4294967296 + a; }
 
@@ -330,19 +334,43 @@ function markChanges(changes) {
     }
     for (let v = c.vertexFrom; v < o.vertexCount; ++v) points.push(P[v * 3], P[v * 3 + 1], P[v * 3 + 2]);
   }
-  meshView.highlight = { lines: new Float32Array(lines), points: new Float32Array(points) };
-  uploadHighlight();
+  // A second change of the same gesture (its weld) replaces the first's marks.
+  if (meshView.marks[0] && meshView.marks[0].age === 0) dropMark(meshView.marks.shift());
+  if (!lines.length && !points.length) return;
+  const mark = { lines: new Float32Array(lines), points: new Float32Array(points), age: 0, gpu: null };
+  meshView.marks.unshift(mark);
+  uploadMark(mark);
 }
 
-function clearMarks() { markChanges(null); }
+// Everything marked goes (undo, redo, a mesh taken afresh: the marked edges may be gone).
+function clearMarks() {
+  for (const mark of meshView.marks) dropMark(mark);
+  meshView.marks = [];
+}
 
-function uploadHighlight() {
+// A new gesture: the marks so far are older by one, the oldest beyond the last few go.
+function ageMarks() {
+  for (const mark of meshView.marks) ++mark.age;
+  for (const mark of meshView.marks.filter((m) => m.age > kOldMarks.length)) dropMark(mark);
+  meshView.marks = meshView.marks.filter((m) => m.age <= kOldMarks.length);
+}
+
+function uploadMark(mark) {
   const gl = meshView.gl;
   if (!gl || meshView.lost) return;
-  gl.bindBuffer(gl.ARRAY_BUFFER, store.gpu.markLines);
-  gl.bufferData(gl.ARRAY_BUFFER, meshView.highlight.lines, gl.STATIC_DRAW);
-  gl.bindBuffer(gl.ARRAY_BUFFER, store.gpu.markPoints);
-  gl.bufferData(gl.ARRAY_BUFFER, meshView.highlight.points, gl.STATIC_DRAW);
+  mark.gpu = { lines: gl.createBuffer(), points: gl.createBuffer() };
+  gl.bindBuffer(gl.ARRAY_BUFFER, mark.gpu.lines);
+  gl.bufferData(gl.ARRAY_BUFFER, mark.lines, gl.STATIC_DRAW);
+  gl.bindBuffer(gl.ARRAY_BUFFER, mark.gpu.points);
+  gl.bufferData(gl.ARRAY_BUFFER, mark.points, gl.STATIC_DRAW);
+}
+
+function dropMark(mark) {
+  if (mark.gpu && meshView.gl && !meshView.lost) {
+    meshView.gl.deleteBuffer(mark.gpu.lines);
+    meshView.gl.deleteBuffer(mark.gpu.points);
+  }
+  mark.gpu = null;
 }
 
 // ---- WebGL -------------------------------------------------------------------------------------
@@ -428,11 +456,11 @@ function initGl(canvas) {
   if (!gl) return false;
   meshView.programs = { faces: compile(gl, kFaceShaders), edges: compile(gl, kEdgeShaders), plain: compile(gl, kPlainShaders) };
   store.gpu = {};
-  for (const name of ['faces', 'normals', 'faceColors', 'edges', 'lines', 'lineColors', 'points', 'markLines', 'markPoints']) {
+  for (const name of ['faces', 'normals', 'faceColors', 'edges', 'lines', 'lineColors', 'points']) {
     store.gpu[name] = gl.createBuffer();
   }
   uploadAll();
-  uploadHighlight();
+  for (const mark of meshView.marks) uploadMark(mark);
   return true;
 }
 
@@ -500,16 +528,23 @@ function drawPlain(gl, clip, { buffer, colors, mode, count, size = 1, tint = [1,
   if (colors) gl.disableVertexAttribArray(p.color);
 }
 
+// The oldest first, so that the newest lies on top.
 function drawMarks(gl, clip, camera) {
-  const lines = meshView.highlight.lines.length / 3, points = meshView.highlight.points.length / 3;
-  if (!lines && !points) return;
   gl.disable(gl.DEPTH_TEST);
   const px = 2 / camera.width, py = 2 / camera.height;
-  for (const offset of [[0, 0], [px, 0], [0, py], [px, py]]) {
-    drawPlain(gl, clip, { buffer: store.gpu.markLines, mode: gl.LINES, count: lines, tint: kNewMark, offset });
+  for (const mark of [...meshView.marks].reverse()) {
+    if (!mark.gpu) continue;
+    const lines = mark.lines.length / 3, points = mark.points.length / 3;
+    if (mark.age > 0) {
+      drawPlain(gl, clip, { buffer: mark.gpu.lines, mode: gl.LINES, count: lines, tint: kOldMarks[mark.age - 1] });
+      continue;
+    }
+    for (const offset of [[0, 0], [px, 0], [0, py], [px, py]]) {
+      drawPlain(gl, clip, { buffer: mark.gpu.lines, mode: gl.LINES, count: lines, tint: kNewMark, offset });
+    }
+    drawPlain(gl, clip, { buffer: mark.gpu.points, mode: gl.POINTS, count: points, size: 9, tint: [1, 1, 1] });
+    drawPlain(gl, clip, { buffer: mark.gpu.points, mode: gl.POINTS, count: points, size: 6, tint: kNewMark });
   }
-  drawPlain(gl, clip, { buffer: store.gpu.markPoints, mode: gl.POINTS, count: points, size: 9, tint: [1, 1, 1] });
-  drawPlain(gl, clip, { buffer: store.gpu.markPoints, mode: gl.POINTS, count: points, size: 6, tint: kNewMark });
   gl.enable(gl.DEPTH_TEST);
 }
 
