@@ -517,12 +517,12 @@ test('after an orbit in perspective the knife line is drawn on the host\'s proje
     await page.mouse.down();
     await page.mouse.move(...await at(page, ...to), { steps: 3 });
     await idle(page);
-    // The knife's drawing object at the host's projection of its two vertices, near the start
-    // vertex and the pointer (its world points sit a hair in front of the eye, in float32).
+    // The knife's drawing object at the host's projection of its two vertices: its start on the
+    // start vertex (which vertexPixel rounds), its end on the pointer's own pixel.
     const guides = await page.evaluate(() => window.kerfmark.guides);
     const knife = guides.find((g) => g.visibility === 2).pixels;
-    for (const [end, host] of [[knife[0], from], [knife[1], to]]) {
-      assert.ok(Math.hypot(end[0] - host[0], end[1] - host[1]) < 8, `knife end ${end} near ${host}`);
+    for (const [end, host, within] of [[knife[0], from, 0.75], [knife[1], to, 0.05]]) {
+      assert.ok(Math.hypot(end[0] - host[0], end[1] - host[1]) < within, `knife end ${end} on ${host}`);
     }
     for (const t of [0.25, 0.5, 0.75]) {
       const x = Math.floor(knife[0][0] + (knife[1][0] - knife[0][0]) * t + 0.5);
