@@ -21,6 +21,7 @@
 #include "view/mesh_patch.h"
 #include "view/object_pick.h"
 #include "view/replay_line.h"
+#include "view/shading.h"
 
 namespace {
 
@@ -422,7 +423,7 @@ void ViewSession::AfterEdit() {
   history_.Record(std::move(step));
   ++revision_;
   saved_note_.clear();
-  last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_);
+  last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_, SmoothNormals());
 }
 
 // Shown or hidden is the host's state of the object, saved with it, but no step of the undo
@@ -436,8 +437,8 @@ void ViewSession::SetShown(int32_t slot, bool shown) {
   ++revision_;
   saved_note_.clear();
   weldable_ = false;
-  last_patch_ =
-      EncodeMesh(document_, {ObjectPatch{slot, true, 0, 0, {}}}, true, revision_, material_colors_);
+  last_patch_ = EncodeMesh(document_, {ObjectPatch{slot, true, 0, 0, {}}}, true, revision_,
+                           material_colors_, SmoothNormals());
   tabs_.ReframeAll(document_);
 }
 
@@ -622,6 +623,17 @@ bool ViewSession::FrameTargetBox(FrameTarget target, ViewCamera& camera) const {
   return true;
 }
 
+CornerNormalSource ViewSession::SmoothNormals() const {
+  return [this](const standin::Object& object, int32_t slot, int32_t from) {
+    std::vector<Point3> normals = CornerNormals(object, ShadingOf(mesh_file_, slot), from);
+    // All flat: the page takes the faces' own.
+    for (const Point3& n : normals) {
+      if (std::isfinite(n.x)) return normals;
+    }
+    return std::vector<Point3>();
+  };
+}
+
 json ViewSession::Status() const {
   return {{"vertices", Vertices(document_)},
           {"faces", LiveFaces(document_)},
@@ -663,7 +675,8 @@ json ViewSession::State(const std::string& client) {
 
 std::string ViewSession::Mesh(int64_t since) const {
   if (since == revision_ - 1 && !last_patch_.empty()) return last_patch_;
-  return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+  return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_,
+                    SmoothNormals());
 }
 
 bool ViewSession::MeshText(MeshFormat format, const std::string& output_path, std::string& text,

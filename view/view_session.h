@@ -20,6 +20,7 @@
 #include "host/scene.h"
 #include "host/session.h"
 #include "view/frame_targets.h"
+#include "view/mesh_patch.h"
 #include "view/page_requests.h"
 #include "view/replay_line.h"
 #include "view/tab_views.h"
@@ -104,6 +105,8 @@ class ViewSession {
   // The `kerfmark cut` line of the gesture just released in camera's view.
   void NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped);
   nlohmann::json Status() const;
+  // The mesh answer's smooth normals, as the file says each object is shaded.
+  CornerNormalSource SmoothNormals() const;
   // Frames the camera on target's box; false when there is nothing to frame.
   bool FrameTargetBox(FrameTarget target, ViewCamera& camera) const;
 

@@ -413,3 +413,46 @@ test('earlier cuts stay marked, fading, for a few gestures', async () => {
     assert.ok(seen[4] < 5, `gone after four: ${seen}`);
   });
 });
+
+// Two quads sharing the edge x = 0: one facing the eye, one turned 40 degrees away from it.
+function writeRoof(file, extra) {
+  const turn = (40 * Math.PI) / 180;
+  const [x, z] = [Math.cos(turn).toFixed(5), (-Math.sin(turn)).toFixed(5)];
+  fs.writeFileSync(file, ['o Roof', 'v -1 -1 0', 'v 0 -1 0', 'v 0 1 0', 'v -1 1 0', `v ${x} -1 ${z}`, `v ${x} 1 ${z}`,
+    ...extra, ''].join('\n'));
+}
+
+test('faces are shaded as the file says, smooth or flat, and S shows every face flat', async () => {
+  const cases = [
+    { what: 's 1', lines: ['s 1', 'f 1 2 3 4', 'f 2 5 6 3'], smooth: true },
+    { what: 's off', lines: ['s off', 'f 1 2 3 4', 'f 2 5 6 3'], smooth: false },
+    { what: 'no s', lines: ['f 1 2 3 4', 'f 2 5 6 3'], smooth: false },
+    { what: 'two groups', lines: ['s 1', 'f 1 2 3 4', 's 2', 'f 2 5 6 3'], smooth: false },
+    { what: 'vn', lines: ['vn 0 0 1', 'f 1//1 2//1 3//1 4//1', 'f 2//1 5//1 6//1 3//1'], smooth: true },
+  ];
+  for (const c of cases) {
+    const file = path.join(scratch, `roof-${cases.indexOf(c)}.obj`);
+    writeRoof(file, c.lines);
+    const view = await startView(file);
+    const page = await openPage(view);
+    try {
+      // Brightness a few pixels either side of the shared edge.
+      const [ex, ey] = await vertexPixel(view, page, 0, 1);
+      const [, ty] = await vertexPixel(view, page, 0, 2);
+      const y = Math.round((ey + ty) / 2);
+      const step = async () => {
+        const [l, r] = [await pixelOfCanvas(page, '#mesh', ex - 4, y), await pixelOfCanvas(page, '#mesh', ex + 4, y)];
+        return Math.abs(l[0] + l[1] + l[2] - r[0] - r[1] - r[2]);
+      };
+      const shown = await step();
+      assert.equal(shown < 20, c.smooth, `${c.what}: a step of ${shown} across the edge`);
+      await page.keyboard.press('s');
+      await idle(page);
+      assert.equal(await text(page, '#shading'), 'Smooth');
+      assert.ok(await step() > 40, `${c.what}, flat: the faces apart`);
+    } finally {
+      await page.close();
+      await view.stop();
+    }
+  }
+});

@@ -542,6 +542,14 @@ function toggleWireframe() {
   drawMesh(meshCanvas, page.state.camera);
 }
 
+// Smooth as the file says, or every face flat: the buffers are written again either way.
+function toggleShading() {
+  meshView.smooth = !meshView.smooth;
+  $('shading').textContent = meshView.smooth ? 'Flat' : 'Smooth';
+  buildBuffers();
+  drawMesh(meshCanvas, page.state.camera);
+}
+
 function bindControls() {
   for (const button of document.querySelectorAll('[data-view]')) {
     button.addEventListener('click', () => setView(button.dataset.view));
@@ -551,6 +559,7 @@ function bindControls() {
   joined.addEventListener('change', () => { if (joined.value) setView(joined.value); });
   $('projection').addEventListener('click', toggleProjection);
   $('wireframe').addEventListener('click', toggleWireframe);
+  $('shading').addEventListener('click', toggleShading);
   $('frame').addEventListener('click', () => frame('all'));
   $('frame-object').addEventListener('click', () => frame('object'));
   $('frame-cut').addEventListener('click', () => frame('cut'));
@@ -578,6 +587,7 @@ function onKey(e) {
   else if (kViewKeys[key]) setView(kViewKeys[key]);
   else if (key === 'p') toggleProjection();
   else if (key === 'w') toggleWireframe();
+  else if (key === 's') toggleShading();
   else if (key === 'a' || key === 'home') frame('all');
   else if (key === 'o') frame('object');
   else if (key === 'c' && page.pointer) objectsOp({ pick: page.pointer });

@@ -19,6 +19,7 @@ const meshView = {
   objects: [],    // per object slot: its positions, face slots and corners, as the host has them
   revision: -1,
   wireframe: false,
+  smooth: true,   // shaded as the file says (its smooth normals), else every face flat
   current: -1,    // the current object's slot: its edges are drawn in their own colour
   // The marks of the last cuts, newest first: {lines, points (world points), age, gpu buffers}.
   marks: [],
@@ -38,7 +39,7 @@ function grow(array, needed) {
 function emptyObject() {
   return { positions: new Float32Array(0), vertexCount: 0, counts: new Int32Array(0),
     starts: new Uint32Array(0), slotCount: 0, corners: new Uint32Array(0), colors: new Uint32Array(0),
-    cornerCount: 0, drawn: null };
+    normals: null, cornerCount: 0, drawn: null };
 }
 
 // Reads one object's patch at words[at]; returns where the next begins and records the change.
@@ -83,6 +84,15 @@ function applyPatch(words, floats, at, changes) {
   at += cornerCount;
   o.colors.set(words.subarray(at, at + cornerCount), o.cornerCount);
   at += cornerCount;
+  if (flags & 4) {
+    // The file's smooth normals per corner (NaN: a flat face).
+    o.normals = grow(o.normals || new Float32Array(0), (o.cornerCount + cornerCount) * 3);
+    o.normals.set(floats.subarray(at, at + cornerCount * 3), o.cornerCount * 3);
+    at += cornerCount * 3;
+  } else if (o.normals) {
+    o.normals = grow(o.normals, (o.cornerCount + cornerCount) * 3);
+    o.normals.fill(NaN, o.cornerCount * 3, (o.cornerCount + cornerCount) * 3);
+  }
   o.cornerCount += cornerCount;
   changes.push(change);
   return at;
@@ -145,6 +155,7 @@ function putPoint(array, at, P, v) {
 function writeFan(o, first, n, u) {
   const P = o.positions, C = o.corners, K = o.colors;
   const F = store.faces, N = store.normals, Q = store.faceColors;
+  const S = meshView.smooth ? o.normals : null;
   const v0 = C[first] * 3;
   for (let i = 2; i < n; ++i) {
     const v1 = C[first + i - 1] * 3, v2 = C[first + i] * 3, at = u.faces * 9;
@@ -153,6 +164,14 @@ function writeFan(o, first, n, u) {
     const bx = P[v2] - P[v0], by = P[v2 + 1] - P[v0 + 1], bz = P[v2 + 2] - P[v0 + 2];
     const nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
     for (let k = 0; k < 9; k += 3) { N[at + k] = nx; N[at + k + 1] = ny; N[at + k + 2] = nz; }
+    if (S) {
+      // The corners' smooth normals where the file smooths the face.
+      const corners = [first, first + i - 1, first + i];
+      for (let k = 0; k < 3; ++k) {
+        const c = corners[k] * 3;
+        if (S[c] === S[c]) { N[at + k * 3] = S[c]; N[at + k * 3 + 1] = S[c + 1]; N[at + k * 3 + 2] = S[c + 2]; }
+      }
+    }
     Q[u.faces * 3] = K[first]; Q[u.faces * 3 + 1] = K[first + i - 1]; Q[u.faces * 3 + 2] = K[first + i];
     ++u.faces;
   }
