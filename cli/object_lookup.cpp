@@ -2,11 +2,18 @@
 
 #include <charconv>
 
+#include "cli/name_text.h"
+
 int32_t FindObject(const standin::Document& document, const std::string& text) {
   const int32_t count = document.ObjectCount();
   for (int32_t i = 0; i < count; ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object != nullptr && object->name == text) return i;
+  }
+  // A name typed as text matches a Shift-JIS name's bytes.
+  for (int32_t i = 0; i < count; ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object != nullptr && NameText(object->name, false) == text) return i;
   }
   int32_t index = -1;
   const char* end = text.data() + text.size();

@@ -16,6 +16,7 @@
 #include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/mqo_writer.h"
+#include "cli/name_text.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
@@ -156,13 +157,14 @@ json GuidesJson(const std::vector<GuideShape>& shapes, const TabView& tab) {
   return guides;
 }
 
-json ObjectList(const standin::Document& document) {
+// Names as text, by the file's code page; the document keeps their bytes.
+json ObjectList(const standin::Document& document, bool shift_jis) {
   json objects = json::array();
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
-    objects.push_back(object == nullptr
-                          ? json{{"name", ""}, {"visible", false}, {"empty", true}}
-                          : json{{"name", object->name}, {"visible", object->visible != 0}});
+    objects.push_back(object == nullptr ? json{{"name", ""}, {"visible", false}, {"empty", true}}
+                                        : json{{"name", NameText(object->name, shift_jis)},
+                                               {"visible", object->visible != 0}});
   }
   return objects;
 }
@@ -207,6 +209,7 @@ bool ViewSession::Load(const ViewFiles& files, std::string& error) {
     mesh_file_.material_colors = MaterialColors(files.input_path, mesh_file_.materials);
   }
   material_colors_ = mesh_file_.material_colors;
+  shift_jis_ = NamesInShiftJis(mesh_file_);
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }
@@ -637,9 +640,9 @@ CornerNormalSource ViewSession::SmoothNormals() const {
 json ViewSession::Status() const {
   return {{"vertices", Vertices(document_)},
           {"faces", LiveFaces(document_)},
-          {"summary", summary_},
-          {"report", report_},
-          {"hover", hover_note_},
+          {"summary", NameText(summary_, shift_jis_)},
+          {"report", NameText(report_, shift_jis_)},
+          {"hover", NameText(hover_note_, shift_jis_)},
           {"missed", press_missed_},
           {"saved", saved_note_},
           {"unsaved", revision_ != saved_revision_},
@@ -668,7 +671,7 @@ json ViewSession::State(const std::string& client) {
                      {"zoom", tab.camera.scale / tab.camera.home_scale},
                      {"scale", tab.camera.scale},
                      {"center", {tab.camera.center.x, tab.camera.center.y, tab.camera.center.z}}};
-  state["objects"] = ObjectList(document_);
+  state["objects"] = ObjectList(document_, shift_jis_);
   state["file"] = DownloadName();
   return state;
 }

@@ -120,6 +120,7 @@ class ViewSession {
 
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
   std::vector<uint32_t> material_colors_;  // packed, per material index
+  bool shift_jis_ = false;                 // the file's names are in Shift-JIS
   standin::Session* plugin_ = nullptr;
   TabViews tabs_;
 

@@ -456,3 +456,39 @@ test('faces are shaded as the file says, smooth or flat, and S shows every face 
     }
   }
 });
+
+test('a Shift-JIS document\'s names are shown as text and typed as text, their bytes kept on Save', async () => {
+  // The sample as a document of the host's users: no CodePage line, the panel named "顔" in
+  // Shift-JIS. The command line writes the document; the test then changes those two things.
+  const converted = path.join(scratch, 'converted.mqo');
+  spawnSync(program, ['cut', sample, '-o', converted, '--from', '5,5', '--to', '6,6', '-q']);
+  const face = Buffer.from([0x8a, 0xe7]);
+  const document = Buffer.from(fs.readFileSync(converted, 'latin1').replace(/^CodePage utf8\r?\n/m, '')
+    .replace('Object "Panel"', `Object "${face.toString('latin1')}"`), 'latin1');
+  const input = path.join(scratch, 'face.mqo');
+  fs.writeFileSync(input, document);
+  const view = await startView(input);
+  const page = await openPage(view);
+  try {
+    assert.equal(await page.locator('#current option').first().textContent(), '顔');
+    await page.click('#objects summary');
+    assert.equal(await page.locator('#object-list button').first().textContent(), '顔');
+    await page.locator('#object-list').screenshot({ path: path.join(output, 'object-list-shift-jis.png') });
+    await page.click('#objects summary');
+    // A cut, saved: the name's bytes are as they were.
+    const from = await vertexPixel(view, page, 0, 7);
+    await gesture(page, from, [945, 250]);
+    await page.click('#save');
+    await idle(page);
+    const saved = fs.readFileSync(view.out);
+    assert.ok(saved.includes(Buffer.concat([Buffer.from('\no '), face, Buffer.from('\n')])));
+    // The command line takes the name as typed.
+    const cut = spawnSync(program, ['cut', input, '-o', path.join(scratch, 'face-cut.obj'), '--size', '960x540',
+      '--from-vertex', '顔:7', '--to', '945,250'], { encoding: 'utf8' });
+    assert.equal(cut.status, 0, cut.stderr);
+    assert.ok(Buffer.compare(fs.readFileSync(path.join(scratch, 'face-cut.obj')), saved) === 0, 'saved as the command line cuts');
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
