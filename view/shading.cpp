@@ -84,17 +84,33 @@ std::vector<Point3> CornerNormals(const standin::Object& object, const ObjectSha
     return static_cast<size_t>(f) < shading.face_keys.size() ? shading.face_keys[f]
                                                              : shading.key_past_end;
   };
-  // The smoothed faces about each vertex, and their normals.
-  std::vector<std::vector<int32_t>> around(object.VertexCount());
+  // The smoothed faces about each vertex the asked corners name, and their normals: a cut's
+  // change asks for a few, so only those vertices get a list.
+  const size_t vertices = static_cast<size_t>(object.VertexCount());
+  std::vector<int32_t> list_of(vertices, -1);
+  std::vector<std::vector<int32_t>> around;
+  for (int32_t f = slot_from; f < slots; ++f) {
+    const standin::Object::FaceSlot& slot = object.faces[f];
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      const int32_t v = object.corner_vertices[slot.first_corner + c];
+      if (static_cast<size_t>(v) < vertices && list_of[v] < 0) {
+        list_of[v] = static_cast<int32_t>(around.size());
+        around.emplace_back();
+      }
+    }
+  }
   std::vector<Point3> normals(slots, Point3{0.0f, 0.0f, 0.0f});
   for (int32_t f = 0; f < slots; ++f) {
     const standin::Object::FaceSlot& slot = object.faces[f];
     if (slot.point_count < 3 || key(f) == 0) continue;
-    normals[f] = FaceNormal(object, slot);
+    bool needed = false;
     for (int32_t c = 0; c < slot.point_count; ++c) {
       const int32_t v = object.corner_vertices[slot.first_corner + c];
-      if (static_cast<size_t>(v) < around.size()) around[v].push_back(f);
+      if (static_cast<size_t>(v) >= vertices || list_of[v] < 0) continue;
+      around[list_of[v]].push_back(f);
+      needed = true;
     }
+    if (needed) normals[f] = FaceNormal(object, slot);
   }
   std::vector<Point3> out;
   for (int32_t f = slot_from; f < slots; ++f) {
@@ -109,12 +125,12 @@ std::vector<Point3> CornerNormals(const standin::Object& object, const ObjectSha
       }
       const int32_t v = object.corner_vertices[corner];
       if (slot.point_count < 3 || key(f) == 0 || !(own > 0.0f) ||
-          static_cast<size_t>(v) >= around.size()) {
+          static_cast<size_t>(v) >= vertices) {
         out.push_back({kNoNormal, 0.0f, 0.0f});
         continue;
       }
       Point3 sum = {0.0f, 0.0f, 0.0f};
-      for (int32_t g : around[v]) {
+      for (int32_t g : around[list_of[v]]) {
         const Point3 n = normals[g];
         const float length = Length(n);
         if (key(g) != key(f) || !(length > 0.0f)) continue;
