@@ -16,6 +16,7 @@ struct ServerSetup {
   int port = kDefaultViewPort;  // 0: any free port
   bool port_given = false;      // a given port is that port; otherwise this one or the next free
   bool open_browser = false;
+  std::string token;  // what API requests carry; empty: a random one
 };
 
 // Blocks SIGINT and SIGTERM in the calling thread and in every thread it starts after this, so

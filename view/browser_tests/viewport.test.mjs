@@ -31,6 +31,7 @@ async function withView(body, { size, viewport, input = sample } = {}) {
 }
 
 const camera = (page) => page.evaluate(() => window.kerfmark.state.camera);
+const pose = async (page) => (await camera(page)).pose;
 const text = (page, selector) => page.locator(selector).innerText();
 
 // A drag from view pixel (x, y) by (dx, dy) with one button, keys held.
@@ -194,7 +195,7 @@ test('O frames the current object and K the last cut; the view then turns about 
     for (const c of cases) {
       await page.keyboard.press(c.key);
       await idle(page);
-      const framed = await camera(page);
+      const framed = await pose(page);
       assert.equal(await text(page, '#error'), '', c.what);
       assert.match(await text(page, '#view-name'), /zoom 100%/, c.what);
       // The framed middle stays on the view's middle pixel as the view turns.
@@ -205,15 +206,15 @@ test('O frames the current object and K the last cut; the view then turns about 
       }, framed.center);
       assert.ok(distance(middle, [480, 270]) < 1, `${c.what} framed on the middle: ${middle}`);
       await drag(page, [300, 200], [70, 40], 'right');
-      assert.deepEqual((await camera(page)).center, framed.center);
+      assert.deepEqual((await pose(page)).center, framed.center);
     }
     // The cut was framed far closer than the whole object.
     await page.keyboard.press('k');
     await idle(page);
-    const cut = (await camera(page)).scale;
+    const cut = (await pose(page)).scale;
     await page.keyboard.press('o');
     await idle(page);
-    assert.ok(cut > (await camera(page)).scale * 1.5);
+    assert.ok(cut > (await pose(page)).scale * 1.5);
   });
 });
 
