@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "cli/atomic_file.h"
@@ -391,8 +393,13 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                 library_path + ": the material library beside the output would replace " +
                     (SameFile(library_path, options.input_path) ? "the input" : "the picture"));
   }
-  if (!library_text.empty() && !library_file.Write(library_path, library_text, error)) {
-    return Fail(err, error);
+  if (!library_text.empty()) {
+    // The library is named after the output; one the user kept there is replaced, so say so.
+    std::ifstream existing(library_path, std::ios::binary);
+    const bool replaces = existing && std::string(std::istreambuf_iterator<char>(existing),
+                                                  std::istreambuf_iterator<char>()) != library_text;
+    if (!library_file.Write(library_path, library_text, error)) return Fail(err, error);
+    if (replaces) err << "kerfmark: note: " << library_path << " was replaced\n";
   }
   clock.Stage("picture");
   if (!options.svg_path.empty() &&

@@ -38,6 +38,18 @@ TEST(CliMaterialCarry, ColourAlphaAndTextureCrossTheFormats) {
   EXPECT_EQ(ReadText(dir.Path("back/tri.obj")).substr(0, 26), "# kerfmark\nmtllib tri.mtl\n");
   EXPECT_EQ(ReadText(dir.Path("back/tri.mtl")),
             "# kerfmark\nnewmtl Wood\nKd 0.8 0.25 0.1\nd 0.5\nmap_Kd ../in/tex/wood grain.png\n");
+  EXPECT_EQ(run.err.find("was replaced"), std::string::npos) << run.err;
+
+  // A library of that name the user wrote is replaced, and said so; the same text is not.
+  WriteText(dir.Path("back/tri.mtl"), "newmtl Mine\n");
+  run = RunInProcess(
+      {"cut", mqo, "-o", dir.Path("back/tri.obj"), "--from", "0,0", "--to", "5,5", "-q"});
+  EXPECT_NE(run.err.find("kerfmark: note: " + dir.Path("back/tri.mtl") + " was replaced\n"),
+            std::string::npos)
+      << run.err;
+  run = RunInProcess(
+      {"cut", mqo, "-o", dir.Path("back/tri.obj"), "--from", "0,0", "--to", "5,5", "-q"});
+  EXPECT_EQ(run.err.find("was replaced"), std::string::npos) << run.err;
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"back", "in", "out"}));
 }
 

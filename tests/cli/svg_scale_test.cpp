@@ -56,7 +56,8 @@ TEST(CliSvgScale, AHundredThousandFacesStayUnderTenMegabytesWithACloseUp) {
 }
 
 // A torus of 1.26 * 10^5 faces a few pixels each, most behind others: no more faces drawn one by
-// one than the picture can show apart, the rest merged, a few megabytes in all.
+// one than the picture can show apart, the rest merged, a few megabytes in all. The knife leaves
+// the row of vertices at y = 0, along which it would cut nothing.
 TEST(CliSvgScale, ADenseModelOfFacesLargerThanAPixelStaysAFewMegabytes) {
   const int around = 420, across = 300;
   std::string text = "o Torus\n";
@@ -77,8 +78,9 @@ TEST(CliSvgScale, ADenseModelOfFacesLargerThanAPixelStaysAFewMegabytes) {
   }
   ScratchDir dir;
   WriteText(dir.Path("torus.obj"), text);
-  RunResult run = RunInProcess({"cut", dir.Path("torus.obj"), "-o", dir.Path("out.obj"), "--svg",
-                                dir.Path("out.svg"), "--from-vertex", "0", "--to-point", "0,0,0"});
+  RunResult run =
+      RunInProcess({"cut", dir.Path("torus.obj"), "-o", dir.Path("out.obj"), "--svg",
+                    dir.Path("out.svg"), "--from-vertex", "0", "--to-point", "0,0.3,0"});
   ASSERT_EQ(run.status, kExitCut) << run.err;
   const std::string picture = ReadText(dir.Path("out.svg"));
   EXPECT_LT(picture.size(), 5u * 1000 * 1000);
