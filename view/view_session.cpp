@@ -357,6 +357,9 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     weldable_ = edited;
     cut_scene_ = tab.scene;
     NoteReplay(event, tab.camera, snapped);
+    // The button is up where the pointer is: the plug-in's point follows it from there, as after
+    // the host's next mouse move, rather than staying on the press vertex.
+    plugin_->Move(document_, tab.scene, event.x, event.y, event.buttons & ~standin::kLeftButton);
     if (edited) cut_box_ = CutBox(before_gesture_, document_);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) {

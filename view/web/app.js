@@ -346,6 +346,10 @@ function showObjects() {
 // One row per object in the Objects list: shown or hidden (the host's own state, saved with the
 // file) and its name, the current one marked; choosing a name makes that object current.
 function showObjectRows(objects) {
+  // Made again only when the list or the current object changed.
+  const key = JSON.stringify([objects, page.status.current_object]);
+  if (key === page.objectRows) return;
+  page.objectRows = key;
   const rows = objects.map((o, i) => {
     if (o.empty) return null;
     const row = document.createElement('div');
@@ -429,8 +433,6 @@ function pixelOf(e) { return [Math.floor(e.offsetX), Math.floor(e.offsetY)]; }
 function endGesture(x, y, buttons, started) {
   page.gesture = false;
   sendEvent('release', x, y, buttons, started);
-  // The plug-in's point follows the pointer from where it was released, not the press vertex.
-  sendEvent('move', x, y, buttons, performance.now());
   if (page.resizeWaiting) followSize();
 }
 

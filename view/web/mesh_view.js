@@ -512,17 +512,26 @@ function drawEdges(gl, clip, camera) {
   gl.uniformMatrix4fv(p.clip, false, clip);
   gl.uniform2f(p.half_size, camera.width / 2, camera.height / 2);
   const current = meshView.objects[meshView.current];
-  const runs = current && current.visible && current.edgeRuns;
-  // Without a current object to stand out, every edge is drawn as the current one's.
-  gl.uniform3fv(p.tint, meshView.wireframe ? (runs ? kOtherWireColor : kWireColor) : (runs ? kOtherEdgeColor : kEdgeColor));
+  const runs = (current && current.visible && current.edgeRuns) || [];
   attribute(gl, p.position, store.gpu.edges, 3, gl.FLOAT, false, 36, 0);
   attribute(gl, p.other, store.gpu.edges, 3, gl.FLOAT, false, 36, 12);
   attribute(gl, p.third, store.gpu.edges, 3, gl.FLOAT, false, 36, 24);
-  gl.drawArrays(gl.LINES, 0, store.used.edges * 2);
-  if (runs) {
-    gl.uniform3fv(p.tint, meshView.wireframe ? kWireColor : kEdgeColor);
-    for (const [from, to] of current.edgeRuns) gl.drawArrays(gl.LINES, from * 2, (to - from) * 2);
+  // Each edge once: the current object's runs in its colour, the stretches between them fainter.
+  // Without a current object to stand out, every edge is drawn as the current one's.
+  const own = meshView.wireframe ? kWireColor : kEdgeColor;
+  const others = runs.length ? (meshView.wireframe ? kOtherWireColor : kOtherEdgeColor) : own;
+  const draw = (tint, from, to) => {
+    if (to <= from) return;
+    gl.uniform3fv(p.tint, tint);
+    gl.drawArrays(gl.LINES, from * 2, (to - from) * 2);
+  };
+  let at = 0;
+  for (const [from, to] of [...runs].sort((a, b) => a[0] - b[0])) {
+    draw(others, at, from);
+    draw(own, from, to);
+    at = to;
   }
+  draw(others, at, store.used.edges);
   gl.disableVertexAttribArray(p.other);
   gl.disableVertexAttribArray(p.third);
 }
