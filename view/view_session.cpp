@@ -654,9 +654,10 @@ CornerNormalSource ViewSession::SmoothNormals() const {
 json ViewSession::Status() const {
   return {{"vertices", Vertices(document_)},
           {"faces", LiveFaces(document_)},
-          {"summary", NameText(summary_, shift_jis_)},
-          {"report", NameText(report_, shift_jis_)},
-          {"hover", NameText(hover_note_, shift_jis_)},
+          // The notes name objects as text already; only bytes that are no UTF-8 are read again.
+          {"summary", NameText(summary_, false)},
+          {"report", NameText(report_, false)},
+          {"hover", NameText(hover_note_, false)},
           {"missed", press_missed_},
           {"saved", saved_note_},
           {"unsaved", revision_ != saved_revision_},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/object_lookup.h"
+#include "cli/press_note.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(NameText, NamesAreShownByTheirCodePage) {
       {kFaceUtf8, false, kFaceUtf8},
       {kFaceShiftJis, true, kFaceUtf8},
       {kFaceShiftJis + "_L", false, kFaceUtf8 + "_L"},  // no UTF-8: read as Shift-JIS
-      {"\x8A", true, "\x8A"},                          // half a character: kept as it is
+      {"\x8A", true, "\x8A"},                           // half a character: kept as it is
   };
   for (const auto& c : cases) EXPECT_EQ(NameText(c.bytes, c.shift_jis), c.text) << c.bytes;
   EXPECT_FALSE(IsUtf8("\xC0\x80"));          // overlong
@@ -38,6 +39,9 @@ TEST(NameText, AShiftJisNameIsFoundByItsText) {
   EXPECT_EQ(FindObject(document, kFaceShiftJis), 1);
   EXPECT_EQ(FindObject(document, "Panel"), 0);
   EXPECT_EQ(FindObject(document, "\xE9\xA1"), -1);
+  // And the command line's notes say it as text.
+  document.GetObject(1)->AddVertex({0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(VertexName(document, DocumentVertex{1, 0}), kFaceUtf8 + ":0");
 }
 
 }  // namespace
