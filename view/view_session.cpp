@@ -221,6 +221,7 @@ void ViewSession::Redraw(TabView& tab) {
 }
 
 void ViewSession::ResetTool(TabView& tab) {
+  standin::TheHost().ForgetRecords();
   // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
   // the mouse mid-drag.
   plugin_->Activate(document_, kDeactivated);
@@ -272,12 +273,16 @@ PageAnswer ViewSession::RefuseEvent(const PagePointer& event, bool& reset) {
 
 void ViewSession::PlayEvent(const PagePointer& event, standin::Scene& scene) {
   standin::HostState& host = standin::TheHost();
+  // The session reads the host's counts, never its records of earlier events.
+  host.ForgetRecords();
   const int32_t repaints = host.scene_repaint_count;
   if (event.kind == "move") plugin_->Move(document_, scene, event.x, event.y, event.buttons);
   if (event.kind == "press") {
     // The cut's summary and report compare with the document as the press found it, seen
     // through the scene it is made in (the tab's camera cannot move until the release).
     before_gesture_ = TakeSnapshot(document_, scene);
+    // The cut's step in the history is told from the same document.
+    SettleBaseline();
     plugin_->Press(document_, scene, event.x, event.y, event.buttons);
     // The press asks for a redraw only when it found its vertex.
     press_missed_ = host.scene_repaint_count == repaints;
