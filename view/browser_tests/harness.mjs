@@ -39,12 +39,20 @@ export async function startView(obj, extra = []) {
     child.stderr.on('data', (chunk) => { text += chunk; });
     child.on('exit', (code) => reject(new Error(`kerfmark view exited ${code}: ${text}`)));
   });
+  // Ctrl-C, and again when it warns of unsaved changes: the tests' edits are not kept.
   const stop = () => new Promise((resolve) => {
     child.removeAllListeners('exit');
     child.on('exit', (code, signal) => resolve({ code, signal }));
+    child.stderr.on('data', (chunk) => { if (/Ctrl-C again to quit/.test(chunk)) child.kill('SIGINT'); });
     child.kill('SIGINT');
   });
-  return { url, out, stop, port: Number(new URL(url).port) };
+  // The server gone at once, as when it crashes or its machine goes away.
+  const crash = () => new Promise((resolve) => {
+    child.removeAllListeners('exit');
+    child.on('exit', () => resolve());
+    child.kill('SIGKILL');
+  });
+  return { url, out, stop, crash, port: Number(new URL(url).port) };
 }
 
 // The page with its test hook; size fixes the view's size, null lets it fill the window.
