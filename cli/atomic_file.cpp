@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +30,11 @@ struct SlotChunk {
 SlotChunk g_first_chunk;
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 
+// The line the handler writes before the process ends: fixed storage, for the same reasons.
+constexpr size_t kSignalNoteRoom = 2 * PATH_MAX + 256;
+char g_signal_note[kSignalNoteRoom];
+std::atomic<size_t> g_signal_note_size{0};
+
 // A temporary name "." + name + ".tmp-XXXXXX" must itself be a name the folder takes.
 constexpr size_t kTemporaryAffix = 1 + 11;
 
@@ -37,6 +43,13 @@ extern "C" void RemoveTemporariesThenDie(int signal_number) {
     for (int i = 0; i < kChunkSlots; ++i) {
       if (chunk->state[i].load() == kLive) unlink(chunk->path[i]);
     }
+  }
+  const size_t note_size = g_signal_note_size.load();
+  if (note_size > 0) {
+    // Standard error may be a pipe nobody reads any more: that must not change how we end.
+    if (signal_number != SIGPIPE) signal(SIGPIPE, SIG_IGN);
+    ssize_t written = write(STDERR_FILENO, g_signal_note, note_size);
+    (void)written;
   }
   // The handler was reset to the default on entry and the signal is not blocked: this ends the
   // process with the signal's status.
@@ -129,6 +142,16 @@ std::string TemporaryPattern(const std::string& directory, const std::string& ba
 }
 
 }  // namespace
+
+void SetSignalNote(const std::string& line) {
+  SignalsHeld held;
+  g_signal_note_size.store(0);
+  if (line.empty()) return;
+  InstallCleanupOnce();
+  const size_t size = std::min(line.size(), kSignalNoteRoom);
+  std::memcpy(g_signal_note, line.data(), size);
+  g_signal_note_size.store(size);
+}
 
 bool IsStandardOutput(const std::string& path) { return path == "-" || path == "/dev/stdout"; }
 

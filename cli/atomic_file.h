@@ -14,6 +14,10 @@
 
 class FileWriter;
 
+// A line written to standard error should the process be stopped by one of those signals from
+// now on, before it ends with it (as which outputs are already in place); "" for none.
+void SetSignalNote(const std::string& line);
+
 // Whether path names standard output rather than a file.
 bool IsStandardOutput(const std::string& path);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "cli/atomic_file.h"
@@ -20,6 +22,7 @@
 #include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
+#include "cli/mtl_library.h"
 #include "cli/nothing_cut_note.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
@@ -118,6 +121,27 @@ std::string OutputClash(const CutOptions& options) {
   return std::string();
 }
 
+// The usage error when an object the options name could be more than one; empty when none is.
+std::string AmbiguousObject(const CutOptions& options, const standin::Document& document) {
+  const GesturePlan& gesture = options.gesture;
+  const std::string none;
+  const struct {
+    const char* option;
+    const std::string& value;  // as given
+    const std::string& object;
+  } named[] = {
+      {"--current", options.current, options.current},
+      {"--from-vertex", gesture.from.text, gesture.from.is_vertex ? gesture.from.object : none},
+      {"--to-vertex", gesture.to.text, gesture.to.is_vertex ? gesture.to.object : none},
+  };
+  for (const auto& name : named) {
+    if (name.object.empty()) continue;
+    const std::string ambiguity = MatchObject(document, name.object).ambiguity;
+    if (!ambiguity.empty()) return std::string(name.option) + " " + name.value + ": " + ambiguity;
+  }
+  return std::string();
+}
+
 // The current object, the view and the gesture's mouse events, as the options ask.
 bool PlanGesture(const CutOptions& options, standin::Document& document, FramedView& view,
                  std::vector<MouseStep>& steps, std::string& error) {
@@ -162,16 +186,47 @@ CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
 
 // The mesh into file in the format its name asks for, finished but not committed; written_bytes
 // counts what went in. Its material libraries are named from its folder (read from input_path's).
+// The materials carried across formats: a library's looks for a new document; a document's
+// looks for the library written beside an OBJ output (library_text, "" when none), which the
+// output then names in place of libraries.
+MaterialCarry CarryMaterials(const std::string& path, const std::string& input_path,
+                             const MeshFile& mesh_file, bool streamed,
+                             std::vector<std::string>& libraries, std::string& library_text) {
+  MaterialCarry carry;
+  const MeshFormat format = OutputFormatOf(path);
+  const std::string folder_of_output = streamed ? std::string() : path;
+  if (format == MeshFormat::kMqo && mesh_file.format == MeshFormat::kObj) {
+    carry.looks = ReadMaterialLooks(mesh_file.materials, input_path, folder_of_output,
+                                    carry.not_carried, carry.unread_libraries);
+  } else if (format == MeshFormat::kObj && mesh_file.format == MeshFormat::kMqo &&
+             !mesh_file.materials.names.empty()) {
+    if (streamed) {
+      carry.not_carried.push_back("material colours and textures (no library beside a stream)");
+      return carry;
+    }
+    std::vector<MaterialLook> looks = mesh_file.kept.material_looks;
+    for (MaterialLook& look : looks) {
+      if (!look.texture.empty()) look.texture = PathsFrom({look.texture}, input_path, path)[0];
+    }
+    library_text = MaterialLibraryText(mesh_file.materials.names, looks);
+    const std::string library = MaterialLibraryPath(path);
+    libraries = {library.substr(library.rfind('/') + 1)};
+  }
+  return carry;
+}
+
 bool WriteMesh(const std::string& path, const std::string& input_path,
                const standin::Document& document, const MeshFile& mesh_file, int threads,
                std::ostream* progress, PendingFile& file, MeshWriteReport& write_report,
-               uint64_t& written_bytes, std::string& error) {
+               uint64_t& written_bytes, std::string& library_text, std::string& error) {
   if (!file.Begin(path, error)) return false;
   ProgressLine line(progress, "writing " + path, 0);
   // Text sent to a stream lands in a folder unknown: its libraries are named absolutely.
   const bool streamed = path == "-" || path.rfind("/dev/", 0) == 0;
-  const std::vector<std::string> libraries =
+  std::vector<std::string> libraries =
       LibrariesFrom(mesh_file.materials.libraries, input_path, streamed ? std::string() : path);
+  const MaterialCarry carry =
+      CarryMaterials(path, input_path, mesh_file, streamed, libraries, library_text);
   bool appended = true;
   std::string refused;
   WriteMeshFile(
@@ -182,7 +237,7 @@ bool WriteMesh(const std::string& path, const std::string& input_path,
         line.Update(written_bytes);
         return appended;
       },
-      refused, threads, &libraries);
+      refused, threads, &libraries, &carry);
   if (!refused.empty()) {
     error = path + ": " + refused;
     return false;
@@ -206,6 +261,33 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
                         &press_pixel);
 }
 
+// A document's .mqx holds per-vertex data of plug-ins (bone weights and the like), keyed by
+// vertex id, that is never touched: the note names the objects whose new vertices it has none
+// for. Empty when no object gained vertices or there is no such file.
+std::string CompanionNote(const std::string& input_path, const MeshFile& mesh_file,
+                          const MeshSnapshot& before, const standin::Document& document) {
+  const std::string& name = mesh_file.kept.include_xml;
+  if (mesh_file.format != MeshFormat::kMqo || name.empty()) return std::string();
+  const size_t slash = input_path.rfind('/');
+  const std::string path =
+      name.front() == '/'
+          ? name
+          : (slash == std::string::npos ? "" : input_path.substr(0, slash + 1)) + name;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::string();
+  std::string objects;
+  for (size_t o = 0; o < before.objects.size(); ++o) {
+    const standin::Object* object = document.GetObject(static_cast<int32_t>(o));
+    if (object == nullptr || object->VertexCount() <= before.objects[o].vertex_count) continue;
+    objects += (objects.empty() ? "'" : ", '") + object->name + "'";
+  }
+  if (objects.empty()) return std::string();
+  return name +
+         " beside the document is left as it was: whatever it holds per vertex (such as "
+         "bone weights) is not given to the new vertices of " +
+         objects;
+}
+
 // The notes and the cut report on standard error: what the input held that is not kept, what the
 // press picked, what the cut did that may surprise, and why nothing was cut.
 void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
@@ -218,13 +300,17 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
     for (const std::string& kind : dropped) what += (what.empty() ? "" : ", ") + kind;
     err << "kerfmark: note: not kept from " << options.input_path << ": " << what << "\n";
   }
-  if (!outcome.press_picked_vertex) err << PressMissedNote(press.x, press.y);
+  if (!outcome.press_picked_vertex) err << PressMissedNote(document, view.scene, press.x, press.y);
   const std::string press_note =
       PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
                 NamedPressVertex(options.gesture, document), "the press picked", &before);
   if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
   const std::string not_held = NotHeldNote(write_report, OutputFormatOf(options.output_path));
   if (!not_held.empty()) err << "kerfmark: " << not_held << "\n";
+  for (const std::string& library : write_report.unread_libraries) {
+    err << "kerfmark: note: the material library '" << library
+        << "' cannot be read: its materials are written without their colours\n";
+  }
   if (write_report.obj.mixed_color_vertices > 0) {
     err << "kerfmark: note: " << write_report.obj.mixed_color_vertices
         << " vertices have corners of different colours; each was written with the colour of "
@@ -238,7 +324,21 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
   err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
 }
 
+// What a signal after the commit says before it ends the program: the outputs are whole.
+std::string WrittenNote(const CutOptions& options) {
+  auto named = [](const std::string& path) {
+    return IsStandardOutput(path) ? std::string("standard output") : path;
+  };
+  if (options.svg_path.empty()) {
+    return "kerfmark: stopped by a signal after the output was written: " +
+           named(options.output_path) + "\n";
+  }
+  return "kerfmark: stopped by a signal after the outputs were written: " +
+         named(options.output_path) + ", " + named(options.svg_path) + "\n";
+}
+
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
+  SetSignalNote(std::string());
   const std::string clash = OutputClash(options);
   if (!clash.empty()) return Usage(err, clash);
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
@@ -257,6 +357,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                                   ? static_cast<uint64_t>(input_info.st_size)
                                   : 0;
 
+  const std::string ambiguous = AmbiguousObject(options, document);
+  if (!ambiguous.empty()) return Usage(err, ambiguous);
   clock.Stage("view and gesture");
   FramedView view;
   std::vector<MouseStep> steps;
@@ -276,11 +378,28 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
 
   clock.Stage("write");
   MeshWriteReport write_report;
-  PendingFile obj_file, svg_file;
+  PendingFile obj_file, svg_file, library_file;
   uint64_t written_bytes = 0;
+  std::string library_text;
   if (!WriteMesh(options.output_path, options.input_path, document, mesh_file, options.threads,
-                 progress, obj_file, write_report, written_bytes, error)) {
+                 progress, obj_file, write_report, written_bytes, library_text, error)) {
     return Fail(err, error);
+  }
+  const std::string library_path = MaterialLibraryPath(options.output_path);
+  if (!library_text.empty() &&
+      (SameFile(library_path, options.input_path) ||
+       (!options.svg_path.empty() && SameFile(library_path, options.svg_path)))) {
+    return Fail(err,
+                library_path + ": the material library beside the output would replace " +
+                    (SameFile(library_path, options.input_path) ? "the input" : "the picture"));
+  }
+  if (!library_text.empty()) {
+    // The library is named after the output; one the user kept there is replaced, so say so.
+    std::ifstream existing(library_path, std::ios::binary);
+    const bool replaces = existing && std::string(std::istreambuf_iterator<char>(existing),
+                                                  std::istreambuf_iterator<char>()) != library_text;
+    if (!library_file.Write(library_path, library_text, error)) return Fail(err, error);
+    if (replaces) err << "kerfmark: note: " << library_path << " was replaced\n";
   }
   clock.Stage("picture");
   if (!options.svg_path.empty() &&
@@ -290,13 +409,20 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   }
   // Both outputs are whole before either replaces anything.
   clock.Stage("commit");
-  const bool committed = options.svg_path.empty() ? obj_file.Commit(error)
-                                                  : CommitTogether({&obj_file, &svg_file}, error);
+  const bool svg = !options.svg_path.empty(), library = !library_text.empty();
+  const bool committed = svg && library
+                             ? CommitTogether({&obj_file, &svg_file, &library_file}, error)
+                         : svg     ? CommitTogether({&obj_file, &svg_file}, error)
+                         : library ? CommitTogether({&obj_file, &library_file}, error)
+                                   : obj_file.Commit(error);
   if (!committed) return Fail(err, error);
+  SetSignalNote(WrittenNote(options));
   clock.Stage(nullptr);
 
   PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,
                 mesh_file.materials.dropped);
+  const std::string companion = CompanionNote(options.input_path, mesh_file, before, document);
+  if (!companion.empty()) err << "kerfmark: note: " << companion << "\n";
   if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
   std::string summary_line = SummaryLine(summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);

@@ -79,13 +79,14 @@ void CarryExtras(const MeshSnapshot& before, const standin::Document& document,
     const ObjectState& state = before.objects[i];
     const size_t old_slots = state.point_counts.size();
     // Entries past what the object had before the cut are stale (an undone cut's).
-    auto fit = [&](std::vector<int32_t>& values) {
+    auto fit = [&](auto& values, auto none) {
       if (values.empty()) return;
-      values.resize(old_slots, -1);
-      values.resize(object->faces.size(), -1);
+      values.resize(old_slots, none);
+      values.resize(object->faces.size(), none);
     };
-    fit(extras.face_smoothing);
-    fit(extras.face_group);
+    fit(extras.face_smoothing, -1);
+    fit(extras.face_group, -1);
+    fit(extras.face_without_uv, uint8_t{0});
     const bool normals = !extras.corner_normals.empty();
     if (normals) {
       extras.corner_normals.resize(state.corner_count, {kNoNormal, 0.0f, 0.0f});
@@ -100,6 +101,9 @@ void CarryExtras(const MeshSnapshot& before, const standin::Document& document,
       if (slot.point_count == 0 || source < 0 || static_cast<size_t>(source) >= old_slots) continue;
       if (!extras.face_smoothing.empty()) extras.face_smoothing[f] = extras.face_smoothing[source];
       if (!extras.face_group.empty()) extras.face_group[f] = extras.face_group[source];
+      if (!extras.face_without_uv.empty()) {
+        extras.face_without_uv[f] = extras.face_without_uv[source];
+      }
       if (!normals) continue;
       // A deleted face keeps its corners in place.
       const standin::Object::FaceSlot& from = object->faces[source];

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,16 +11,25 @@ namespace {
 
 constexpr int kLinkHops = 40;  // as the kernel's own limit, after which it answers ELOOP
 
-// The resolved folder and the last name of path; empty when the folder does not resolve.
-std::string Location(const std::string& path) {
+// Where path's name sits: its folder's device and inode, and the name. A folder reached by two
+// paths (a bind mount, a linked folder) is one folder. False when the folder cannot be looked at.
+struct Location {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;
+};
+
+bool Locate(const std::string& path, Location& where) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char resolved[PATH_MAX];
-  if (realpath(folder.c_str(), resolved) == nullptr) return std::string();
-  return std::string(resolved) + "/" + name;
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return false;
+  where.device = info.st_dev;
+  where.inode = info.st_ino;
+  where.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return true;
 }
 
 }  // namespace
@@ -56,6 +64,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   const bool b_exists = stat(second_path.c_str(), &second) == 0;
   if (a_exists && b_exists) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   if (a_exists != b_exists) return false;
-  const std::string where = Location(first_path);
-  return !where.empty() && where == Location(second_path);
+  Location first_where, second_where;
+  return Locate(first_path, first_where) && Locate(second_path, second_where) &&
+         first_where.device == second_where.device && first_where.inode == second_where.inode &&
+         first_where.name == second_where.name;
 }

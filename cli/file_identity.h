@@ -8,5 +8,5 @@
 bool FollowLinks(const std::string& path, std::string& resolved);
 
 // Both paths past their links (dangling ones too); then the same device and inode when both
-// exist, else the same folder, by its resolved path, and the same name in it.
+// exist, else the same folder, by its device and inode, and the same name in it.
 bool SameFile(const std::string& a, const std::string& b);

@@ -56,10 +56,16 @@ bool ReadMeshFile(const std::string& path, standin::Document& document, MeshFile
 
 bool WriteMeshFile(const standin::Document& document, const MeshFile& source, MeshFormat format,
                    MeshWriteReport& report, const ObjTextSink& sink, std::string& error,
-                   int threads, const std::vector<std::string>* libraries) {
+                   int threads, const std::vector<std::string>* libraries,
+                   const MaterialCarry* carry) {
   error.clear();
+  const std::vector<std::string> none;
+  const std::vector<std::string>& not_carried = carry != nullptr ? carry->not_carried : none;
   if (format == MeshFormat::kObj) {
-    if (source.format == MeshFormat::kMqo) report.not_held = source.kept.beyond_obj;
+    if (source.format == MeshFormat::kMqo) {
+      report.not_held = source.kept.beyond_obj;
+      report.not_held.insert(report.not_held.end(), not_carried.begin(), not_carried.end());
+    }
     return WriteObjTo(document, source.materials, report.obj, sink, threads, libraries);
   }
   std::string text;
@@ -67,9 +73,13 @@ bool WriteMeshFile(const standin::Document& document, const MeshFile& source, Me
     if (!WriteMqoOver(document, source.kept, text, error)) return false;
   } else {
     MqoNewReport made;
-    text = WriteNewMqo(document, source.materials, source.material_colors, made);
+    text = WriteNewMqo(document, source.materials, source.material_colors, made,
+                       carry != nullptr ? &carry->looks : nullptr);
     report.not_held = std::move(made.not_held);
-    if (!source.materials.libraries.empty()) {
+    if (carry != nullptr) {
+      report.unread_libraries = carry->unread_libraries;
+      report.not_held.insert(report.not_held.begin(), not_carried.begin(), not_carried.end());
+    } else if (!source.materials.libraries.empty()) {
       report.not_held.insert(report.not_held.begin(), "material libraries (mtllib)");
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/material_look.h"
 #include "cli/mqo_document.h"
 #include "cli/obj_materials.h"
 #include "cli/obj_reader.h"
@@ -38,15 +39,18 @@ struct MeshWriteReport {
   ObjWriteReport obj;
   // What the written format cannot hold of the file read, for one note; empty when nothing.
   std::vector<std::string> not_held;
+  std::vector<std::string> unread_libraries;  // material libraries that could not be read
 };
 
 // Writes document, read from source, in format to sink: a document read as .mqo and written as
 // one keeps everything the cut did not change. False with error set when it cannot be written
 // (error empty when the sink refused). threads serves OBJ output.
 // libraries, when set, are the material libraries OBJ output names (see WriteObjTo).
+// carry, when set, gives a new document its materials' looks and names what was not carried.
 bool WriteMeshFile(const standin::Document& document, const MeshFile& source, MeshFormat format,
                    MeshWriteReport& report, const ObjTextSink& sink, std::string& error,
-                   int threads = 0, const std::vector<std::string>* libraries = nullptr);
+                   int threads = 0, const std::vector<std::string>* libraries = nullptr,
+                   const MaterialCarry* carry = nullptr);
 
 // The note for report.not_held ("" when empty), naming the output.
 std::string NotHeldNote(const MeshWriteReport& report, MeshFormat format);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/material_look.h"
 #include "host/object.h"
 
 // Byte offsets into MqoDocument::bytes: [begin, end).
@@ -46,7 +47,9 @@ struct MqoObjectRecord {
 struct MqoDocument {
   std::string bytes;  // the whole file as read
   std::vector<MqoObjectRecord> objects;
-  std::vector<uint32_t> material_colors;  // material index -> `col(r g b a)` packed, red lowest
+  std::vector<uint32_t> material_colors;     // material index -> `col(r g b a)` packed, red lowest
+  std::vector<MaterialLook> material_looks;  // material index -> `col` and `tex`, as read
+  std::string include_xml;                   // the `IncludeXml` file, as named; empty when none
   // Root content OBJ has no place for, each named once ("Scene", "Thumbnail", ...), in file order.
   std::vector<std::string> beyond_obj;
 };

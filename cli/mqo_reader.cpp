@@ -16,6 +16,7 @@
 
 #include "cli/color_byte.h"
 #include "cli/mqo_text.h"
+#include "cli/mqo_uv.h"
 #include "cli/regular_file.h"
 #include "host/object_builder.h"
 
@@ -91,6 +92,14 @@ class Reader {
       } else {
         if (line.Opens() && !SkipChunk(line)) return false;
         if (!Same(word, "CodePage")) Beyond(word);
+        if (Same(word, "IncludeXml")) {
+          MqoTokens tokens(line);
+          std::string_view file;
+          tokens.Next(file);
+          if (tokens.Next(file) && file.size() >= 2 && file.front() == '"' && file.back() == '"') {
+            out_.include_xml = std::string(file.substr(1, file.size() - 2));
+          }
+        }
       }
     }
     return Fail(lines_.number(), "the document ends without 'Eof'");
@@ -189,6 +198,7 @@ class Reader {
     if (!ReadCount(open, span, count)) return false;
     MqoLine line;
     int64_t seen = 0;
+    std::vector<std::string> settings;  // attributes other than col and tex, in order
     for (;;) {
       if (!lines_.Next(line)) return Unclosed(open);
       if (line.Blank()) continue;
@@ -202,20 +212,41 @@ class Reader {
       }
       materials_.names.emplace_back(name.substr(1, name.size() - 2));
       uint32_t color = 0xFFFFFFFFu;
+      MaterialLook look;
+      look.described = true;
       MqoAttribute attribute;
       MqoAttributes attributes(tokens.Rest());
       while (attributes.Next(attribute)) {
-        if (!Same(attribute.name, "col")) continue;
+        if (Same(attribute.name, "tex")) {
+          const std::string_view file = attribute.values;
+          if (file.size() >= 2 && file.front() == '"' && file.back() == '"') {
+            look.texture = std::string(file.substr(1, file.size() - 2));
+          }
+          continue;
+        }
+        if (!Same(attribute.name, "col")) {
+          if (std::find(settings.begin(), settings.end(), attribute.name) == settings.end()) {
+            settings.emplace_back(attribute.name);
+          }
+          continue;
+        }
         float rgba[4];
         if (!ReadFloats(attribute, rgba, 4)) {
           return Fail(line.number, "col() of a material needs four numbers");
         }
+        std::copy(rgba, rgba + 4, look.rgba);
         color = NearestColorByte(rgba[0]) | NearestColorByte(rgba[1]) << 8 |
                 NearestColorByte(rgba[2]) << 16 | NearestColorByte(rgba[3]) << 24;
       }
       if (!attributes.ok()) return Fail(line.number, "unbalanced '(' in a material line");
       out_.material_colors.push_back(color);
-      Beyond("material settings");
+      out_.material_looks.push_back(std::move(look));
+    }
+    // A material's colour and texture are carried to OBJ; the rest is named.
+    if (!settings.empty()) {
+      std::string names;
+      for (const std::string& name : settings) names += (names.empty() ? "" : ", ") + name;
+      Beyond("material settings (" + names + ")");
     }
     if (seen != count) {
       return Fail(open.number, "the count " + Text(count) + " announces more materials than the " +
@@ -497,12 +528,8 @@ class Reader {
           }
           material = static_cast<int32_t>(value);
         } else if (Same(attribute.name, "UV")) {
-          float values[2 * kMaxCorners];
-          if (!ReadFloats(attribute, values, 2 * k)) {
+          if (!ReadUvs(attribute, uvs, k)) {
             return Fail(line.number, "UV() needs " + Text(2 * k) + " numbers");
-          }
-          for (int32_t c = 0; c < k; ++c) {
-            uvs[k - 1 - c] = Coord2{values[2 * c], 1.0f - values[2 * c + 1]};
           }
           has_uv = true;
         } else if (Same(attribute.name, "COL")) {
@@ -563,6 +590,19 @@ class Reader {
     return !tokens.Next(number);
   }
 
+  // k corners' coordinates, in the host's order and with the host's v.
+  static bool ReadUvs(const MqoAttribute& attribute, Coord2* uvs, int32_t k) {
+    MqoTokens tokens(attribute.values);
+    std::string_view u, v;
+    for (int32_t c = 0; c < k; ++c) {
+      Coord2& uv = uvs[k - 1 - c];
+      if (!tokens.Next(u) || !ParseFiniteFloat(u, uv.u) || !tokens.Next(v) || !HostVOf(v, uv.v)) {
+        return false;
+      }
+    }
+    return !tokens.Next(u);
+  }
+
   template <typename T>
   static std::string Text(T value) {
     return std::to_string(value);
@@ -601,10 +641,13 @@ bool ReadDocument(const std::string& name, std::string&& bytes, standin::Documen
 }  // namespace
 
 bool StartsLikeMqo(const char* data, size_t size) {
+  if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+    data += 3;
+    size -= 3;
+  }
   const size_t length = std::strlen(kMqoFirstLine);
   if (size < length + 1 || std::memcmp(data, kMqoFirstLine, length) != 0) return false;
-  return data[length] == '\n' ||
-         (data[length] == '\r' && size > length + 1 && data[length + 1] == '\n');
+  return data[length] == '\n' || data[length] == '\r';
 }
 
 bool ReadMqoBytes(const std::string& name, const char* data, size_t size,

@@ -12,7 +12,7 @@
 // The first line every document starts with (its line end aside).
 constexpr const char* kMqoFirstLine = "Metasequoia Document";
 
-// True when data starts with kMqoFirstLine and a line end.
+// True when data starts with kMqoFirstLine (after any UTF-8 byte order mark) and a line end.
 bool StartsLikeMqo(const char* data, size_t size);
 
 // Appends the objects of the document at path to document (which should be empty), with the

@@ -1,5 +1,6 @@
 #include "cli/mqo_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -108,17 +109,37 @@ std::string MqoLine::Word() const {
   return std::string(word);
 }
 
+MqoLines::MqoLines(const std::string& bytes) : bytes_(bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;
+  FindCr();
+}
+
+void MqoLines::FindCr() {
+  const void* cr =
+      at_ < bytes_.size() ? std::memchr(bytes_.data() + at_, '\r', bytes_.size() - at_) : nullptr;
+  cr_ = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes_.data())
+                      : bytes_.size();
+}
+
 bool MqoLines::Next(MqoLine& line) {
   if (at_ >= bytes_.size()) return false;
   const char* data = bytes_.data();
-  const void* found = std::memchr(data + at_, '\n', bytes_.size() - at_);
-  const size_t newline = found != nullptr
-                             ? static_cast<size_t>(static_cast<const char*>(found) - data)
-                             : bytes_.size();
+  const size_t size = bytes_.size();
+  // The next CR is searched once per CR, not once per line: most files have none or one a line.
+  if (cr_ < at_) FindCr();
+  const void* found = std::memchr(data + at_, '\n', std::min(size, cr_ + 1) - at_);
+  const size_t newline =
+      found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
   line.data = data;
   line.begin = at_;
-  line.end = newline > at_ && data[newline - 1] == '\r' ? newline - 1 : newline;
-  line.next = found != nullptr ? newline + 1 : newline;
+  // A line ends at LF, CR LF or a CR alone.
+  if (cr_ < newline) {
+    line.end = cr_;
+    line.next = cr_ + 1 < size && data[cr_ + 1] == '\n' ? cr_ + 2 : cr_ + 1;
+  } else {
+    line.end = newline;
+    line.next = found != nullptr ? newline + 1 : newline;
+  }
   line.number = ++number_;
   at_ = line.next;
   return true;

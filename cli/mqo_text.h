@@ -38,7 +38,7 @@ struct MqoLine {
 
 class MqoLines {
  public:
-  explicit MqoLines(const std::string& bytes) : bytes_(bytes) {}
+  explicit MqoLines(const std::string& bytes);  // a UTF-8 byte order mark is skipped
   bool Next(MqoLine& line);
   void Skip(size_t count) { at_ += count; }
   size_t Left() const { return bytes_.size() - at_; }
@@ -54,6 +54,9 @@ class MqoLines {
   const std::string& bytes_;
   size_t at_ = 0;
   size_t number_ = 0;
+  void FindCr();
+
+  size_t cr_ = 0;  // the first CR at or after at_ when last searched; the size when none
 };
 
 // Tokens split at blanks, '(' and ')'; a quoted string, quotes included, is one token.

@@ -6,8 +6,10 @@
 
 #include "cli/color_byte.h"
 #include "cli/float_text.h"
+#include "cli/fresh_ids.h"
 #include "cli/mqo_reader.h"
 #include "cli/mqo_text.h"
+#include "cli/mqo_uv.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ void AppendFaceLine(std::string& out, const std::string& indent, const standin::
       const Coord2 at = object.corner_uvs[first + c];
       AppendFloat(out, at.u);
       out += ' ';
-      AppendFloat(out, 1.0f - at.v);
+      AppendDocumentV(out, at.v);
       if (c > 0) out += ' ';
     }
     out += ')';
@@ -139,8 +141,10 @@ std::string UnknownAttributes(std::string_view line) {
 // The leading blanks of the last line within span.
 std::string LastLineIndent(const std::string& bytes, MqoSpan span, const std::string& fallback) {
   if (span.end <= span.begin) return fallback;
-  size_t start = span.end - 1;  // the last line's line end
-  while (start > span.begin && bytes[start - 1] != '\n') --start;
+  auto line_end = [&bytes](size_t at) { return bytes[at] == '\n' || bytes[at] == '\r'; };
+  size_t start = span.end;
+  while (start > span.begin && line_end(start - 1)) --start;  // the last line's line end
+  while (start > span.begin && !line_end(start - 1)) --start;
   size_t stop = start;
   while (stop < span.end && (bytes[stop] == ' ' || bytes[stop] == '\t')) ++stop;
   return bytes.substr(start, stop - start);
@@ -212,9 +216,9 @@ class ObjectWriter {
     const MqoSpan span = record_.id_lines;
     std::string text = bytes_.substr(span.begin, span.end - span.begin);
     const std::string indent = LastLineIndent(bytes_, span, record_.attributes.indent + "\t");
-    int64_t next = *std::max_element(record_.vertex_ids.begin(), record_.vertex_ids.end()) + 1;
+    FreshIds fresh(record_.vertex_ids, false);
     for (size_t v = record_.vertex_ids.size(); v < object_.positions.size(); ++v) {
-      text += indent + std::to_string(next++) + record_.attributes.eol;
+      text += indent + std::to_string(fresh.Next()) + record_.attributes.eol;
     }
     splices_.push_back({span, std::move(text)});
   }
@@ -223,7 +227,7 @@ class ObjectWriter {
     const MqoChunk& chunk = record_.faces;
     const standin::Object& read = record_.original;
     const std::vector<int64_t>& ids = record_.face_ids;
-    int64_t next_id = ids.empty() ? -1 : *std::max_element(ids.begin(), ids.end()) + 1;
+    FreshIds fresh(ids, true);  // a face without UID() is -1 among them
     const FaceLineStyle style{record_.faces_have_uv, record_.faces_have_colors};
     std::string text;
     int32_t written = 0;
@@ -241,7 +245,7 @@ class ObjectWriter {
         AppendFaceLine(text, chunk.indent, object_, f, style, uid, UnknownAttributes(line),
                        chunk.eol);
       } else {
-        AppendFaceLine(text, chunk.indent, object_, f, style, ids.empty() ? -1 : next_id++, {},
+        AppendFaceLine(text, chunk.indent, object_, f, style, ids.empty() ? -1 : fresh.Next(), {},
                        chunk.eol);
       }
     }
@@ -303,7 +307,8 @@ bool WriteMqoOver(const standin::Document& document, const MqoDocument& kept, st
 }
 
 std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& materials,
-                        const std::vector<uint32_t>& material_colors, MqoNewReport& report) {
+                        const std::vector<uint32_t>& material_colors, MqoNewReport& report,
+                        const std::vector<MaterialLook>* looks) {
   const std::string eol = "\r\n";
   int32_t material_count = static_cast<int32_t>(materials.names.size());
   bool ngons = false, points = false;
@@ -329,11 +334,18 @@ std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& m
                                    : "material" + std::to_string(m);
       const uint32_t color = m < static_cast<int32_t>(material_colors.size()) ? material_colors[m]
                                                                               : kPlainMaterialColor;
+      const MaterialLook* look =
+          looks != nullptr && m < static_cast<int32_t>(looks->size()) && (*looks)[m].described
+              ? &(*looks)[m]
+              : nullptr;
       out += "\t" + QuotedName(name, report) + " col(";
       for (int channel = 0; channel < 4; ++channel) {
-        AppendFloat(out, static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
+        AppendFloat(out, look != nullptr
+                             ? look->rgba[channel]
+                             : static_cast<float>((color >> (8 * channel)) & 0xFFu) / 255.0f);
         out += channel < 3 ? " " : ")";
       }
+      if (look != nullptr && !look->texture.empty()) out += " tex(\"" + look->texture + "\")";
       out += eol;
     }
     out += "}" + eol;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/material_look.h"
 #include "cli/mqo_document.h"
 #include "cli/obj_materials.h"
 #include "host/document.h"
@@ -28,6 +29,8 @@ struct MqoNewReport {
 
 // A new document of the host's: every object with its vertices and faces (corners in the
 // document's order, texture V downward), one material per name with material_colors' colours
-// where given (packed, red lowest), and what is hidden or barred.
+// where given (packed, red lowest), and what is hidden or barred. looks, when set, give the
+// materials they describe their colour, alpha and texture instead.
 std::string WriteNewMqo(const standin::Document& document, const ObjMaterials& materials,
-                        const std::vector<uint32_t>& material_colors, MqoNewReport& report);
+                        const std::vector<uint32_t>& material_colors, MqoNewReport& report,
+                        const std::vector<MaterialLook>* looks = nullptr);

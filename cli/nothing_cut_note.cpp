@@ -59,7 +59,7 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
            "is split so\n";
   }
   if (p.x == q.x && p.y == q.y) return lead + "the knife has no length\n";
-  bool cuttable = false, large = false, away_or_hidden = false;
+  bool cuttable = false, large = false, away_or_hidden = false, locked = false;
   std::vector<Point3> corners;
   std::vector<double> scratch;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
@@ -78,7 +78,9 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
       const bool crossed = n == 2 ? LineCrossed(p, q, corners[0], corners[1])
                                   : SegmentCrossesFace(p, q, corners.data(), n, scratch);
       if (!crossed) continue;
-      if (!eligible || scene.FaceVisible(*object, f) == 0) {
+      if (object->visible && object->barred) {
+        locked = true;
+      } else if (!eligible || scene.FaceVisible(*object, f) == 0) {
         away_or_hidden = true;
       } else if (n > 4) {
         large = true;
@@ -93,11 +95,30 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
            "end vertex\n";
   }
   if (large) return lead + "the knife crossed only faces of more than four corners\n";
+  if (locked) {
+    return lead + "the knife crossed only faces of locked objects" +
+           (away_or_hidden ? " and faces that face away or are hidden" : "") +
+           ", and a locked object is neither picked nor cut\n";
+  }
   if (away_or_hidden) return lead + "the knife crossed only faces that face away or are hidden\n";
   return lead + "the knife crossed nothing\n";
 }
 
-std::string PressMissedNote(int32_t x, int32_t y) {
-  return "kerfmark: note: the press at " + std::to_string(x) + "," + std::to_string(y) +
+std::string PressMissedNote(const standin::Document& document, const standin::Scene& scene,
+                            int32_t x, int32_t y) {
+  const std::string at = std::to_string(x) + "," + std::to_string(y);
+  // A press on a locked object's vertex finds nothing to pick: the host bars the object.
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object == nullptr || !object->visible || !object->barred) continue;
+    for (int32_t v = 0; v < object->VertexCount(); ++v) {
+      if (object->VertexRefCount(v) == 0) continue;
+      const Point3 p = scene.Project(object->positions[v]);
+      if (std::hypot(double(p.x) - x, double(p.y) - y) > 10.0) continue;
+      return "kerfmark: note: the press at " + at + " is on a vertex of the locked object '" +
+             object->name + "' only, and a locked object is neither picked nor cut\n";
+    }
+  }
+  return "kerfmark: note: the press at " + at +
          " is not within 10 px of a vertex of a visible object\n";
 }

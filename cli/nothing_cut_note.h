@@ -12,9 +12,12 @@
 // drew them (world points), start the vertex the press picked; snapped: the end was snapped to
 // a vertex. The line names the first that applies: start and end on one face, a knife of no
 // length, faces it may cut crossed only where their edges meet its ends, only faces of more
-// than four corners, only faces that face away or are hidden, nothing at all.
+// than four corners, only faces of locked objects, only faces that face away or are hidden,
+// nothing at all.
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
                            const Point3* knife, DocumentVertex start, bool snapped);
 
-// The line for a press at pixel x, y that found no vertex to start on.
-std::string PressMissedNote(int32_t x, int32_t y);
+// The line for a press at pixel x, y that found no vertex to start on: on a locked object's
+// vertex, or not within reach of any.
+std::string PressMissedNote(const standin::Document& document, const standin::Scene& scene,
+                            int32_t x, int32_t y);

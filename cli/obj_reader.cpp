@@ -51,6 +51,9 @@ struct Primitive {
 struct Block {
   std::string name;
   bool hidden = false;
+  bool named = true;   // an `o` or `g` line gave the name; blocks[0] has none
+  int32_t group = -1;  // the group a `g` block's line opened
+
   int32_t first_vertex = 0, vertex_count = 0;
   uint32_t first_primitive = 0, primitive_count = 0;
 };
@@ -93,6 +96,8 @@ struct ParsedFile {
   std::vector<RelativeIndex> relative;
   int32_t largest_index[3] = {-1, -1, -1};
   int32_t material_at_end = -1;
+  bool read_whole = false;  // a share holds what only a reading of the whole file can place
+  bool mixed_uvs = false;   // some primitives name texture coordinates, others none
 };
 
 inline bool IsSpace(char c) {
@@ -172,7 +177,10 @@ class Parser {
       : name_(name), file_(file), part_(part) {
     file_.blocks.emplace_back();
     // A later share's first block goes on with the object in force where the share begins.
-    if (part != Part::kLaterShare) file_.blocks[0].name = "default";
+    if (part != Part::kLaterShare) {
+      file_.blocks[0].name = "default";
+      file_.blocks[0].named = false;
+    }
     if (part == Part::kLaterShare) material_ = kInheritedMaterial;
   }
 
@@ -245,7 +253,9 @@ class Parser {
       }
       ++line_number_;
       if (nul != nullptr && nul < text_end) return Fail("not a text file");
-      if (!Line(Trimmed(at, text_end))) return false;
+      const Span line = Trimmed(at, text_end);
+      trailing_blank_ = line.end < text_end;
+      if (!Line(line)) return false;
       at = next;
       progress(at);
     }
@@ -334,7 +344,8 @@ class Parser {
       block.first_vertex = static_cast<int32_t>(file_.positions.size());
       block.first_primitive = static_cast<uint32_t>(file_.primitives.size());
     } else if (keyword.Is("usemtl")) {
-      material_ = MaterialIndex(rest);
+      // Whether an empty name is ended by a blank is kept: importers read the two apart.
+      material_ = MaterialIndex(rest, rest.empty() && trailing_blank_);
     } else if (keyword.Is("mtllib")) {
       if (rest.empty()) return Fail("mtllib names no file");
       file_.materials.libraries.push_back(rest.text());
@@ -344,6 +355,7 @@ class Parser {
       group_ = TextIndex(rest, group_index_, file_.materials.group_names);
       Block block;
       block.name = rest.text();
+      block.group = group_;
       block.first_vertex = static_cast<int32_t>(file_.positions.size());
       block.first_primitive = static_cast<uint32_t>(file_.primitives.size());
       group_blocks_.push_back(std::move(block));
@@ -611,38 +623,105 @@ class Parser {
     if (!file_.color_text_starts.empty()) {
       file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
     }
-    // Groups and no objects: each group is an object of its name; what comes before the first
-    // group stays the default object.
-    if (!saw_object_ && !group_blocks_.empty()) {
-      Block& first = file_.blocks[0];
-      first.vertex_count = group_blocks_[0].first_vertex;
-      first.primitive_count = group_blocks_[0].first_primitive;
-      for (size_t g = 0; g < group_blocks_.size(); ++g) {
-        Block& block = group_blocks_[g];
-        const bool last = g + 1 == group_blocks_.size();
-        block.vertex_count = (last ? static_cast<int32_t>(file_.positions.size())
-                                   : group_blocks_[g + 1].first_vertex) -
-                             block.first_vertex;
-        block.primitive_count = (last ? static_cast<uint32_t>(file_.primitives.size())
-                                      : group_blocks_[g + 1].first_primitive) -
-                                block.first_primitive;
-        file_.blocks.push_back(std::move(block));
-      }
-      file_.materials.groups_are_objects = true;
-    }
+    if (!saw_object_ && !group_blocks_.empty()) ObjectsOfGroups();
     return true;
+  }
+
+  // Groups and no objects: groups that share vertices make one object (an exporter writes one
+  // object's vertices under its first group and its faces under a group per material), named
+  // by its first group; what comes before the first group is the default object, or joins the
+  // groups that use its vertices.
+  void ObjectsOfGroups() {
+    std::vector<Block> blocks;
+    blocks.push_back(std::move(file_.blocks[0]));
+    for (Block& block : group_blocks_) blocks.push_back(std::move(block));
+    const int32_t vertex_end = static_cast<int32_t>(file_.positions.size());
+    const uint32_t primitive_end = static_cast<uint32_t>(file_.primitives.size());
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const bool last = b + 1 == blocks.size();
+      Block& block = blocks[b];
+      block.vertex_count = (last ? vertex_end : blocks[b + 1].first_vertex) - block.first_vertex;
+      block.primitive_count =
+          (last ? primitive_end : blocks[b + 1].first_primitive) - block.first_primitive;
+    }
+    const std::vector<size_t> run_end = GroupRuns(blocks);
+    file_.blocks.clear();
+    for (size_t b = 0; b < blocks.size(); b = run_end[b]) {
+      Block run = std::move(blocks[b]);
+      for (size_t other = b + 1; other < run_end[b]; ++other) {
+        const Block& next = blocks[other];
+        if (!run.named) {
+          run.name = next.name;
+          run.named = true;
+          run.group = next.group;
+        }
+        run.hidden = run.hidden || next.hidden;
+        run.vertex_count += next.vertex_count;
+        run.primitive_count += next.primitive_count;
+      }
+      file_.blocks.push_back(std::move(run));
+    }
+    // The default block stays first, even when it holds nothing and is skipped.
+    if (file_.blocks[0].named) {
+      file_.blocks.insert(file_.blocks.begin(), Block());
+      file_.blocks[0].named = false;
+    }
+    file_.materials.groups_are_objects = true;
+  }
+
+  // For each block, one past the last block of its run: the least span of consecutive blocks
+  // such that no face uses a vertex declared outside its run. A block of neither vertices nor
+  // faces joins the next.
+  std::vector<size_t> GroupRuns(const std::vector<Block>& blocks) const {
+    std::vector<int32_t> firsts;
+    for (const Block& block : blocks) firsts.push_back(block.first_vertex);
+    // reach[b]: the last block that a face of b, or of a block that uses b's vertices, reaches.
+    std::vector<size_t> reach(blocks.size());
+    for (size_t b = 0; b < blocks.size(); ++b) reach[b] = b;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const Block& block = blocks[b];
+      if (block.vertex_count == 0 && block.primitive_count == 0 && b + 1 < blocks.size()) {
+        reach[b] = b + 1;
+      }
+      for (uint32_t p = 0; p < block.primitive_count; ++p) {
+        const Primitive& primitive = file_.primitives[block.first_primitive + p];
+        for (int32_t c = 0; c < primitive.corner_count; ++c) {
+          const int32_t vertex = file_.corner_vertex[primitive.first_corner + c];
+          if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
+            continue;
+          }
+          const size_t owner = static_cast<size_t>(
+              std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
+          reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
+        }
+      }
+    }
+    std::vector<size_t> run_end(blocks.size());
+    for (size_t b = 0; b < blocks.size();) {
+      size_t end = reach[b] + 1;
+      for (size_t inside = b; inside < end; ++inside) end = std::max(end, reach[inside] + 1);
+      run_end[b] = end;
+      b = end;
+    }
+    return run_end;
   }
 
   // An empty name ends the material in force; with none in force it is a material of its own,
   // so that the line is written back as the file had it.
-  int32_t MaterialIndex(Span name) {
-    if (name.empty() && material_ != -1) return -1;
-    std::string text = name.text();
-    auto found = material_index_.find(text);
+  // The empty name followed by a blank is a material of its own, whatever is in force. A share
+  // does not know what is in force before it, so a share with an empty name is read again as
+  // part of the whole file.
+  int32_t MaterialIndex(Span name, bool spaced) {
+    if (name.empty() && part_ != Part::kWhole) file_.read_whole = true;
+    if (name.empty() && !spaced && material_ != -1) return -1;
+    // No name read has a blank at its end: " " keys the spaced empty name.
+    std::string key = spaced ? std::string(" ") : name.text();
+    auto found = material_index_.find(key);
     if (found != material_index_.end()) return found->second;
     const int32_t index = static_cast<int32_t>(file_.materials.names.size());
-    file_.materials.names.push_back(text);
-    material_index_.emplace(std::move(text), index);
+    file_.materials.names.push_back(name.text());
+    if (spaced) file_.materials.spaced_empty_name = index;
+    material_index_.emplace(std::move(key), index);
     return index;
   }
 
@@ -665,6 +744,7 @@ class Parser {
   std::vector<Block> group_blocks_;  // one per `g` line, for a file without `o`
   bool saw_object_ = false;
   bool after_group_line_ = false;  // a `g` line came after the last `o`
+  bool trailing_blank_ = false;    // the line being read had blanks after its last word
 };
 
 // Room for what a cut adds, so that the first new face does not double the corner arrays: in
@@ -726,11 +806,33 @@ void WriteBlockFaces(const ParsedFile& file, const Block& block, const BlockVert
   }
 }
 
+bool WithoutUv(const ParsedFile& file, const Primitive& primitive) {
+  const int32_t* uvs = file.corner_uv.data() + primitive.first_corner;
+  return std::all_of(uvs, uvs + primitive.corner_count, [](int32_t uv) { return uv < 0; });
+}
+
+// Whether some primitives name texture coordinates and others do not.
+bool MixedUvs(const ParsedFile& file) {
+  bool with = false, without = false;
+  for (const Primitive& primitive : file.primitives) {
+    (WithoutUv(file, primitive) ? without : with) = true;
+    if (with && without) return true;
+  }
+  return false;
+}
+
 // What one block's object takes beside the host: its faces' smoothing groups and groups, its
 // corners' normals and its vertices' colour texts, in the order WriteBlockFaces writes them.
 void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
                 ObjObjectExtras& extras) {
+  extras.head_group = block.group;
   const Primitive* primitives = file.primitives.data() + block.first_primitive;
+  if (file.mixed_uvs) {
+    for (uint32_t p = 0; p < block.primitive_count; ++p) {
+      extras.face_without_uv.insert(extras.face_without_uv.end(), FaceCountOf(primitives[p]),
+                                    WithoutUv(file, primitives[p]) ? 1 : 0);
+    }
+  }
   const bool normals = file.has_normals;
   bool any_normal = false;
   for (uint32_t p = 0; p < block.primitive_count; ++p) {
@@ -766,7 +868,8 @@ void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices&
 // blocks in file order, then its primitives.
 bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& error) {
   const int32_t vertex_count = static_cast<int32_t>(file.positions.size());
-  const bool with_extras = !file.materials.smoothing_texts.empty() ||
+  file.mixed_uvs = !file.uvs.empty() && MixedUvs(file);
+  const bool with_extras = file.mixed_uvs || !file.materials.smoothing_texts.empty() ||
                            !file.materials.group_names.empty() || file.has_normals ||
                            !file.color_text_starts.empty();
   std::vector<int32_t> borrowed_local;  // file-wide vertex -> the block's index; -1 when none
@@ -776,6 +879,7 @@ bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& er
     if (b == 0 && block.primitive_count == 0) continue;  // vertices only, shared by later blocks
     standin::Object* object = document.AddObject(block.name);
     object->visible = block.hidden ? 0 : 1;
+    if (!block.named) file.materials.first_unnamed = true;
     vertices.own_first = block.first_vertex;
     vertices.own_end = block.first_vertex + block.vertex_count;
 
@@ -993,7 +1097,7 @@ bool ParseInShares(const std::string& name, const char* data, size_t size, int t
   for (const ParsedFile& share : shares) {
     const ObjMaterials& held = share.materials;
     if (!held.smoothing_texts.empty() || !held.group_names.empty() || share.has_normals ||
-        !share.color_text_starts.empty() || !held.dropped.empty()) {
+        !share.color_text_starts.empty() || !held.dropped.empty() || share.read_whole) {
       return false;
     }
   }

@@ -180,23 +180,31 @@ uint64_t UvKey(Coord2 uv) {
 // found by sorting, in passes over memory rather than a table lookup (a cache miss) each.
 class UvNumbers {
  public:
-  UvNumbers(const standin::Object& object, int32_t vertex_count)
+  // Faces marked in without_uv (per face slot; may be shorter) are left out.
+  UvNumbers(const standin::Object& object, int32_t vertex_count,
+            const std::vector<uint8_t>& without_uv)
       : object_(object),
         corner_id_(new int32_t[object.corner_vertices.size()]),
         last_key_(vertex_count),
         last_id_(vertex_count, -1) {
-    ForEachCorner(object, [this](uint32_t k) {
-      int32_t id;
-      if (!Remembered(k, id)) {
-        id = static_cast<int32_t>(keys_.size());
-        keys_.push_back(UvKey(object_.corner_uvs[k]));
-        Remember(k, id);
-      }
-      corner_id_[k] = id;
-    });
+    for (size_t f = 0; f < object.faces.size(); ++f) {
+      if (f < without_uv.size() && without_uv[f] != 0) continue;
+      const standin::Object::FaceSlot& slot = object.faces[f];
+      for (int32_t c = 0; c < slot.point_count; ++c) Number(slot.first_corner + c);
+    }
     std::vector<uint64_t>().swap(last_key_);
     std::vector<int32_t>().swap(last_id_);
     Number();
+  }
+
+  void Number(uint32_t k) {
+    int32_t id;
+    if (!Remembered(k, id)) {
+      id = static_cast<int32_t>(keys_.size());
+      keys_.push_back(UvKey(object_.corner_uvs[k]));
+      Remember(k, id);
+    }
+    corner_id_[k] = id;
   }
 
   // The coordinates in the order of their numbers: one vt line each.
@@ -377,7 +385,10 @@ class TextMaker {
         }
         break;
       case Section::kObject:
-        out.Text((materials_.groups_are_objects ? "g " : "o ") + plan.object->name + "\n");
+        // What came before any `o` or `g` line is written without one, as it was.
+        if (piece.object != 0 || !materials_.first_unnamed) {
+          out.Text((materials_.groups_are_objects ? "g " : "o ") + plan.object->name + "\n");
+        }
         if (!plan.object->visible) out.Text(std::string(kHiddenMarker) + "\n");
         break;
       case Section::kVertices: Vertices(plan, piece.begin, piece.end, out); break;
@@ -475,18 +486,21 @@ class TextMaker {
     const ObjObjectExtras& extras = plan.extras != nullptr ? *plan.extras : kNone;
     int32_t material = plan.material_before, smoothing = plan.smoothing_before;
     int32_t group = plan.group_before;
+    // Importers start each object flat, so its smoothing group is written where it starts.
+    bool object_start = true;
     for (size_t f = begin; f-- > 0;) {
       if (object.faces[f].point_count == 0) continue;
       material = object.faces[f].material;
       smoothing = ExtraOf(extras.face_smoothing, f);
-      group = ExtraOf(extras.face_group, f);
+      group = GroupOf(extras, f);
+      object_start = false;
       break;
     }
     for (size_t f = begin; f < end; ++f) {
       const standin::Object::FaceSlot& slot = object.faces[f];
       if (slot.point_count == 0) continue;
-      const int32_t face_group = ExtraOf(extras.face_group, f);
-      if (face_group != group && !materials_.groups_are_objects) {
+      const int32_t face_group = GroupOf(extras, f);
+      if (face_group != group) {
         group = face_group;
         out.Text(group < 0 ? std::string("g\n")
                            : "g " + TextOf(materials_.group_names, group) + "\n");
@@ -494,26 +508,30 @@ class TextMaker {
       if (slot.material != material) {
         material = slot.material;
         const std::string name = material < 0 ? std::string() : MaterialName(materials_, material);
-        out.Text(name.empty() ? std::string("usemtl\n") : "usemtl " + name + "\n");
+        const bool spaced = material >= 0 && material == materials_.spaced_empty_name;
+        out.Text(name.empty() && !spaced ? std::string("usemtl\n") : "usemtl " + name + "\n");
       }
       const int32_t face_smoothing = ExtraOf(extras.face_smoothing, f);
-      if (face_smoothing != smoothing) {
+      if (face_smoothing != smoothing || (object_start && face_smoothing >= 0)) {
         smoothing = face_smoothing;
         out.Text(
             "s " +
             (smoothing < 0 ? std::string("off") : TextOf(materials_.smoothing_texts, smoothing)) +
             "\n");
       }
+      object_start = false;
       const bool normals = plan.normal_numbers != nullptr &&
                            NormalNumbers::AllHaveNormals(slot, extras.corner_normals);
+      const bool uvs =
+          write_uvs_ && !(f < extras.face_without_uv.size() && extras.face_without_uv[f] != 0);
       char* at = out.Line();
       *at++ = slot.point_count == 1 ? 'p' : slot.point_count == 2 ? 'l' : 'f';
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
         *at++ = ' ';
         at = plan.vertex_texts->Put(at, object.corner_vertices[k]);
-        if (write_uvs_ || normals) *at++ = '/';
-        if (write_uvs_) at = plan.uv_texts->Put(at, plan.uv_numbers->Of(k));
+        if (uvs || normals) *at++ = '/';
+        if (uvs) at = plan.uv_texts->Put(at, plan.uv_numbers->Of(k));
         if (normals) {
           *at++ = '/';
           at = plan.normal_texts->Put(at, plan.normal_numbers->Of(k));
@@ -522,6 +540,12 @@ class TextMaker {
       *at++ = '\n';
       out.Done(at);
     }
+  }
+
+  // In a file of groups only, a face of no group is in the group that opens its object.
+  int32_t GroupOf(const ObjObjectExtras& extras, size_t face) const {
+    const int32_t group = ExtraOf(extras.face_group, face);
+    return group < 0 && materials_.groups_are_objects ? extras.head_group : group;
   }
 
   const ObjMaterials& materials_;
@@ -563,7 +587,9 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     if (static_cast<size_t>(i) < materials.objects.size()) plan.extras = &materials.objects[i];
     plan.material_before = material;
     plan.smoothing_before = smoothing;
-    plan.group_before = group;
+    plan.group_before = materials.groups_are_objects
+                            ? (plan.extras != nullptr ? plan.extras->head_group : -1)
+                            : group;
     for (size_t f = object->faces.size(); f-- > 0;) {
       if (object->faces[f].point_count == 0) continue;
       material = object->faces[f].material;
@@ -578,7 +604,12 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     const int32_t vertex_count = object->VertexCount();
     if (write_colors) plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
     // Corners with equal coordinates share one vt line, numbered in order of first use.
-    if (write_uvs) plan.uv_numbers = std::make_unique<UvNumbers>(*object, vertex_count);
+    static const std::vector<uint8_t> kAllWithUv;
+    if (write_uvs) {
+      plan.uv_numbers = std::make_unique<UvNumbers>(
+          *object, vertex_count,
+          plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv);
+    }
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
     plan.vertex_texts =
         std::make_unique<IndexTexts>(vertex_base, static_cast<size_t>(vertex_count), threads);

@@ -7,6 +7,15 @@
 
 #include "host/document.h"
 
-// The first object whose name equals text; failing that, text read as a decimal index of an
-// existing object. -1 when neither names one.
+struct ObjectMatch {
+  int32_t index = -1;     // the object named; -1 for none, or when the text could name several
+  std::string ambiguity;  // when it could: which objects, and how to name one
+};
+
+// "@N" is always the object of index N. Other text is the name of one object or, when no object
+// has that name, its decimal index. A name that several objects share, or text that is one
+// object's name and another's index, is ambiguous.
+ObjectMatch MatchObject(const standin::Document& document, const std::string& text);
+
+// MatchObject's index.
 int32_t FindObject(const standin::Document& document, const std::string& text);

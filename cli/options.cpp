@@ -93,8 +93,8 @@ const OptionSpec<CutLine> kCutOptions[] = {
      OptionRepeat::kOnce, "press at pixel X,Y; it must lie within 10 px of a vertex",
      ReadEnd<true, EndKind::kPixel>},
     {nullptr, nullptr, "--from-vertex", "[OBJ:]N", OptionRepeat::kOnce,
-     "press on vertex N of object OBJ (name or index; default: the\n"
-     "current object), at its projection rounded to the nearest pixel",
+     "press on vertex N of object OBJ (name, index, or @index; default:\n"
+     "the current object), at its projection rounded to the nearest pixel",
      ReadEnd<true, EndKind::kVertex>},
     {nullptr, nullptr, "--from-point", "X,Y,Z", OptionRepeat::kOnce,
      "press where the world point X,Y,Z projects (the 10 px rule holds)",
@@ -140,7 +140,7 @@ const OptionSpec<CutLine> kCutOptions[] = {
        return std::string();
      }},
     {nullptr, nullptr, "--current", "OBJ", OptionRepeat::kOnce,
-     "make OBJ (name or index) the current object (default: index 0)",
+     "make OBJ (name, index, or @index) the current object (default: @0)",
      [](CutLine& line, const std::string& text) -> std::string {
        if (text.empty()) return "empty --current";
        line.options.current = text;
@@ -329,21 +329,28 @@ of one quad splits it along that diagonal. All edits are the plug-in's own.
 
 )") + OptionsHelp(kCutOptions, 28) +
       R"(
-OBJ: objects (o), positions, texture coordinates (vt, one per face corner), materials
-(usemtl, with mtllib kept as written), faces (f), lines (l; a polyline becomes one line per
-segment), points (p) and vertex colours (v x y z r g b). Each corner takes its vertex's colour.
-On writing, a vertex's colour is that of its corners; where they differ the first corner's
-colour is written (a note on standard error says how many). Colours are written only when
-some corner is not white, vt only when some corner has a nonzero coordinate. Alpha is not
-kept. A comment line "# kerfmark: hidden" after an `o` line marks that object hidden: hidden
-objects are neither picked nor cut, and stay hidden when written. Groups (g), normals (vn)
-and smoothing groups (s) are read over and not written.
+OBJ: objects (o), positions, texture coordinates (vt, one per face corner), normals (vn),
+materials (usemtl, the empty name as spelled), material libraries (mtllib: each written on a
+line of its own, named from the output's folder), groups (g), smoothing groups (s, written
+again where each object starts), faces (f), lines (l; a polyline becomes one line per
+segment), points (p) and vertex colours (v x y z r g b). A file of groups and no objects
+makes one object of each run of groups that share vertices, written back with the same v
+lines and each face in its group; no object name is written that the file did not have.
+Faces without vt stay without. Each corner takes its vertex's colour. On writing, a vertex's
+colour is that of its corners; where they differ the first corner's colour is written (a note
+on standard error says how many). Colours are written only when some corner is not white, vt
+only when some corner has a nonzero coordinate. Alpha is not kept. A comment line
+"# kerfmark: hidden" after an `o` line marks that object hidden: hidden objects are neither
+picked nor cut, and stay hidden when written.
 
 .mqo: the modeller's text documents (known by the extension or the first line), with text or
 binary vertices, faces of 2 or more corners, materials, UV, COL, hidden (visible 0) and locked
-(locking 1) objects, neither of which is cut. Written as .mqo, the file stays as it was but for
-the vertex, vertexattr and face chunks of the objects the cut changed. Written as the other
-format, what it has no place for is named once on standard error.
+(locking 1) objects, neither of which is cut; a UTF-8 byte order mark and LF, CR LF or CR
+line ends. Written as .mqo, the file stays as it was but for the vertex, vertexattr and face
+chunks of the objects the cut changed. Converted, each material's colour, alpha and texture
+are carried (a library's Kd, d and map_Kd, a document's col and tex; OBJ from a document gets
+OUT.mtl beside it), and what the other format has no place for is named once on standard
+error.
 
 Output: one line on standard output, e.g.
   cut 2 of 4 objects: 52 -> 71 vertices, 40 -> 62 faces

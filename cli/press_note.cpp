@@ -71,6 +71,15 @@ std::string PressNote(const standin::Document& document, const standin::Scene& s
     const bool same_pixel =
         named_object != nullptr && SamePixel(scene.Project(named_object->Vertex(named.vertex)),
                                              scene.Project(picked_object->Vertex(picked.vertex)));
+    const char* barred = named_object == nullptr     ? nullptr
+                         : !named_object->visible    ? "hidden"
+                         : named_object->barred != 0 ? "locked"
+                                                     : nullptr;
+    if (barred != nullptr) {
+      return subject + " " + picked_name + ", not " + VertexName(document, named) +
+             " of --from-vertex: its object is " + barred + ", and the knife neither picks nor " +
+             "cuts a " + barred + " object";
+    }
     return subject + " " + picked_name + ", not " + VertexName(document, named) +
            " of --from-vertex" +
            (same_pixel ? " at the same pixel: of equally near vertices the knife prefers the "

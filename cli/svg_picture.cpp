@@ -23,6 +23,7 @@ constexpr const char* kNewMark = "#ff3b6b";
 constexpr float kMergeBelow = 2.0f;        // faces, lines and points no larger than this, in
                                            // pixels, share cells
 constexpr int kCell = 2;                   // merged cells, pixels square
+constexpr size_t kMostFacesDrawn = 20000;  // per panel; smaller faces than these share cells
 constexpr float kOutlineFrom = 6.0f;       // smaller faces are not outlined: the fill shows
 constexpr float kCloseUpBelow = 6.0f;      // new faces smaller than this get a close-up
 constexpr float kCloseUpFaceSize = 28.0f;  // what the close-up magnifies them to
@@ -102,6 +103,13 @@ struct FaceView {
   bool facing;
 };
 
+// A face on a panel: its mean depth, its size and box on screen (pixels), what it draws.
+struct Item {
+  float depth, extent;
+  float box[4];  // low x, low y, high x, high y
+  FaceView face;
+};
+
 class Picture {
  public:
   Picture(const MeshSnapshot& before, const standin::Document& after, const FramedView& view)
@@ -150,60 +158,75 @@ class Picture {
   }
 
   void Mesh(bool after, const Zoom& zoom, int width, int height) {
-    struct Item {
-      float depth;
-      FaceView face;
-    };
-    std::vector<Item> items;
-    const int cells_x = (width + kCell - 1) / kCell, cells_y = (height + kCell - 1) / kCell;
-    std::vector<float> cell_depth;
-    std::vector<uint32_t> cell_fill;
     const bool far_larger = view_.far_has_larger_depth;
-    auto nearer = [far_larger](float a, float b) { return far_larger ? a < b : a > b; };
+    std::vector<Item> items;
     ForEachFace(after, [&](FaceView face) {
       const std::vector<Point3>& screen = screen_[face.object];
       const int32_t* corners =
           after_.GetObject(face.object)->corner_vertices.data() + face.first_corner;
-      float low_x = 1e30f, low_y = 1e30f, high_x = -1e30f, high_y = -1e30f, depth = 0.0f;
+      Item item{0.0f, 0.0f, {1e30f, 1e30f, -1e30f, -1e30f}, face};
+      float* box = item.box;
       for (int32_t c = 0; c < face.count; ++c) {
         const int32_t v = corners[c];
         if (v < 0 || v >= static_cast<int32_t>(screen.size()) || !Drawable(screen[v])) return;
         const Point3 p = zoom(screen[v]);
-        low_x = std::min(low_x, p.x), high_x = std::max(high_x, p.x);
-        low_y = std::min(low_y, p.y), high_y = std::max(high_y, p.y);
-        depth += p.z;
+        box[0] = std::min(box[0], p.x), box[2] = std::max(box[2], p.x);
+        box[1] = std::min(box[1], p.y), box[3] = std::max(box[3], p.y);
+        item.depth += p.z;
       }
-      if (high_x < 0.0f || high_y < 0.0f || low_x > width || low_y > height) return;
-      depth /= face.count;
+      if (box[2] < 0.0f || box[3] < 0.0f || box[0] > width || box[1] > height) return;
+      item.depth /= face.count;
+      item.extent = std::max(box[2] - box[0], box[3] - box[1]);
       if (after) {
         const standin::Object& object = *after_.GetObject(face.object);
-        face.fill = MeanCornerColor(object, object.faces[face.face]);
+        item.face.fill = MeanCornerColor(object, object.faces[face.face]);
       }
-      // Lines and points too: a wire mesh or a cloud of them stays as small as faces do.
-      if (std::max(high_x - low_x, high_y - low_y) <= kMergeBelow) {
-        if (cell_depth.empty()) {
-          cell_depth.assign(static_cast<size_t>(cells_x) * cells_y, 0.0f);
-          cell_fill.assign(cell_depth.size(), 0xFFFFFFFFu);
-        }
-        const int x0 = std::max(0, static_cast<int>(low_x) / kCell);
-        const int x1 = std::min(cells_x - 1, static_cast<int>(high_x) / kCell);
-        const int y0 = std::max(0, static_cast<int>(low_y) / kCell);
-        const int y1 = std::min(cells_y - 1, static_cast<int>(high_y) / kCell);
-        // As Face draws them: lines and points unshaded.
-        const uint32_t fill = Shaded(face.fill, face.count < 3 || face.facing ? 1.0f : 0.45f);
-        for (int y = y0; y <= y1; ++y) {
-          for (int x = x0; x <= x1; ++x) {
-            const size_t cell = static_cast<size_t>(y) * cells_x + x;
-            if (cell_fill[cell] == 0xFFFFFFFFu || nearer(depth, cell_depth[cell])) {
-              cell_fill[cell] = fill;
-              cell_depth[cell] = depth;
-            }
+      items.push_back(item);
+    });
+    // Lines and points too: a wire mesh or a cloud of them stays as small as faces do. However
+    // dense the mesh, no more faces are drawn one by one than the picture can show apart: the
+    // smallest of the rest share cells too.
+    float merge_below = kMergeBelow;
+    if (items.size() > kMostFacesDrawn) {
+      std::vector<float> extents;
+      extents.reserve(items.size());
+      for (const Item& item : items) extents.push_back(item.extent);
+      const size_t rank = extents.size() - kMostFacesDrawn;
+      std::nth_element(extents.begin(), extents.begin() + rank, extents.end());
+      merge_below = std::max(merge_below, extents[rank]);
+    }
+    const int cells_x = (width + kCell - 1) / kCell, cells_y = (height + kCell - 1) / kCell;
+    std::vector<float> cell_depth;
+    std::vector<uint32_t> cell_fill;
+    auto nearer = [far_larger](float a, float b) { return far_larger ? a < b : a > b; };
+    size_t kept = 0;
+    for (const Item& item : items) {
+      if (item.extent > merge_below) {
+        items[kept++] = item;
+        continue;
+      }
+      if (cell_depth.empty()) {
+        cell_depth.assign(static_cast<size_t>(cells_x) * cells_y, 0.0f);
+        cell_fill.assign(cell_depth.size(), 0xFFFFFFFFu);
+      }
+      const int x0 = std::max(0, static_cast<int>(item.box[0]) / kCell);
+      const int x1 = std::min(cells_x - 1, static_cast<int>(item.box[2]) / kCell);
+      const int y0 = std::max(0, static_cast<int>(item.box[1]) / kCell);
+      const int y1 = std::min(cells_y - 1, static_cast<int>(item.box[3]) / kCell);
+      // As Face draws them: lines and points unshaded.
+      const FaceView& face = item.face;
+      const uint32_t fill = Shaded(face.fill, face.count < 3 || face.facing ? 1.0f : 0.45f);
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+          const size_t cell = static_cast<size_t>(y) * cells_x + x;
+          if (cell_fill[cell] == 0xFFFFFFFFu || nearer(item.depth, cell_depth[cell])) {
+            cell_fill[cell] = fill;
+            cell_depth[cell] = item.depth;
           }
         }
-        return;
       }
-      items.push_back({depth, face});
-    });
+    }
+    items.resize(kept);
     if (!cell_fill.empty()) MergedCells(cell_fill, cells_x, cells_y);
     std::stable_sort(items.begin(), items.end(), [far_larger](const Item& a, const Item& b) {
       return far_larger ? a.depth > b.depth : a.depth < b.depth;

@@ -2,12 +2,15 @@
 
 #include "cut/crossing_search.h"
 #include "cut/editable_object.h"
+#include "cut/on_knife.h"
 #include "cut/shared_quad.h"
 #include "cut/split_faces.h"
 #include "frame/host_api.h"
 
 bool ApplyCut(DocumentRef kept_document, DocumentRef document, SceneRef scene, Point3 start_point,
               Point3 end_point, VertexRef start, VertexRef end, bool cur_obj_only) {
+  // A knife of no visible length is a click: nothing is cut, not even a shared quad.
+  if (KnifeTooShort(start_point, end_point)) return false;
   // Two vertices of one face: that face alone decides, whatever it answers.
   const FaceRef shared = FindSharedFace(kept_document, start, end);
   if (shared.object != -1 && shared.face != -1) {
@@ -27,8 +30,8 @@ bool ApplyCut(DocumentRef kept_document, DocumentRef document, SceneRef scene, P
     EdgeCutTable* table =
         FindCrossedEdges(obj, scene, start_point, end_point, start_vertex, end_vertex);
     if (table == nullptr) continue;
-    SplitFaces(obj, table, start_vertex, end_vertex);
-    ++cut_objects;
+    // A table may hold only through vertices, of which no face made a diagonal: no cut then.
+    if (SplitFaces(obj, table)) ++cut_objects;
     delete table;
   }
   return cut_objects > 0;

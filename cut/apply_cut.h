@@ -5,7 +5,7 @@
 #include "frame/vertex_ref.h"
 
 // Cuts the document along the screen segment start_point -> end_point (x, y in view pixels; depth
-// unused); true when anything was cut.
+// unused); true when anything was cut. A knife shorter than kOnKnifePixels cuts nothing.
 // - kept_document: the document kept from the last document-opened event, where the shared face
 //   of start and end is looked for (FindSharedFace; null: none). When there is one,
 //   SplitSharedQuad alone decides the result and nothing else is cut.

@@ -9,7 +9,9 @@
 #include <new>
 
 #include "cut/face_corners.h"
+#include "cut/on_knife.h"
 #include "cut/segments_cross.h"
+#include "cut/through_corners.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
 
@@ -34,6 +36,10 @@ float Distance(const Point3& from, const Point3& to) {
 Point3 Lerp(const Point3& from, const Point3& to, float t) {
   const float w = 1.0f - t;
   return Point3{w * from.x + t * to.x, w * from.y + t * to.y, w * from.z + t * to.z};
+}
+
+void MarkGestureVertex(EdgeCutTable* table, int32_t vertex) {
+  if (vertex >= 0 && vertex < table->head_count()) table->MarkThrough(vertex);
 }
 
 }  // namespace
@@ -83,6 +89,11 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   g_host.MQScene_GetVisibleFace(scene, object, visible);
 
   int32_t cut_count = 0;
+  // The start and end vertex are on the knife whatever their faces; every other vertex of a
+  // visible face is marked when its projection lies on it.
+  MarkGestureVertex(table, start_vertex);
+  MarkGestureVertex(table, end_vertex);
+  bool on_diagonal = false;  // a visible quad has two opposite corners on the knife
   // The host writes each vertex straight into its projection's input. The answers start at zero,
   // which is what they stay if the host never answers.
   SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
@@ -113,18 +124,23 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
       g_host.MQObj_GetVertex(object, b, &to.in);
       ProjectInPlace(scene, &from);
       ProjectInPlace(scene, &to);
+      if (OnKnife(from.out, cut)) table->MarkThrough(a);
+      if (OnKnife(to.out, cut)) table->MarkThrough(b);
       float r = 0.0f;
       if (!EdgeCrossesCut(from.out, to.out, cut, &r)) continue;
-      // The knife passes through its own start and end vertex; the splitter treats those as
-      // through corners, so their edges stay whole.
-      if (a == start_vertex || a == end_vertex || b == start_vertex || b == end_vertex) continue;
+      // The knife passes through a vertex on it; the splitter treats those as through corners,
+      // so their edges stay whole.
+      if (table->IsThrough(a) || table->IsThrough(b)) continue;
       RecordCut(table, a, b, scene, object, r);
       ++cut_count;
     }
+    // Every corner of this face is judged by now: each ends one of its edges.
+    on_diagonal = on_diagonal || OnThroughDiagonal(n, ThroughMask(*table, points, n));
   }
   ::operator delete(visible);
 
-  if (cut_count > 0) return table;
+  // A quad the knife runs along a diagonal of is split although no edge is cut.
+  if (cut_count > 0 || on_diagonal) return table;
   delete table;
   return nullptr;
 }

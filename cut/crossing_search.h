@@ -5,12 +5,14 @@
 #include "frame/host_interface.h"
 
 // Records every edge of the object's visible faces whose screen projection crosses the segment
-// start_point -> end_point (x and y only; SegmentsCross), except edges touching start_vertex or
-// end_vertex (-1: none). Each edge is keyed by its smaller vertex and recorded once, with t
-// measured from that vertex.
-// - Returns the table, owned by the caller (delete it), when at least one edge was recorded;
-//   null when none was, or when the flags or the table could not be allocated (nothing stays
-//   allocated then, and the object counts as not cut). The host must be bound.
+// start_point -> end_point (x and y only; SegmentsCross), except edges touching a through vertex:
+// start_vertex, end_vertex (-1: none) and every vertex of a visible face whose projection lies on
+// the segment (OnKnife), each marked in the table. Each edge is keyed by its smaller vertex and
+// recorded once, with t measured from that vertex.
+// - Returns the table, owned by the caller (delete it), when at least one edge was recorded or
+//   a visible quad has two opposite corners marked through (OnThroughDiagonal); null when
+//   neither, or when the flags or the table could not be allocated (nothing stays allocated
+//   then, and the object counts as not cut). The host must be bound.
 // - Faces of more than four points, and faces naming a vertex outside 0..V-1 (V read when the
 //   search starts), are skipped; so the table is never indexed outside its entries.
 // - Host calls: face count, vertex count, visibility flags (only once the table and the flags

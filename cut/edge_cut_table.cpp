@@ -8,19 +8,26 @@
 #include <new>
 
 EdgeCutTable::EdgeCutTable(int64_t capacity, int32_t head_count)
-    : entries(nullptr), count(head_count), capacity_(0), head_count_(0), head_bits_(nullptr) {
+    : entries(nullptr),
+      count(head_count),
+      capacity_(0),
+      head_count_(0),
+      head_bits_(nullptr),
+      through_bits_(nullptr) {
   if (head_count < 0 || capacity < head_count) return;
   // In a 32-bit process V + 4F entries can exceed the address space: refuse before asking.
   const uint64_t bit_words = (static_cast<uint64_t>(head_count) + 31u) / 32u;
-  const uint64_t limit = static_cast<uint64_t>(PTRDIFF_MAX) - bit_words * sizeof(uint32_t);
+  // Two bit arrays: taken heads, then through vertices.
+  const uint64_t limit = static_cast<uint64_t>(PTRDIFF_MAX) - 2u * bit_words * sizeof(uint32_t);
   if (static_cast<uint64_t>(capacity) > limit / sizeof(EdgeCut)) return;
   const size_t entry_bytes = static_cast<size_t>(capacity) * sizeof(EdgeCut);
-  const size_t bit_bytes = static_cast<size_t>(bit_words) * sizeof(uint32_t);
+  const size_t bit_bytes = 2u * static_cast<size_t>(bit_words) * sizeof(uint32_t);
   void* block = ::operator new(entry_bytes + bit_bytes, std::nothrow);
   if (block == nullptr) return;
 
   entries = static_cast<EdgeCut*>(block);
   head_bits_ = reinterpret_cast<uint32_t*>(static_cast<char*>(block) + entry_bytes);
+  through_bits_ = head_bits_ + bit_words;
   memset(head_bits_, 0, bit_bytes);
   capacity_ = capacity;
   head_count_ = head_count;

@@ -23,6 +23,9 @@ struct EdgeCut {
 // stay empty, and each untouched page is a fault saved). Read entries through Occupied or Find;
 // the fields of an entry that is not occupied mean nothing.
 //
+// The same block holds a second bit per vertex: the knife passes through that vertex (it lies on
+// the knife in the view), so its edges stay whole and its corners split faces.
+//
 // Created with new (std::nothrow) and freed with delete by whoever owns it (see FindCrossedEdges).
 struct EdgeCutTable {
   EdgeCut* entries;  // owned; null when the allocation failed
@@ -69,6 +72,15 @@ struct EdgeCutTable {
     return nullptr;
   }
 
+  // Marks vertex v (0..head_count-1) as one the knife passes through.
+  void MarkThrough(int32_t v) { through_bits_[v >> 5] |= 1u << (v & 31); }
+
+  // True when vertex v is marked through; a vertex outside 0..head_count-1 never is.
+  bool IsThrough(int32_t v) const {
+    if (static_cast<uint32_t>(v) >= static_cast<uint32_t>(head_count_)) return false;
+    return (through_bits_[v >> 5] >> (v & 31)) & 1u;
+  }
+
   // Takes the entry for the new edge (a, b), 0 <= a < b, a < head_count, not yet recorded: the
   // head when its chain is empty, else the next overflow entry linked at the chain's end. Sets
   // far_vertex = b, new_vertex = -1, next = null. Null only if the overflow is used up, which
@@ -78,7 +90,8 @@ struct EdgeCutTable {
  private:
   bool HeadTaken(int32_t a) const { return (head_bits_[a >> 5] >> (a & 31)) & 1u; }
 
-  int64_t capacity_;     // entries allocated; overflow bound
-  int32_t head_count_;   // V
-  uint32_t* head_bits_;  // V bits after the entries, in the same block: 1 when chain a is taken
+  int64_t capacity_;        // entries allocated; overflow bound
+  int32_t head_count_;      // V
+  uint32_t* head_bits_;     // V bits after the entries, in the same block: 1 when chain a is taken
+  uint32_t* through_bits_;  // V bits after those: 1 when the knife passes through vertex v
 };

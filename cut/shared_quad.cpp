@@ -7,9 +7,9 @@
 
 #include <new>
 
+#include "cut/diagonal_split.h"
 #include "cut/editable_object.h"
 #include "cut/face_corners.h"
-#include "cut/face_emission.h"
 #include "frame/host_api.h"
 
 namespace {
@@ -101,19 +101,7 @@ bool SplitSharedQuad(DocumentRef document, FaceRef shared, int32_t start_vertex,
 
   for (int32_t i = 0; i < 4; ++i) {
     if (points[i] != start_vertex || points[(i + 2) & 3] != end_vertex) continue;
-    // Corners i, i+1, i+2, then i+2, i+3, i.
-    FacePiece first;
-    FacePiece second;
-    first.material = second.material = material;
-    for (int32_t c = 0; c < 3; ++c) {
-      const int32_t a = (i + c) & 3;
-      const int32_t b = (i + 2 + c) & 3;
-      first.points[c] = points[a], first.uvs[c] = uvs[a], first.colors[c] = colors[a];
-      second.points[c] = points[b], second.uvs[c] = uvs[b], second.colors[c] = colors[b];
-    }
-    EmitTriangle(obj, first);
-    EmitTriangle(obj, second);
-    g_host.MQObj_DeleteFace(obj, f, 1);
+    EmitDiagonalSplit(obj, f, points, uvs, colors, material, i);
     return true;
   }
   // Neighbouring corners: the edge between them already exists. Nothing changed, so false, and

@@ -4,17 +4,19 @@
 
 #include <assert.h>
 
+#include "cut/diagonal_split.h"
 #include "cut/face_corners.h"
 #include "cut/face_emission.h"
+#include "cut/through_corners.h"
 #include "frame/host_api.h"
 
 namespace {
 
-// Fills the snapshot of face f (n points, 1..4) and the cuts of its edges; answers how many of
-// its edges are cut. -1 when a corner names a vertex outside the table's range: such a face is
-// left alone.
+// Fills the snapshot of face f (n points, 1..4), the cuts of its edges and its through corners;
+// answers how many of its edges are cut. -1 when a corner names a vertex outside the table's
+// range: such a face is left alone. *through_mask gets bit k for each corner k on the knife.
 int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int32_t n,
-                     int32_t start_vertex, int32_t end_vertex, FaceSnapshot* snapshot) {
+                     FaceSnapshot* snapshot, uint32_t* through_mask) {
   snapshot->face = f;
   snapshot->point_count = n;
   // Corners past n read as vertex 0, which is in range: all four are checked alike. (Vertex 0's
@@ -22,11 +24,16 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   for (int32_t k = 0; k < kMaxSnapshotCorners; ++k) snapshot->points[k] = 0;
   g_host.MQObj_GetFacePointArray(object, f, snapshot->points);
   const int32_t* points = snapshot->points;
+  *through_mask = 0;
   if (!CornersInRange(points, static_cast<uint32_t>(table.head_count()))) return -1;
   g_host.MQObj_GetFaceCoordinateArray(object, f, snapshot->uvs);
   for (int32_t k = 0; k < n; ++k)
     snapshot->colors[k] = g_host.MQObj_GetFaceVertexColor(object, f, k);
   snapshot->material = g_host.MQObj_GetFaceMaterial(object, f);
+
+  *through_mask = ThroughMask(table, points, n);
+  // The lowest through corner, as the branches read it.
+  snapshot->through_corner = *through_mask == 0 ? -1 : __builtin_ctz(*through_mask);
 
   // A cut edge has a chain at its smaller end; a face none of whose corners has one, as most
   // faces of a dense mesh, has no cut edge.
@@ -44,29 +51,29 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
     snapshot->cut_t[k] = cut->t;
     ++cut_count;
   }
-  // Only a face with a cut edge is split, so only then does its through corner matter.
-  snapshot->through_corner = -1;
-  for (int32_t k = 0; k < n && cut_count > 0; ++k) {
-    const int32_t vertex = snapshot->points[k];
-    if (vertex == start_vertex || vertex == end_vertex) {
-      snapshot->through_corner = k;
-      break;
-    }
-  }
   return cut_count;
+}
+
+// A quad with two opposite corners on the knife is split on that diagonal.
+bool SplitThroughDiagonal(ObjectRef object, const FaceSnapshot& s, uint32_t through_mask) {
+  if (!OnThroughDiagonal(s.point_count, through_mask)) return false;
+  EmitDiagonalSplit(object, s.face, s.points, s.uvs, s.colors, s.material, s.through_corner);
+  return true;
 }
 
 }  // namespace
 
-void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int32_t end_vertex) {
-  if (table == nullptr || table->entries == nullptr) return;
+bool SplitFaces(ObjectRef object, EdgeCutTable* table) {
+  if (table == nullptr || table->entries == nullptr) return false;
   const int32_t face_count = g_host.MQObj_GetFaceCount(object);
 
   // Every recorded edge gets its vertex, in table order, before any face is read.
+  bool changed = false;
   const int32_t head_count = table->head_count();
   for (int32_t i = table->NextTakenHead(0); i < head_count; i = table->NextTakenHead(i + 1)) {
     EdgeCut* cut = &table->entries[i];
     cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
+    changed = true;
   }
   for (int32_t i = head_count; i < table->count; ++i) {
     EdgeCut* cut = &table->entries[i];
@@ -78,8 +85,16 @@ void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
     if (n <= 0 || n > kMaxSnapshotCorners) continue;
-    // Every branch needs a cut edge; most faces of a dense mesh have none.
-    if (TakeSnapshot(object, *table, f, n, start_vertex, end_vertex, &snapshot) <= 0) continue;
+    uint32_t through_mask = 0;
+    const int32_t cut_count = TakeSnapshot(object, *table, f, n, &snapshot, &through_mask);
+    if (cut_count < 0) continue;
+    // Two or more through corners: the knife runs along a diagonal or an edge; no cut edge.
+    if ((through_mask & (through_mask - 1)) != 0) {
+      changed |= SplitThroughDiagonal(object, snapshot, through_mask);
+      continue;
+    }
+    // Every other branch needs a cut edge; most faces of a dense mesh have none.
+    if (cut_count == 0) continue;
     switch (n) {
       case 2: SplitLine(object, snapshot); break;
       case 3: SplitTriangle(object, snapshot); break;
@@ -87,6 +102,7 @@ void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int
       default: break;  // a point has no edge to split
     }
   }
+  return changed;
 }
 
 void SplitLine(ObjectRef object, const FaceSnapshot& snapshot) {

@@ -7,13 +7,15 @@
 
 // Adds one vertex per recorded edge (table order: heads by vertex, then overflow as taken), then
 // visits faces 0..F-1 (F read first; pieces land above and are not visited). A face of 2, 3 or 4
-// points is snapshotted and handed to its branch; faces of 0, 1 or more than four points, and
-// faces naming a vertex without a chain in the table, are left unchanged. Visibility plays no
-// part here: a hidden face on a cut edge is split too.
+// points is snapshotted: its corners at vertices the table marks through are its through corners.
+// A face with two of them is split along that diagonal when it is a quad with the two opposite,
+// and left whole otherwise; any other face with a cut edge goes to its branch. Faces of 0, 1 or
+// more than four points, and faces naming a vertex without a chain in the table, are left
+// unchanged. Visibility plays no part here: a hidden face on a cut edge is split too.
 // - table: non-null, from FindCrossedEdges for this object and gesture; stays the caller's. Only
 //   its new_vertex fields are written.
-// - start_vertex, end_vertex: as given to FindCrossedEdges (-1: none); they mark through corners.
-void SplitFaces(ObjectRef object, EdgeCutTable* table, int32_t start_vertex, int32_t end_vertex);
+// - Returns true when the object changed: a vertex was added or a face split on its diagonal.
+bool SplitFaces(ObjectRef object, EdgeCutTable* table);
 
 // Branches by point count, on a filled snapshot of that many points. Each either adds its pieces
 // (EmitTriangle / EmitQuad; lines by AddFace and SetFaceMaterial alone) and then deletes the

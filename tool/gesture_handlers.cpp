@@ -41,6 +41,8 @@ int32_t Kerfmark::HandleLeftPress(DocumentRef, SceneRef scene, MouseState* mouse
   start_point = screen;
   end_point = start_point;
   snapped = false;
+  press_x = mouse->pos_x;
+  press_y = mouse->pos_y;
   RequestSceneRepaint(scene);
   return kHandled;
 }
@@ -59,6 +61,13 @@ int32_t Kerfmark::HandleLeftDrag(DocumentRef event_document, SceneRef scene, Mou
     end = hit;
     RequestSceneRepaint(scene);
     moved = true;
+    return kHandled;
+  }
+
+  // The host sends drags that have not left the press's pixel; until one does, the gesture is a
+  // click, whose knife would run from the vertex to the pixel's corner, a fraction of a pixel.
+  if (!moved && mouse->pos_x == press_x && mouse->pos_y == press_y) {
+    RequestSceneRepaint(scene);
     return kHandled;
   }
 

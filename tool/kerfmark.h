@@ -24,6 +24,8 @@ class Kerfmark : public MQCommandPlugin {
   VertexRef end;                   // vertex the end point last snapped to
   ScreenPoint start_point;         // screen position of the start vertex at the press
   ScreenPoint end_point;           // screen position of the gesture's end
+  int32_t press_x = 0;             // cursor position of the press, pixels
+  int32_t press_y = 0;
 
   Kerfmark() : start_point{0.0f, 0.0f}, end_point{0.0f, 0.0f} {}
 

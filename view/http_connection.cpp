@@ -3,7 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +22,7 @@ std::string RefusalText(int status, const ServerLimits& limits) {
   if (status == 431) {
     return "the header is over " + std::to_string(limits.max_header_bytes) + " bytes";
   }
+  if (status == 501) return "a body is read only as it is or chunked";
   return "the request is not HTTP/1.1 as the server reads it";
 }
 
@@ -35,7 +36,16 @@ HttpConnection::HttpConnection(ViewServer& server, boost::asio::ip::tcp::socket 
       framer_(server.limits()),
       waiting_since_(Clock::now()) {}
 
-HttpConnection::~HttpConnection() { server_.Forget(this); }
+HttpConnection::~HttpConnection() {
+  ReleaseText();
+  server_.Forget(this);
+}
+
+void HttpConnection::ReleaseText() {
+  if (held_text_ == nullptr) return;
+  server_.ReleaseText(held_text_.get());
+  held_text_.reset();
+}
 
 void HttpConnection::Start() {
   server_.Remember(this);
@@ -142,22 +152,42 @@ void HttpConnection::Dispatch() {
 
 void HttpConnection::Send(HttpAnswer answer) {
   if (phase_ == Phase::kClosed) return;
-  auto response = std::make_shared<http::response<http::string_body>>(
-      static_cast<http::status>(answer.status), 11);
-  for (const auto& [name, value] : kAnswerFields) response->set(name, value);
-  for (const auto& [name, value] : answer.fields) response->set(name, value);
-  if (!answer.content_type.empty()) response->set(http::field::content_type, answer.content_type);
-  response->content_length(answer.body.size());
-  if (!head_) response->body() = std::move(answer.body);
-  response->keep_alive(keep_alive_);
+  if (answer.shared_body != nullptr && !head_) {
+    if (server_.HoldText(answer.shared_body)) {
+      held_text_ = answer.shared_body;
+    } else {
+      answer = HttpAnswer{503,
+                          "application/json; charset=utf-8",
+                          R"({"error": "too many answers wait unread: try again"})",
+                          {{"Retry-After", "1"}}};
+    }
+  }
+  // The body is sent from where the answer keeps it, never copied.
+  struct Outgoing {
+    HttpAnswer answer;
+    http::response<http::span_body<const char>> response;
+  };
+  auto outgoing = std::make_shared<Outgoing>();
+  outgoing->answer = std::move(answer);
+  const HttpAnswer& sent = outgoing->answer;
+  auto& response = outgoing->response;
+  response.result(static_cast<http::status>(sent.status));
+  response.version(11);
+  for (const auto& [name, value] : kAnswerFields) response.set(name, value);
+  for (const auto& [name, value] : sent.fields) response.set(name, value);
+  if (!sent.content_type.empty()) response.set(http::field::content_type, sent.content_type);
+  response.content_length(sent.Body().size());
+  if (!head_) response.body() = {sent.Body().data(), sent.Body().size()};
+  response.keep_alive(keep_alive_);
   stream_.expires_after(server_.limits().write_timeout);
-  http::async_write(stream_, *response,
-                    [self = shared_from_this(), response](const error_code& failed, size_t) {
+  http::async_write(stream_, response,
+                    [self = shared_from_this(), outgoing](const error_code& failed, size_t) {
                       self->OnSent(failed);
                     });
 }
 
 void HttpConnection::OnSent(const error_code& failed) {
+  ReleaseText();
   if (failed || phase_ == Phase::kClosed) return CloseAfter(failed);
   if (phase_ == Phase::kClosing || !keep_alive_) return Linger();
   phase_ = Phase::kReading;

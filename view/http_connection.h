@@ -47,6 +47,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void Dispatch();
   void Send(HttpAnswer answer);
   void OnSent(const boost::system::error_code& failed);
+  void ReleaseText();
   void Refuse(int status);
   void Linger();
 
@@ -62,4 +63,5 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool keep_alive_ = true;
   bool head_ = false;          // the current request is a HEAD: the answer goes without its body
   std::vector<char> dropped_;  // what arrives after a refusal
+  std::shared_ptr<const std::string> held_text_;  // the mesh text of the answer being written
 };

@@ -10,8 +10,6 @@ using nlohmann::json;
 constexpr double kMaxMovePixels = 1e5;
 constexpr double kMaxZoomSteps = 100;
 constexpr int32_t kMinViewPixels = 16, kMaxViewPixels = 8192;
-// A tab's id, as pointer events bound it: each names a view the server keeps.
-constexpr size_t kMaxClientBytes = 64;
 
 bool Number(const json& body, const char* key, double low, double high, double& out) {
   if (!body.contains(key) || !body[key].is_number()) return false;
@@ -31,6 +29,7 @@ constexpr OpName kOps[] = {
     {"projection", CameraOp::kProjection},
     {"frame", CameraOp::kFrame},
     {"size", CameraOp::kSize},
+    {"restore", CameraOp::kRestore},
 };
 
 bool ReadOp(const json& body, CameraOp& op) {
@@ -89,6 +88,7 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
       request.height = static_cast<int32_t>(b);
       request.frame = body.value("frame", false);
       return true;
+    case CameraOp::kRestore: return ReadPose(body.value("pose", json()), request.pose, why);
   }
   return false;
 }
@@ -105,7 +105,7 @@ bool ReadClient(const json& body, std::string& client) {
 
 bool ReadCameraRequest(const json& body, CameraRequest& request, std::string& why) {
   if (!ReadClient(body, request.client)) {
-    why = "client is a string of at most 64 bytes";
+    why = "client is a string of at most " + std::to_string(kMaxClientBytes) + " bytes";
     return false;
   }
   if (!ReadOp(body, request.op)) {
@@ -117,7 +117,7 @@ bool ReadCameraRequest(const json& body, CameraRequest& request, std::string& wh
 
 bool ReadObjectRequest(const json& body, ObjectRequest& request, std::string& why) {
   if (!ReadClient(body, request.client)) {
-    why = "client is a string of at most 64 bytes";
+    why = "client is a string of at most " + std::to_string(kMaxClientBytes) + " bytes";
     return false;
   }
   if (body.contains("current")) {

@@ -7,7 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-enum class CameraOp { kOrbit, kPan, kZoom, kView, kProjection, kFrame, kSize };
+#include "view/camera_pose.h"
+
+// A tab's id, in every request that names one: each names a view the server keeps.
+constexpr size_t kMaxClientBytes = 64;
+
+enum class CameraOp { kOrbit, kPan, kZoom, kView, kProjection, kFrame, kSize, kRestore };
 
 struct CameraRequest {
   std::string client;  // the tab whose view it is
@@ -18,6 +23,7 @@ struct CameraRequest {
   bool perspective = false;       // projection
   int32_t width = 0, height = 0;  // size: the tab's view in pixels
   bool frame = false;             // size: frame the visible objects in the new size
+  CameraPose pose;                // restore: the camera as the page last showed it
 };
 
 // Which object is current and whether the knife keeps to it (the host's edit option).

@@ -39,15 +39,18 @@ class RequestFramer {
   bool ExpectsContinue() const;
   // After kRequest. Also says whether the client keeps the connection open.
   HttpRequest TakeRequest(bool& keep_alive);
-  // After kRefused: 400, 413 or 431.
+  // After kRefused: 400, 413, 431 or 501.
   int RefusalStatus() const { return refusal_; }
   size_t Buffered() const { return buffer_.size(); }
 
  private:
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
+  enum class HeadState { kPartial, kComplete, kBareLineFeed };
+
   Step Refuse(int status);
-  bool HeaderComplete() const;
+  HeadState Head() const;
+  int HeaderRefusal() const;
 
   ServerLimits limits_;
   boost::beast::flat_buffer buffer_;

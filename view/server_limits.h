@@ -30,6 +30,11 @@ constexpr std::chrono::milliseconds kLingerTimeout{1'000};
 constexpr int kMaxConnections = 512;
 constexpr int kMaxConnectionsPerClient = 64;
 
+// The mesh's texts held by answers their clients have not read yet, each text counted once
+// however many answers share it. Past it, a request for another text gets 503; one is always
+// sent when none is held, so that no mesh is too large to download.
+constexpr size_t kMaxUnreadAnswerBytes = size_t{256} << 20;
+
 struct ServerLimits {
   size_t max_body_bytes = kMaxBodyBytes;
   size_t max_header_bytes = kMaxHeaderBytes;
@@ -41,4 +46,5 @@ struct ServerLimits {
   std::chrono::milliseconds linger_timeout = kLingerTimeout;
   int max_connections = kMaxConnections;
   int max_connections_per_client = kMaxConnectionsPerClient;
+  size_t max_unread_answer_bytes = kMaxUnreadAnswerBytes;
 };

@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+namespace {
+
+// Ids of tabs let go that are still told so; past it they are forgotten as new tabs would be.
+constexpr size_t kMaxLetGo = 4096;
+
+}  // namespace
+
 void TabView::Reframe(const standin::Document& document) {
   const FramedView framed = SceneFor(camera, document);
   scene = framed.scene;
@@ -34,10 +41,15 @@ TabView& TabViews::For(const std::string& client, const standin::Document& docum
         if (it->first == keep) continue;
         if (oldest == tabs_.end() || it->second.last_used < oldest->second.last_used) oldest = it;
       }
-      if (oldest != tabs_.end()) tabs_.erase(oldest);
+      if (oldest != tabs_.end()) {
+        if (let_go_.size() >= kMaxLetGo) let_go_.clear();
+        let_go_.insert(oldest->first);
+        tabs_.erase(oldest);
+      }
     }
     found = tabs_.emplace(client, TabView{}).first;
     found->second.Reframe(document);
+    found->second.view_unknown = let_go_.erase(client) > 0;
   }
   found->second.last_used = ++clock_;
   return found->second;

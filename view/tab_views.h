@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "host/document.h"
@@ -19,6 +20,9 @@ struct TabView {
   float depth_near = 0.0f, depth_far = 1.0f;  // the scene's depth of the visible mesh, padded
   bool far_has_larger_depth = true;           // how the scene orders depth
   int64_t last_used = 0;                      // TabViews' clock when the tab last asked
+  // Made again for a tab whose view was let go while its page still shows it: no event is
+  // played in it until the page has sent its camera.
+  bool view_unknown = false;
 
   // Rebuilds the scene from the camera and the depth range from the visible objects.
   void Reframe(const standin::Document& document);
@@ -29,7 +33,7 @@ class TabViews {
   explicit TabViews(size_t max_tabs) : max_tabs_(max_tabs) {}
 
   // The view of client, made (framed, default size) on its first request. When there are too
-  // many, the view used longest ago goes, never keep's.
+  // many, the view used longest ago goes, never keep's; made again, it is view_unknown.
   TabView& For(const std::string& client, const standin::Document& document,
                const std::string& keep);
   size_t Count() const { return tabs_.size(); }
@@ -38,4 +42,5 @@ class TabViews {
   size_t max_tabs_;
   int64_t clock_ = 0;
   std::map<std::string, TabView> tabs_;
+  std::set<std::string> let_go_;  // tabs whose view went to make room, at most kMaxLetGo
 };

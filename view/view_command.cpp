@@ -1,15 +1,21 @@
 #include "view/view_command.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "cli/number_text.h"
 #include "cli/option_table.h"
 #include "cli/options.h"
 #include "view/host_thread.h"
+#include "view/server_secret.h"
 #include "view/view_session.h"
 #include "view/web_server.h"
 
 namespace {
+
+// The token from the environment, which other users cannot read, when --token is not given.
+constexpr const char* kTokenVariable = "KERFMARK_VIEW_TOKEN";
 
 struct ViewOptions {
   ViewFiles files;
@@ -57,6 +63,16 @@ const OptionSpec<ViewOptions> kViewOptions[] = {
        options.server.listen_host = text;
        return std::string();
      }},
+    {nullptr, nullptr, "--token", "T", OptionRepeat::kOnce,
+     "API requests carry T instead of a random token (32 to 256 letters,\n"
+     "digits, - . _ ~); other users can read a command line, so on a shared\n"
+     "machine set it in $KERFMARK_VIEW_TOKEN instead",
+     [](ViewOptions& options, const std::string& text) -> std::string {
+       const std::string refusal = TokenRefusal(text);
+       if (!refusal.empty()) return "--token: " + refusal;
+       options.server.token = text;
+       return std::string();
+     }},
     {nullptr, nullptr, "--plugin", "PATH", OptionRepeat::kOnce, kPluginHelp,
      [](ViewOptions& options, const std::string& text) {
        return ReadPluginPath(options.files.plugin_path, text);
@@ -65,11 +81,12 @@ const OptionSpec<ViewOptions> kViewOptions[] = {
 
 std::string ViewHelp() {
   return "Usage: kerfmark view MESH.obj|MESH.mqo [-o OUT.obj|OUT.mqo] [--port P] [--open]\n"
-         "                     [--host H] [--plugin PATH]\n"
+         "                     [--host H] [--token T] [--plugin PATH]\n"
          "\n"
          "Opens MESH.obj in the stand-in host with the knife plug-in and serves a page to cut it "
          "by\n"
-         "hand: press on a vertex, drag, release. The page's address is printed; Ctrl-C stops.\n"
+         "hand: press on a vertex, drag, release. The page's address is printed with the token\n"
+         "every API request carries; Ctrl-C stops.\n"
          "A .mqo document is saved as one (changed only where cut) or, to OUT.obj, as OBJ.\n"
          "\n" +
          OptionsHelp(kViewOptions, 24);
@@ -83,6 +100,12 @@ std::string ParseView(const std::vector<std::string>& args, ViewOptions& options
   std::string error = ParseOptions(args, 1, kViewOptions, options, ReadMesh);
   if (error.empty() && options.files.input_path.empty()) {
     error = "view needs a mesh: kerfmark view MESH.obj";
+  }
+  const char* variable = getenv(kTokenVariable);
+  if (error.empty() && options.server.token.empty() && variable != nullptr && *variable != 0) {
+    const std::string refusal = TokenRefusal(variable);
+    if (!refusal.empty()) return std::string(kTokenVariable) + ": " + refusal;
+    options.server.token = variable;
   }
   return error;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/number_text.h"
 #include "view/page_requests.h"
+#include "view/server_secret.h"
 #include "view/web_assets.h"
 
 namespace {
@@ -67,12 +68,16 @@ bool QueryValue(const std::string& target, const std::string& name, std::string&
   return false;
 }
 
-// The tab a GET asks for, by its client id; empty when it names none.
-std::string ClientOf(const HttpRequest& request) {
-  std::string client;
+// The tab a GET asks for, by its client id; empty when it names none. False for an id longer
+// than any tab's.
+bool ClientOf(const HttpRequest& request, std::string& client) {
+  client.clear();
   QueryValue(request.target, "client", client);
-  return client;
+  return client.size() <= kMaxClientBytes;
 }
+
+const HttpAnswer kLongClient =
+    JsonAnswer(400, {{"error", "client is at most " + std::to_string(kMaxClientBytes) + " bytes"}});
 
 bool WholeNumber(const std::string& text, int32_t& out) {
   return ParseWholeInt(text.data(), text.data() + text.size(), out);
@@ -127,6 +132,8 @@ const std::vector<std::pair<std::string, std::string>> kAnswerFields = {
     {"X-Content-Type-Options", "nosniff"},
     {"X-Frame-Options", "DENY"},
     {"Content-Security-Policy", "default-src 'self'; style-src 'self'; frame-ancestors 'none'"},
+    // The page's address holds the token.
+    {"Referrer-Policy", "no-referrer"},
 };
 
 struct ViewRoutes::Route {
@@ -144,8 +151,8 @@ const ViewRoutes::Route ViewRoutes::kRoutes[] = {
     {"POST", "/api/weld", &ViewRoutes::Weld},     {"POST", "/api/objects", &ViewRoutes::Objects},
 };
 
-ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts)
-    : session_(session), hosts_(std::move(hosts)) {}
+ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts, ApiSecret secret)
+    : session_(session), hosts_(std::move(hosts)), secret_(std::move(secret)) {}
 
 std::vector<std::string> ViewRoutes::ApiRequests() {
   std::vector<std::string> requests;
@@ -158,20 +165,41 @@ HttpAnswer ViewRoutes::Answer(const HttpRequest& request) {
   const std::string reason = RefusalReason(request.headers, hosts_);
   if (!reason.empty()) return JsonAnswer(403, {{"error", reason}});
   const std::string path = PathOf(request.target);
+  if (path.compare(0, 5, "/api/") == 0 && !CarriesSecret(request, secret_)) {
+    HttpAnswer refused = JsonAnswer(
+        401, {{"error",
+               "no token: open the address the server printed, or send Authorization: Bearer "
+               "TOKEN"}});
+    refused.fields.emplace_back("WWW-Authenticate", "Bearer");
+    return refused;
+  }
   const std::string method = request.headers.method == "HEAD" ? "GET" : request.headers.method;
   for (const Route& route : kRoutes) {
     if (path == route.path && method == route.method) return (this->*route.answer)(request);
   }
   static const std::regex kAssetPath(R"(/[a-z_]+\.(js|css|html))");
-  if (method == "GET" && path == "/") return Asset("/index.html");
+  if (method == "GET" && path == "/") return Page(request);
   if (method == "GET" && std::regex_match(path, kAssetPath)) return Asset(path);
   return HttpAnswer{404, "", "", {}};
 }
 
 void ViewRoutes::AfterAnswer() { session_.SettleBaseline(); }
 
+// The page, which anyone who reaches the port may read; opened with the right token, it also
+// gets the cookie its API requests carry.
+HttpAnswer ViewRoutes::Page(const HttpRequest& request) {
+  HttpAnswer page = Asset("/index.html");
+  std::string token;
+  if (QueryValue(request.target, "token", token) && SameSecret(token, secret_.token)) {
+    page.fields.emplace_back("Set-Cookie", SecretCookie(secret_));
+  }
+  return page;
+}
+
 HttpAnswer ViewRoutes::State(const HttpRequest& request) {
-  return JsonAnswer(200, session_.State(ClientOf(request)));
+  std::string client;
+  if (!ClientOf(request, client)) return kLongClient;
+  return JsonAnswer(200, session_.State(client));
 }
 
 HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
@@ -180,17 +208,21 @@ HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {
   if (QueryValue(request.target, "since", text) && !WholeNumber(text, since)) {
     return JsonAnswer(400, {{"error", "since is a revision number"}});
   }
-  return HttpAnswer{200, "application/octet-stream", session_.Mesh(since), {}};
+  HttpAnswer answer{200, "application/octet-stream", std::string(), {}};
+  answer.shared_body = session_.SharedMesh(since);
+  return answer;
 }
 
 HttpAnswer ViewRoutes::Obj(const HttpRequest&) {
   // The download is in the format the mesh was read in; a .mqo document has no media type.
   const std::string name = session_.DownloadName();
   const bool obj = name.size() >= 4 && name.compare(name.size() - 4, 4, ".obj") == 0;
-  return HttpAnswer{200,
+  HttpAnswer answer{200,
                     obj ? "model/obj" : "application/octet-stream",
-                    session_.ObjText(),
+                    std::string(),
                     {{"Content-Disposition", "attachment; filename=\"" + name + "\""}}};
+  answer.shared_body = session_.SharedObjText();
+  return answer;
 }
 
 HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {
@@ -201,8 +233,10 @@ HttpAnswer ViewRoutes::Vertex(const HttpRequest& request) {
   if (!WholeNumber(object_text, object) || !WholeNumber(vertex_text, vertex)) {
     return JsonAnswer(400, {{"error", "object and vertex are numbers"}});
   }
+  std::string client;
+  if (!ClientOf(request, client)) return kLongClient;
   Point3 screen{};
-  if (!session_.ProjectVertex(ClientOf(request), object, vertex, screen)) {
+  if (!session_.ProjectVertex(client, object, vertex, screen)) {
     return JsonAnswer(404, {{"error", "no such vertex"}});
   }
   return JsonAnswer(200, {{"x", screen.x}, {"y", screen.y}, {"depth", screen.z}});

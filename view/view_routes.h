@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "view/http_message.h"
+#include "view/server_secret.h"
 #include "view/view_session.h"
 
 // Fields on every answer, refusals included: nothing is cached, sniffed or framed elsewhere.
@@ -15,8 +16,9 @@ extern const std::vector<std::pair<std::string, std::string>> kAnswerFields;
 
 class ViewRoutes {
  public:
-  // hosts: the Host values the server answers to (ServedHosts).
-  ViewRoutes(ViewSession& session, std::vector<std::string> hosts);
+  // hosts: the Host values the server answers to (ServedHosts); secret: what every API request
+  // carries.
+  ViewRoutes(ViewSession& session, std::vector<std::string> hosts, ApiSecret secret);
 
   HttpAnswer Answer(const HttpRequest& request);
   // Work left over from the last answer, done once it is on its way.
@@ -29,6 +31,7 @@ class ViewRoutes {
   struct Route;
   static const Route kRoutes[];
 
+  HttpAnswer Page(const HttpRequest& request);
   HttpAnswer State(const HttpRequest& request);
   HttpAnswer Mesh(const HttpRequest& request);
   HttpAnswer Obj(const HttpRequest& request);
@@ -46,4 +49,5 @@ class ViewRoutes {
 
   ViewSession& session_;
   std::vector<std::string> hosts_;
+  ApiSecret secret_;
 };

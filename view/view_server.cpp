@@ -14,18 +14,29 @@ constexpr std::chrono::milliseconds kAcceptPause{50};
 
 }  // namespace
 
-ViewServer::ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits)
-    : session_(session), host_(host), limits_(limits), acceptor_(io_), accept_pause_(io_) {}
+ViewServer::ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits,
+                       std::string token)
+    : session_(session), host_(host), limits_(limits), acceptor_(io_), accept_pause_(io_) {
+  secret_.token = std::move(token);
+}
 
 ViewServer::~ViewServer() = default;
 
 bool ViewServer::Listen(const std::string& listen_host, int first_port, int tries,
                         std::string& error) {
+  std::string token = secret_.token;
+  if (token.empty() && (token = MakeSecretToken(error)).empty()) return false;
   port_ = ListenOn(acceptor_, listen_host, first_port, tries, error);
   if (port_ < 0) return false;
   hosts_ = ServedHosts(listen_host, port_);
-  routes_ = std::make_unique<ViewRoutes>(session_, hosts_);
+  secret_ = SecretForPort(std::move(token), port_);
+  routes_ = std::make_unique<ViewRoutes>(session_, hosts_, secret_);
   return true;
+}
+
+std::string ViewServer::PageUrl() const {
+  const std::string& host = hosts_.size() > 2 ? hosts_.back() : hosts_.front();
+  return "http://" + host + "/?token=" + secret_.token;
 }
 
 void ViewServer::Run() {
@@ -40,6 +51,27 @@ void ViewServer::Stop() { io_.stop(); }
 void ViewServer::Remember(HttpConnection* connection) { connections_.push_back(connection); }
 
 void ViewServer::Forget(HttpConnection* connection) { connections_.remove(connection); }
+
+bool ViewServer::HoldText(const std::shared_ptr<const std::string>& text) {
+  auto held = held_texts_.find(text.get());
+  if (held != held_texts_.end()) {
+    ++held->second;
+    return true;
+  }
+  if (!held_texts_.empty() && held_text_bytes_ + text->size() > limits_.max_unread_answer_bytes) {
+    return false;
+  }
+  held_texts_.emplace(text.get(), 1);
+  held_text_bytes_ += text->size();
+  return true;
+}
+
+void ViewServer::ReleaseText(const std::string* text) {
+  auto held = held_texts_.find(text);
+  if (held == held_texts_.end() || --held->second > 0) return;
+  held_text_bytes_ -= text->size();
+  held_texts_.erase(held);
+}
 
 void ViewServer::Accept() {
   acceptor_.async_accept(

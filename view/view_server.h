@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ class HttpConnection;
 
 class ViewServer {
  public:
-  // The session is only touched on host.
-  ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits = ServerLimits());
+  // The session is only touched on host. token: what API requests carry; empty: a random one,
+  // made by Listen.
+  ViewServer(ViewSession& session, HostThread& host, const ServerLimits& limits = ServerLimits(),
+             std::string token = std::string());
   ~ViewServer();
   ViewServer(const ViewServer&) = delete;
   ViewServer& operator=(const ViewServer&) = delete;
@@ -30,6 +33,10 @@ class ViewServer {
   // Listens on listen_host (see ListenOn). False, with error set, when no port could be had.
   bool Listen(const std::string& listen_host, int first_port, int tries, std::string& error);
   int port() const { return port_; }
+  // After Listen.
+  const std::string& token() const { return secret_.token; }
+  // The page's address with the token, for the person who started the server.
+  std::string PageUrl() const;
   // The Host values it answers to, "NAME:PORT".
   const std::vector<std::string>& hosts() const { return hosts_; }
 
@@ -44,6 +51,11 @@ class ViewServer {
   ViewRoutes& routes() { return *routes_; }
   void Remember(HttpConnection* connection);
   void Forget(HttpConnection* connection);
+  // An answer being written holds its mesh text through these. False, holding nothing, when
+  // holding one more text would cross the bound of unread answers.
+  bool HoldText(const std::shared_ptr<const std::string>& text);
+  void ReleaseText(const std::string* text);
+  size_t held_text_bytes() const { return held_text_bytes_; }
 
  private:
   void Accept();
@@ -57,8 +69,11 @@ class ViewServer {
   ServerLimits limits_;
   int port_ = -1;
   std::vector<std::string> hosts_;
+  ApiSecret secret_;
   std::unique_ptr<ViewRoutes> routes_;
-  std::list<HttpConnection*> connections_;  // open or closing; each removes itself
+  std::list<HttpConnection*> connections_;        // open or closing; each removes itself
+  std::map<const std::string*, int> held_texts_;  // how many answers hold each
+  size_t held_text_bytes_ = 0;
   // Last, so that it goes first: its pending work holds the connections.
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;

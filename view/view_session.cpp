@@ -67,8 +67,9 @@ bool ReadableLibrary(const std::string& path) {
 // missing, unreadable or not a plain file gives none, and those faces are drawn grey.
 std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMaterials& materials) {
   std::map<std::string, uint32_t> by_name;
-  for (const std::string& library : materials.libraries) {
-    const std::string path = DirectoryOf(obj_path) + library;
+  for (const LibraryName& library : LibraryNames(materials.libraries, obj_path)) {
+    const std::string path =
+        library.path.front() == '/' ? library.path : DirectoryOf(obj_path) + library.path;
     if (!ReadableLibrary(path)) continue;
     std::ifstream in(path);
     if (!in) continue;
@@ -264,7 +265,9 @@ PageAnswer ViewSession::Answer(const std::string& client) {
 // by a silent tab is to be given up first.
 PageAnswer ViewSession::RefuseEvent(const PagePointer& event, bool& reset) {
   reset = false;
-  if (event.client.empty() || event.client.size() > 64) return Refuse(400, "bad client id");
+  if (event.client.empty() || event.client.size() > kMaxClientBytes) {
+    return Refuse(400, "bad client id");
+  }
   // Compared both ways: std::abs of INT32_MIN overflows and would pass.
   auto on_screen = [](int32_t pixel) { return pixel >= -kMaxPixel && pixel <= kMaxPixel; };
   if (!on_screen(event.x) || !on_screen(event.y) || (event.buttons & ~kButtonBits) != 0) {
@@ -332,6 +335,11 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   PageAnswer refused = RefuseEvent(event, reset);
   if (refused.status != 200) return refused;
   TabView& tab = Tab(event.client);
+  if (tab.view_unknown) {
+    PageAnswer unknown = Refuse(409, "the server let this tab's view go: send it again");
+    unknown.body["view_unknown"] = true;
+    return unknown;
+  }
   if (reset) ResetTool(tab);
   if (last_sequence_.size() > 1024 && last_sequence_.count(event.client) == 0) {
     last_sequence_.clear();
@@ -573,6 +581,7 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
       camera.frame_next = true;
       break;
     case CameraOp::kFrame: camera.frame_next = true; break;
+    case CameraOp::kRestore: RestorePose(camera, request.pose, document_); break;
     case CameraOp::kSize:
       camera.width = request.width;
       camera.height = request.height;
@@ -580,6 +589,8 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
       break;
   }
   tab.Reframe(document_);
+  // Whatever the page shows next, it reads from this answer.
+  tab.view_unknown = false;
   // The plug-in projects through the new scene from the tab's next event; its hover point is a
   // world position and stays right, so only the answer's pixels change.
   PageAnswer answer;
@@ -615,15 +626,34 @@ json ViewSession::State(const std::string& client) {
                      {"height", tab.scene.height()},
                      {"perspective", tab.camera.perspective},
                      {"toward_eye", {eye.x, eye.y, eye.z}},
-                     {"view", tab.camera.named}};
+                     {"view", tab.camera.named},
+                     {"pose", PoseJson(tab.camera)}};
   state["objects"] = ObjectList(document_);
   state["file"] = DownloadName();
   return state;
 }
 
-std::string ViewSession::Mesh(int64_t since) const {
-  if (since == revision_ - 1 && !last_patch_.empty()) return last_patch_;
-  return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+std::array<int64_t, 3> ViewSession::DocumentMark() const {
+  return {revision_, document_.current_object, document_.options.cur_obj_only};
+}
+
+template <typename Make>
+std::shared_ptr<const std::string> ViewSession::Share(SharedText& shared, Make make) const {
+  std::shared_ptr<const std::string> text = shared.text.lock();
+  if (text == nullptr || shared.made != DocumentMark()) {
+    text = std::make_shared<const std::string>(make());
+    shared = SharedText{DocumentMark(), text};
+  }
+  return text;
+}
+
+std::shared_ptr<const std::string> ViewSession::SharedMesh(int64_t since) const {
+  if (since == revision_ - 1 && !last_patch_.empty()) {
+    return Share(patch_, [this] { return last_patch_; });
+  }
+  return Share(whole_mesh_, [this] {
+    return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+  });
 }
 
 bool ViewSession::MeshText(MeshFormat format, const std::string& output_path, std::string& text,
@@ -648,11 +678,13 @@ MeshFormat ViewSession::DownloadFormat() const {
              : MeshFormat::kObj;
 }
 
-std::string ViewSession::ObjText() const {
-  // Handed to the browser, which puts it where it will: the libraries are named as they lie.
-  std::string text, error;
-  MeshText(DownloadFormat(), std::string(), text, error);
-  return text;
+std::shared_ptr<const std::string> ViewSession::SharedObjText() const {
+  return Share(download_, [this] {
+    // Handed to the browser, which puts it where it will: the libraries are named as they lie.
+    std::string text, error;
+    MeshText(DownloadFormat(), std::string(), text, error);
+    return text;
+  });
 }
 
 std::string ViewSession::DownloadName() const {

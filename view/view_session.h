@@ -85,10 +85,14 @@ class ViewSession {
   nlohmann::json State(const std::string& client);
   // The mesh as the page reads it: the change since revision `since` when that is the one
   // before the current, else all of it.
-  std::string Mesh(int64_t since) const;
+  std::string Mesh(int64_t since) const { return *SharedMesh(since); }
   // The mesh as a download: in the format it was read in, else (a .mqo that cannot be written
   // over) as OBJ; DownloadName names the same format.
-  std::string ObjText() const;
+  std::string ObjText() const { return *SharedObjText(); }
+  // The same, made once for the document as it is and shared by everyone who asks until it
+  // changes or nobody holds it any more: answers waiting to be read hold one copy between them.
+  std::shared_ptr<const std::string> SharedMesh(int64_t since) const;
+  std::shared_ptr<const std::string> SharedObjText() const;
   std::string DownloadName() const;
   // Where vertex `vertex` of object `object` lands in the tab's view; false when there is none.
   bool ProjectVertex(const std::string& client, int32_t object, int32_t vertex, Point3& screen);
@@ -115,6 +119,15 @@ class ViewSession {
   bool MeshText(MeshFormat format, const std::string& output_path, std::string& text,
                 std::string& error) const;
   MeshFormat DownloadFormat() const;
+
+  // A text of the document as it was at `made`, kept only while someone holds it.
+  struct SharedText {
+    std::array<int64_t, 3> made{-1, -1, -1};  // revision, current object, current-only option
+    std::weak_ptr<const std::string> text;
+  };
+  std::array<int64_t, 3> DocumentMark() const;
+  template <typename Make>
+  std::shared_ptr<const std::string> Share(SharedText& shared, Make make) const;
 
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
   std::vector<uint32_t> material_colors_;  // packed, per material index
@@ -149,4 +162,5 @@ class ViewSession {
   DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
   int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
   DiskStamp output_stamp_;      // the -o file as read or last saved
+  mutable SharedText whole_mesh_, patch_, download_;
 };

@@ -18,6 +18,7 @@ struct ServerSetup {
   bool port_given = false;      // a given port is that port; otherwise this one or the next free
   bool open_browser = false;
   std::string output_path;  // the file Save writes, locked while serving; empty: none
+  std::string token;        // what API requests carry; empty: a random one
 };
 
 // Serves session until it is stopped (view/stop_signals.h); prints the address to out once

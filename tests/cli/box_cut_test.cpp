@@ -177,12 +177,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,1,1.5",
        false,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 11 vertices, 6 -> 9 faces",
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 2 new vertices lie on existing vertices (the cut ran through them; --weld merges "
-        "them)",
-        "note: 2 new faces have zero area",
         "note: 1 face was left whole with one cut edge (a T-junction)"}},
       {kBoxQuads,
        "top",
@@ -194,18 +191,16 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
         "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 2 new vertices into existing ones, dropped 2 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
       {kBoxQuads,
        "right",
        "Box:2",
        "1,-1.5,-0.5",
        false,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 10 vertices, 6 -> 9 faces",
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 new vertex lies on an existing vertex (the cut ran through it; --weld merges it)",
-        "note: 2 new faces have zero area",
         "note: 1 face was left whole with one cut edge (a T-junction)"}},
       {kBoxQuads,
        "right",
@@ -217,7 +212,7 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
         "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 1 new vertex into an existing one, dropped 2 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
       {kBoxTriangles,
        "front",
        "Box:2",
@@ -241,12 +236,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,1,1.5",
        false,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 12 vertices, 12 -> 15 faces",
+       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 14 faces",
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 2 new vertices lie on existing vertices (the cut ran through them; --weld merges "
-        "them)",
-        "note: 1 new face has zero area",
         "note: 1 face was left whole with one cut edge (a T-junction)"}},
       {kBoxTriangles,
        "top",
@@ -258,17 +250,16 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
         "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 2 new vertices into existing ones, dropped 1 degenerate face"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
       {kBoxTriangles,
        "right",
        "Box:2",
        "1,-1.5,-0.5",
        false,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 11 vertices, 12 -> 14 faces",
+       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 14 faces",
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 new vertex lies on an existing vertex (the cut ran through it; --weld merges it)",
         "note: 1 face was left whole with one cut edge (a T-junction)"}},
       {kBoxTriangles,
        "right",
@@ -280,45 +271,37 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
         "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 1 new vertex into an existing one, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
       {kExtrudedTriangles,
        "front",
        "Box:0",
        "-0.2,-0.5,0.6",
        false,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 17 vertices (1 used by no face), 20 -> 24 faces",
+       "cut 1 of 1 object: 12 -> 13 vertices, 20 -> 21 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 4 new vertices lie on existing vertices (the cut ran through them; --weld merges "
-        "them)",
-        "note: 4 new faces have zero area",
-        "note: 1 new vertex is used by no face: the knife crossed its edge, but no face was split "
-        "through it (--weld removes it)"}},
+        "note: 1 face was left whole with one cut edge (a T-junction)"}},
       {kExtrudedTriangles,
        "front",
        "Box:0",
        "-0.2,-0.5,0.6",
        true,
-       kExitNothingCut,
-       "cut 0 of 1 object: 12 -> 12 vertices, 20 -> 20 faces",
+       kExitCut,
+       "cut 1 of 1 object: 12 -> 13 vertices, 20 -> 21 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "weld: merged 4 new vertices into existing ones, dropped 4 degenerate faces, removed 1 "
-        "vertex used by no face",
-        "note: nothing was cut: the weld left the mesh as it was"}},
+        "note: 1 face was left whole with one cut edge (a T-junction)",
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
       {kExtrudedTriangles,
        "front",
        "Box:0",
        "0.5,-1.5,1",
        false,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 18 vertices, 20 -> 25 faces",
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 4 new vertices lie on existing vertices (the cut ran through them; --weld merges "
-        "them)",
-        "note: 4 new faces have zero area",
         "note: 1 face was left whole with one cut edge (a T-junction)"}},
       {kExtrudedTriangles,
        "front",
@@ -326,11 +309,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 21 faces",
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
         "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 4 new vertices into existing ones, dropped 4 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
       {kExtrudedTriangles,
        "top",
        "Box:8",
@@ -477,15 +460,12 @@ TEST(CliBoxCut, APressThatPicksAnotherVertexSaysSo) {
             (std::vector<std::string>{
                 "kerfmark: note: the press picked A:0, not B:0 of --from-vertex at the same "
                 "pixel: of equally near vertices the knife prefers the current object's, and of "
-                "those the last",
-                // B's edges at its corner 0 meet the knife at its start, and are cut there.
-                "kerfmark: note: 2 new vertices lie on existing vertices (the cut ran through "
-                "them; --weld merges them)",
-                "kerfmark: note: 1 new face has zero area"}));
+                "those the last"}));
 }
 
 // A box fragment numbered front to back, and the same numbered back to front: only the first
-// has a hidden corner that outranks the front one under the press.
+// has a hidden corner that outranks the front one under the press. The front corner then lies on
+// the knife's start and is passed through, so both cut alike.
 TEST(CliBoxCut, TheNumberingDecidesWhichCornerThePressPicks) {
   struct Case {
     const char* name;
@@ -496,7 +476,7 @@ TEST(CliBoxCut, TheNumberingDecidesWhichCornerThePressPicks) {
   } cases[] = {
       {"front to back",
        "o Box\nv 0 1 1\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nf 1 4 5 6\n",
-       "Box:0", "cut 1 of 1 object: 6 -> 9 vertices, 2 -> 5 faces", true},
+       "Box:0", "cut 1 of 1 object: 6 -> 7 vertices, 2 -> 3 faces", true},
       {"back to front",
        "o Box\nv 0 1 0\nv 1 1 0\nv 1 1 1\nv 1 0 1\nv 0 0 1\nv 0 1 1\nf 6 5 4 3\nf 6 3 2 1\n",
        "Box:5", "cut 1 of 1 object: 6 -> 7 vertices, 2 -> 3 faces", false},

@@ -207,6 +207,11 @@ TEST(CliEndToEnd, NothingCutHasItsOwnStatusAndKeepsTheMesh) {
   }
 }
 
+// Objects 0 and 2 share a name; object 3 is named as object 1's index.
+constexpr const char* kNameTwins =
+    "o a\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\no b\nv 2 0 0\nv 3 0 0\nv 3 1 0\nf 4 5 6\n"
+    "o a\nv 4 0 0\nv 5 0 0\nv 5 1 0\nf 7 8 9\no 1\nv 6 0 0\nv 7 0 0\nv 7 1 0\nf 10 11 12\n";
+
 TEST(CliEndToEnd, ErrorsNameTheFileAndWriteNothing) {
   struct Case {
     const char* name;
@@ -245,6 +250,17 @@ TEST(CliEndToEnd, ErrorsNameTheFileAndWriteNothing) {
        {"--from-vertex", "Quad:4"},
        kExitError,
        "object 'Quad' has 4 vertices"},
+      {"a name two objects share",
+       kNameTwins,
+       {"--from-vertex", "a:0"},
+       kExitUsage,
+       "--from-vertex a:0: 'a' is the name of objects 0 and 2; name one by its index: @0 or @2"},
+      {"a name that is another object's index",
+       kNameTwins,
+       {"--from-vertex", "0", "--current", "1"},
+       kExitUsage,
+       "--current 1: '1' is the name of object 3 and the index of object 1; name one by its "
+       "index: @3 or @1"},
       {"no such current object",
        kQuad,
        {"--from-vertex", "0", "--current", "7"},

@@ -58,9 +58,7 @@ TEST(CliCutReport, CountsWhatTheKnifeLeftBehind) {
       {"through a row of vertices",
        kGrid,
        {"--from-vertex", "3", "--to-point", "2.5,1,0", "--shift"},
-       {"kerfmark: note: 2 new vertices lie on existing vertices (the cut ran through them; --weld "
-        "merges them)",
-        "kerfmark: note: 2 new faces have zero area"}},
+       {"kerfmark: note: nothing was cut: the knife crossed nothing"}},
       // From the strip's corner 0 into the second quad: the first is split, the second keeps its
       // cut left edge.
       {"ending inside a face",
@@ -92,14 +90,14 @@ TEST(CliCutReport, WeldMergesTheCoincidentVerticesAndDropsWhatCollapsed) {
   RunResult run =
       RunInProcess({"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from-vertex", "3",
                     "--to-point", "2.5,1,0", "--shift", "--weld"});
-  // The plug-in's two new vertices are gone again, and so are the two faces of no area: the
-  // pieces left are the quads the grid had, so the mesh is put back as it was.
+  // The knife runs along the row's edges through its vertices: the plug-in cuts nothing, so the
+  // weld finds nothing to merge and the mesh stays as it was.
   EXPECT_EQ(run.status, kExitNothingCut) << run.err;
   EXPECT_EQ(Lines(run.err),
             (std::vector<std::string>{
-                "kerfmark: weld: merged 2 new vertices into existing ones, dropped 2 "
+                "kerfmark: weld: merged 0 new vertices into existing ones, dropped 0 "
                 "degenerate faces",
-                "kerfmark: note: nothing was cut: the weld left the mesh as it was"}));
+                "kerfmark: note: nothing was cut: the knife crossed nothing"}));
   EXPECT_EQ(run.out.substr(0, run.out.find(';')),
             "cut 0 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
   EXPECT_EQ(ReadText(dir.Path("out.obj")).substr(ReadText(dir.Path("out.obj")).find("o G")),

@@ -71,9 +71,9 @@ TEST(CliGesture, VertexEndsLandOnTheNearestPixelOfTheirProjection) {
     int32_t x, y;
   } cases[] = {
       {"0", 413, 307},  // no object part: the current object
-      {"Second:1", 380, 270},
-      {"First:0", 400, 300},
-      {"0:0", 400, 300},  // an index when no object bears that name
+      {"Second:1", 380, 270}, {"First:0", 400, 300},
+      {"0:0", 400, 300},   // an index when no object bears that name
+      {"@1:1", 380, 270},  // always an index
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

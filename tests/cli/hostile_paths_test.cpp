@@ -2,11 +2,14 @@
 // two names, signals, options given twice.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -24,6 +27,15 @@ std::vector<std::string> CutArgs(const ScratchDir& dir, std::vector<std::string>
   args.insert(args.end(), outputs.begin(), outputs.end());
   args.insert(args.end(), kDiagonal.begin(), kDiagonal.end());
   return args;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool IsCharacterDevice(const char* path) {
@@ -192,6 +204,7 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
   WriteText(dir.Path("out/mesh.obj"), "precious\n");
   std::filesystem::create_hard_link(dir.Path("out/mesh.obj"), dir.Path("twin.obj"));
   std::filesystem::create_symlink(dir.Path("in.obj"), dir.Path("in-link.obj"));
+  std::filesystem::create_directory_symlink("out", dir.Path("out-link"));
   // Dangling: each leads to where writing through it creates the other output.
   std::filesystem::create_symlink("new.obj", dir.Path("to-mesh.svg"));
   std::filesystem::create_symlink("out/new.svg", dir.Path("to-picture.obj"));
@@ -208,6 +221,9 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
        "the picture and the mesh are both"},
       {"the picture through a dangling link to the mesh",
        {"-o", dir.Path("new.obj"), "--svg", dir.Path("to-mesh.svg")},
+       "the picture and the mesh are both"},
+      {"the same new file, once through a linked folder",
+       {"-o", dir.Path("out/new.obj"), "--svg", dir.Path("out-link/new.obj")},
        "the picture and the mesh are both"},
       {"the mesh through a dangling link to the picture",
        {"-o", dir.Path("to-picture.obj"), "--svg", dir.Path("out/../out/new.svg")},
@@ -226,8 +242,48 @@ TEST(CliHostilePaths, OneFileByTwoNamesIsAUsageError) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadText(dir.Path("in.obj")), kQuad);
     EXPECT_EQ(ReadText(dir.Path("out/mesh.obj")), "precious\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in-link.obj", "in.obj", "out", "to-mesh.svg",
-                                                     "to-picture.obj", "twin.obj"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in-link.obj", "in.obj", "out", "out-link",
+                                                     "to-mesh.svg", "to-picture.obj", "twin.obj"}));
+    EXPECT_EQ(FolderNames(dir.Path("out")), std::vector<std::string>{"mesh.obj"});
+  }
+}
+
+// A folder mounted a second time elsewhere is reached by two paths that no link joins. The mount
+// lives in a mount namespace of a child process, so nothing outside it sees the mount.
+TEST(CliHostilePaths, OneFolderMountedTwiceIsOneFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+  constexpr int kNoMount = 77;
+  ScratchDir dir;
+  WriteText(dir.Path("in.obj"), kQuad);
+  std::filesystem::create_directory(dir.Path("out"));
+  std::filesystem::create_directory(dir.Path("mounted"));
+  const std::vector<std::vector<std::string>> outputs = {
+      {"-o", dir.Path("out/new.obj"), "--svg", dir.Path("mounted/new.obj")},
+      {"-o", dir.Path("mounted/new.obj"), "--svg", dir.Path("out/new.obj")},
+  };
+  for (const std::vector<std::string>& output : outputs) {
+    SCOPED_TRACE(output[1] + " and " + output[3]);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (unshare(CLONE_NEWNS) != 0 ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount(dir.Path("out").c_str(), dir.Path("mounted").c_str(), nullptr, MS_BIND, nullptr) !=
+              0) {
+        _exit(kNoMount);
+      }
+      const RunResult run = RunInProcess(CutArgs(dir, output));
+      WriteText(dir.Path("err.txt"), run.err);
+      _exit(run.status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no mount namespace for a bind mount";
+    EXPECT_EQ(WEXITSTATUS(status), kExitUsage);
+    const std::string err = ReadText(dir.Path("err.txt"));
+    EXPECT_NE(err.find("the picture and the mesh are both"), std::string::npos) << err;
+    EXPECT_TRUE(FolderNames(dir.Path("out")).empty());
   }
 }
 
@@ -258,6 +314,40 @@ TEST(CliHostilePaths, ASignalRemovesTheTemporaryFilesThenEndsWithIt) {
       ASSERT_TRUE(WIFSIGNALED(status)) << status;
       EXPECT_EQ(WTERMSIG(status), signal_number);
       EXPECT_TRUE(dir.Names().empty());
+    }
+  }
+}
+
+// A signal once the outputs are in place still ends the program with it (a shell loop stops as
+// usual), but standard error says first that nothing was lost.
+TEST(CliHostilePaths, ASignalAfterTheCommitSaysTheOutputsWereWritten) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    for (bool picture : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal_number) + (picture ? " with a picture" : ""));
+      ScratchDir dir;
+      WriteText(dir.Path("in.obj"), kQuad);
+      std::vector<std::string> outputs = {"-o", dir.Path("out.obj")};
+      if (picture) outputs.insert(outputs.end(), {"--svg", dir.Path("out.svg")});
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const int err = open(dir.Path("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(10);
+        if (RunInProcess(CutArgs(dir, outputs)).status != kExitCut) _exit(11);
+        raise(signal_number);
+        _exit(12);  // not reached
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), signal_number);
+      const std::string written =
+          picture ? "the outputs were written: " + outputs[1] + ", " + outputs[3]
+                  : "the output was written: " + outputs[1];
+      EXPECT_EQ(ReadText(dir.Path("err.txt")),
+                "kerfmark: stopped by a signal after " + written + "\n");
+      EXPECT_NE(ReadText(dir.Path("out.obj")), "");
+      EXPECT_EQ(Exists(dir.Path("out.svg")), picture);
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "cli/mqo_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
@@ -33,6 +35,12 @@ TEST(CliMqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   ASSERT_EQ(run.status, kExitCut) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find(';')),
             "cut 1 of 7 objects: 24 -> 25 vertices, 8 -> 9 faces");
+  // What the companion holds per vertex (bone weights) is not given to the new vertex: said.
+  EXPECT_NE(run.err.find("kerfmark: note: model.mqx beside the document is left as it was: "
+                         "whatever it holds per vertex (such as bone weights) is not given to "
+                         "the new vertices of 'tri'\n"),
+            std::string::npos)
+      << run.err;
   const std::string output = ReadText(dir.Path("cut.mqo"));
   // Everything before tri's geometry and everything after tri is as it was: the twins that
   // are hidden and locked lie under the knife too.
@@ -50,22 +58,58 @@ TEST(CliMqoCut, OnlyTheCutObjectChangesAndTheCompanionFileIsLeftAlone) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cut.mqo", "model.mqo", "model.mqx"}));
 }
 
+// A locked object is neither picked nor cut, and the notes say that it is locked: a press on its
+// vertex alone, a --from-vertex of it that picks another object's vertex at the same pixel, a
+// knife across its faces only.
+//   2 (locked:2 = open:0) on top of the locked triangle, far off to the right
 TEST(CliMqoCut, ALockedObjectIsNeitherPickedNorCut) {
-  ScratchDir dir;
-  const std::string input =
+  const std::string locked =
       MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"locked\" {", "\tlocking 1",
                "\tvertex 3 {", "\t\t0 0 0", "\t\t2 0 0", "\t\t1 2 0", "\t}", "\tface 1 {",
                "\t\t3 V(2 1 0)", "\t}", "}", "Eof"},
               "\n");
-  WriteText(dir.Path("in.mqo"), input);
-  std::vector<std::string> args = {
-      "cut", dir.Path("in.mqo"), "-o",    dir.Path("out.mqo"), "--from-vertex",
-      "2",   "--to-point",       "1,-1,0"};
-  RunResult run = RunInProcess(args);
-  EXPECT_EQ(run.status, kExitNothingCut) << run.err;
-  EXPECT_NE(run.err.find("is not within 10 px of a vertex of a visible object"), std::string::npos)
-      << run.err;
-  EXPECT_EQ(ReadText(dir.Path("out.mqo")), input);
+  std::string three = locked.substr(0, locked.find("Eof"));
+  for (const char* object : {"open\" {\n\tvertex 3 {\n\t\t1 2 0\n\t\t3 2 0\n\t\t2 4 0\n",
+                             "far\" {\n\tvertex 3 {\n\t\t10 0 0\n\t\t12 0 0\n\t\t11 2 0\n"}) {
+    three += std::string("Object \"") + object + "\t}\n\tface 1 {\n\t\t3 V(2 1 0)\n\t}\n}\n";
+  }
+  three += "Eof\n";
+  const struct Case {
+    const std::string* input;
+    const char* from;
+    const char* to;
+    std::vector<std::string> notes;  // after "kerfmark: note: "
+  } cases[] = {
+      {&locked,
+       "2",
+       "1,-1,0",
+       {"the press at 400,36 is on a vertex of the locked object 'locked' only, and a locked "
+        "object is neither picked nor cut"}},
+      {&three,
+       "locked:2",
+       "1,-1,0",
+       {"the press picked open:0, not locked:2 of --from-vertex: its object is locked, and the "
+        "knife neither picks nor cuts a locked object",
+        "nothing was cut: the knife crossed only faces of locked objects, and a locked object is "
+        "neither picked nor cut"}},
+      {&three,
+       "far:0",
+       "-1,1,0",
+       {"nothing was cut: the knife crossed only faces of locked objects, and a locked object is "
+        "neither picked nor cut"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ScratchDir dir;
+    WriteText(dir.Path("in.mqo"), *c.input);
+    RunResult run = RunInProcess({"cut", dir.Path("in.mqo"), "-o", dir.Path("out.mqo"),
+                                  "--from-vertex", c.from, "--to-point", c.to, "-q"});
+    EXPECT_EQ(run.status, kExitNothingCut) << run.err;
+    std::vector<std::string> notes;
+    for (const std::string& line : Lines(run.err)) notes.push_back(line.substr(16));
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(ReadText(dir.Path("out.mqo")), *c.input);
+  }
 }
 
 TEST(CliMqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
@@ -78,12 +122,13 @@ TEST(CliMqoCut, ConvertingNamesOnceWhatTheOtherFormatCannotHold) {
   } cases[] = {
       {"a document to OBJ", "in.mqo", FeatureDocument("\n"), "out.obj",
        "kerfmark: note: OBJ has no place for IncludeXml, Thumbnail, Scene, BackImage, material "
-       "settings, MaterialEx2, Widget, object keys, vertexattr, face ids (UID), face attribute "
+       "settings (shader, dif, amb, vcol), MaterialEx2, Widget, object keys, vertexattr, face ids "
+       "(UID), face attribute "
        "CRS, locked objects, Blob; they are not written\n"},
       {"OBJ to a document", "in.obj",
        "mtllib m.mtl\no a\"b\nv 0 0 0\nv 2 0 0\nv 1 2 0\np 1\nf 1 2 3\n", "out.mqo",
-       "kerfmark: note: .mqo has no place for material libraries (mtllib), one-point faces (p), "
-       "quotes in names (written as '); they are not written\n"},
+       "kerfmark: note: .mqo has no place for one-point faces (p), quotes in names (written as "
+       "'); they are not written\n"},
       {"colours that are not opaque, to OBJ", "in.mqo",
        MqoText({"Metasequoia Document", "Format Text Ver 1.0", "Object \"tri\" {", "\tvertex 3 {",
                 "\t\t0 0 0", "\t\t2 0 0", "\t\t1 2 0", "\t}", "\tface 1 {",
@@ -173,3 +218,24 @@ TEST(CliMqoCut, OnlyARegularFileIsRead) {
 }
 
 }  // namespace
+
+// A document with a byte order mark, or with CR alone ending its lines, is read and cut as the
+// same document with LF: the output is the LF one's, its mark and line ends as the input had them.
+TEST(CliMqoCut, AByteOrderMarkAndCrLineEndsAreRead) {
+  auto cut = [](const std::string& input) {
+    ScratchDir dir;
+    WriteText(dir.Path("in.mqo"), input);
+    RunResult run = RunInProcess({"cut", dir.Path("in.mqo"), "-o", dir.Path("out.mqo"),
+                                  "--from-vertex", "2", "--to-point", "1,-1,0", "-q"});
+    EXPECT_EQ(run.status, kExitCut) << run.err;
+    return ReadText(dir.Path("out.mqo"));
+  };
+  const std::string lf = cut(FeatureDocument("\n"));
+  ASSERT_NE(lf, "");
+  const std::string bom = "\xEF\xBB\xBF";
+  std::string cr = lf;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  EXPECT_EQ(cut(bom + FeatureDocument("\n")), bom + lf);
+  EXPECT_EQ(cut(FeatureDocument("\r")), cr);
+  EXPECT_EQ(cut(bom + FeatureDocument("\r")), bom + cr);
+}

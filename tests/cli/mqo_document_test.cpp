@@ -159,6 +159,42 @@ TEST(CliMqoWrite, OnlyTheChangedObjectsGeometryIsWrittenAnew) {
   }
 }
 
+// Ids at INT64_MAX: the new vertex and faces take unused ids from 0, never a negative one, and
+// the new faces keep their UID().
+TEST(CliMqoWrite, NewIdsPastTheTopAreTheSmallestUnused) {
+  const std::string top = "9223372036854775807";
+  const std::string input = MqoText({"Metasequoia Document",
+                                     "Format Text Ver 1.0",
+                                     "Object \"tri\" {",
+                                     "\tvertex 3 {",
+                                     "\t\t0 0 0",
+                                     "\t\t2 0 0",
+                                     "\t\t1 2 0",
+                                     "\t}",
+                                     "\tvertexattr {",
+                                     "\t\tuid {",
+                                     "\t\t\t0",
+                                     "\t\t\t" + top,
+                                     "\t\t\t2",
+                                     "\t\t}",
+                                     "\t}",
+                                     "\tface 1 {",
+                                     "\t\t3 V(2 1 0) UID(" + top + ")",
+                                     "\t}",
+                                     "}",
+                                     "Eof"},
+                                    "\n");
+  Read read;
+  ReadInto(read, input);
+  ASSERT_TRUE(read.ok) << read.error;
+  SplitTri(*read.document.GetObject(0));
+  std::string written, error;
+  ASSERT_TRUE(WriteMqoOver(read.document, read.kept, written, error)) << error;
+  EXPECT_NE(written.find("\t\t\t2\n\t\t\t1\n\t\t}"), std::string::npos) << written;
+  EXPECT_NE(written.find(") UID(0)\n"), std::string::npos) << written;
+  EXPECT_NE(written.find(") UID(1)\n"), std::string::npos) << written;
+}
+
 TEST(CliMqoWrite, BinaryVerticesStayBinary) {
   const std::string input = FeatureDocument("\r\n");
   Read read;

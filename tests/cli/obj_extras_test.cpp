@@ -78,7 +78,8 @@ f 8/6/3 6/7/3 5/2/3 7/1/3
 f 8/6/3 7/1/3 2/5/3 3/8/3
 )";
 
-// Groups and no objects: each group is an object of its name, written back as a group.
+// Groups and no objects, sharing vertices: one object of the first group's name, its vertices
+// as the file had them, each face in its group.
 constexpr const char* kGroups = R"(# exporter-style groups, no objects
 v -1.000000 0.000000 0.000000
 v 0.000000 0.000000 0.000000
@@ -96,15 +97,13 @@ g Left
 v -1 0 0
 v 0 0 0
 v 0 1 0
-f 1 2 3
-g Right
-v 0 0 0
-v 0 1 0
 v 1 0 0
 v 1 1 0
 v 0.66666675 0 0
-f 8 6 7
-f 8 7 5 4
+f 1 2 3
+g Right
+f 6 4 5
+f 6 5 3 2
 )";
 
 // An object with groups, a material of no name and colours that a byte does not hold exactly.
@@ -159,8 +158,8 @@ TEST(CliObjExtras, ACutKeepsWhatTheFileHad) {
       {"groups without objects",
        kGroups,
        "g.obj",
-       {"--from-vertex", "Right:3", "--to-point", "0.5,-0.5,0"},
-       "cut 1 of 2 objects: 7 -> 8 vertices, 2 -> 3 faces",
+       {"--from-vertex", "4", "--to-point", "0.5,-0.5,0"},
+       "cut 1 of 1 object: 5 -> 6 vertices, 2 -> 3 faces",
        kGroupsCut},
       {"groups in an object, no material name, colours",
        kParts,
@@ -203,7 +202,7 @@ TEST(CliObjExtras, WhatIsNotKeptIsSaidOnce) {
 }
 
 // Colours as read come back in their own text; a vertex the file gave no colour gets white's,
-// once another has one; a weight before the colour is not kept.
+// once another has one; a weight before the colour is not kept. A file of no `o` gets none.
 TEST(CliObjExtras, ColoursAsReadKeepTheirText) {
   struct Case {
     const char* input;
@@ -222,7 +221,7 @@ TEST(CliObjExtras, ColoursAsReadKeepTheirText) {
         {"cut", dir.Path("in.obj"), "-o", dir.Path("out.obj"), "--from", "0,0", "--to", "5,5"});
     EXPECT_EQ(run.status, kExitNothingCut);
     EXPECT_EQ(ReadText(dir.Path("out.obj")),
-              std::string("# kerfmark\no default\n") + c.vertices + "f 1 2 3\n");
+              std::string("# kerfmark\n") + c.vertices + "f 1 2 3\n");
   }
 }
 

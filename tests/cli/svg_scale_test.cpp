@@ -1,6 +1,8 @@
-// The picture at a hundred thousand faces stays small and shows the cut; any name gives
-// well-formed XML.
+// The picture at a hundred thousand faces, of any size, stays small and shows the cut; any name
+// gives well-formed XML.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "cli/options.h"
 #include "cli_test_support.h"
@@ -51,6 +53,42 @@ TEST(CliSvgScale, AHundredThousandFacesStayUnderTenMegabytesWithACloseUp) {
   EXPECT_FALSE(close_up[0]->WithClass("new-edge").empty());
   EXPECT_EQ(close_up[0]->WithClass("guide-segment").size(), 1u);
   EXPECT_FALSE(close_up[0]->WithClass("face").empty());  // large enough there to be drawn whole
+}
+
+// A torus of 1.26 * 10^5 faces a few pixels each, most behind others: no more faces drawn one by
+// one than the picture can show apart, the rest merged, a few megabytes in all. The knife leaves
+// the row of vertices at y = 0, along which it would cut nothing.
+TEST(CliSvgScale, ADenseModelOfFacesLargerThanAPixelStaysAFewMegabytes) {
+  const int around = 420, across = 300;
+  std::string text = "o Torus\n";
+  for (int i = 0; i < around; ++i) {
+    const double a = 2 * M_PI * i / around;
+    for (int j = 0; j < across; ++j) {
+      const double b = 2 * M_PI * j / across, ring = 2.0 + 0.7 * std::cos(b);
+      text += "v " + std::to_string(ring * std::cos(a)) + " " + std::to_string(ring * std::sin(a)) +
+              " " + std::to_string(0.7 * std::sin(b)) + "\n";
+    }
+  }
+  auto index = [&](int i, int j) { return std::to_string((i % around) * across + j % across + 1); };
+  for (int i = 0; i < around; ++i) {
+    for (int j = 0; j < across; ++j) {
+      text += "f " + index(i, j) + " " + index(i + 1, j) + " " + index(i + 1, j + 1) + " " +
+              index(i, j + 1) + "\n";
+    }
+  }
+  ScratchDir dir;
+  WriteText(dir.Path("torus.obj"), text);
+  RunResult run =
+      RunInProcess({"cut", dir.Path("torus.obj"), "-o", dir.Path("out.obj"), "--svg",
+                    dir.Path("out.svg"), "--from-vertex", "0", "--to-point", "0,0.3,0"});
+  ASSERT_EQ(run.status, kExitCut) << run.err;
+  const std::string picture = ReadText(dir.Path("out.svg"));
+  EXPECT_LT(picture.size(), 5u * 1000 * 1000);
+  std::string error;
+  std::unique_ptr<XmlElement> svg = ParseXml(picture, error);
+  ASSERT_TRUE(svg) << error;
+  EXPECT_FALSE(svg->WithClass("merged").empty());
+  EXPECT_FALSE(svg->WithClass("new-edge").empty());
 }
 
 // Lines and points are bound as faces are: a dense wire grid, one long polyline and a cloud of

@@ -22,8 +22,8 @@ using standin::Object;
 using standin::TheHost;
 
 // Every object is the same vertical line, vertex 0 at (0, 0) and vertex 1 at (0, 1). The gesture
-// runs along y = 0 through vertex 0, which cuts the line at r = 0 unless vertex 0 is that object's
-// start or end vertex.
+// runs along y = 0.5 across the line's middle, which cuts it unless one of its vertices is that
+// object's start or end vertex.
 class Objects : public CutTest {
  protected:
   void SetUp() override {
@@ -40,8 +40,8 @@ class Objects : public CutTest {
     return object;
   }
   bool Cut(VertexRef start, VertexRef end) {
-    return plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(0, 0), ScreenOf(1, 0),
-                                  start, end);
+    return plugin.CutAlongGesture(document.handle(), scene.handle(), ScreenOf(-1, 0.5f),
+                                  ScreenOf(1, 0.5f), start, end);
   }
   static bool WasCut(const Object* object) { return object->VertexCount() == 3; }
 
@@ -66,8 +66,8 @@ TEST_F(Objects, EachVertexReachesOnlyItsOwnObject) {
     plugin.document = fresh.handle();
     TheHost().event_document = &fresh;
     Object* objects[3] = {AddLineObject(&fresh), AddLineObject(&fresh), AddLineObject(&fresh)};
-    EXPECT_TRUE(plugin.CutAlongGesture(fresh.handle(), scene.handle(), ScreenOf(0, 0),
-                                       ScreenOf(1, 0), c.start, c.end));
+    EXPECT_TRUE(plugin.CutAlongGesture(fresh.handle(), scene.handle(), ScreenOf(-1, 0.5f),
+                                       ScreenOf(1, 0.5f), c.start, c.end));
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(WasCut(objects[i]), c.cut[i]) << "object " << i;
   }
 }

@@ -147,7 +147,8 @@ TEST_F(CutTest, HalfOpenEndsOfEdgeAndGesture) {
     float t;
   };
   const EndCase cases[] = {
-      {"through the smaller vertex", 0.0f, 1.0f, ScreenOf(-1, 0), ScreenOf(1, 0), true, 0.0f},
+      // A vertex on the knife is passed through, at either end of the edge.
+      {"through the smaller vertex", 0.0f, 1.0f, ScreenOf(-1, 0), ScreenOf(1, 0), false, 0},
       {"through the larger vertex", 1.0f, 0.0f, ScreenOf(-1, 0), ScreenOf(1, 0), false, 0},
       {"gesture starts on the edge", 0.0f, 1.0f, ScreenOf(0, 0.5f), ScreenOf(1, 0.5f), true, 0.5f},
       {"gesture ends on the edge", 0.0f, 1.0f, ScreenOf(-1, 0.5f), ScreenOf(0, 0.5f), false, 0},

@@ -176,6 +176,48 @@ Gesture RandomGesture(Lcg* random, const Object& object) {
   return g;
 }
 
+// What a knife through vertices must not leave: a new vertex on or within 1e-6 of an old one, a
+// piece of (near) zero area, or a new vertex that no face uses although a face on its edge was
+// split (only faces left whole by the rules, T-junctions, may pass a cut point by).
+void ExpectNoSlivers(const Object& object, int32_t vertex_count, int32_t face_count,
+                     const std::map<int32_t, std::vector<int32_t>>& pieces_of,
+                     const std::map<std::pair<int32_t, int32_t>, int32_t>& cut_vertex_of) {
+  for (int32_t v = vertex_count; v < object.VertexCount(); ++v) {
+    const Point3 p = object.Vertex(v);
+    for (int32_t old = 0; old < vertex_count; ++old) {
+      const Point3 q = object.Vertex(old);
+      const double d = std::hypot(double(p.x) - q.x, double(p.y) - q.y, double(p.z) - q.z);
+      EXPECT_GT(d, 1e-6) << "new vertex " << v << " on old vertex " << old;
+    }
+  }
+  std::set<int32_t> used;
+  for (const auto& entry : pieces_of) {
+    for (const int32_t piece : entry.second) {
+      const std::vector<int32_t> points = object.FacePoints(piece);
+      used.insert(points.begin(), points.end());
+      if (points.size() < 3) continue;
+      EXPECT_GT(fabs(SignedArea(object, points)), 1e-9) << "piece " << piece << " has no area";
+    }
+  }
+  for (int32_t f = 0; f < face_count; ++f) {
+    const std::vector<int32_t> points = object.FacePoints(f);
+    used.insert(points.begin(), points.end());
+  }
+  for (const auto& cut : cut_vertex_of) {
+    if (used.count(cut.second) != 0) continue;
+    // Only a face left whole with the cut edge (a T-junction) passes a cut point by.
+    bool held_by_whole_face = false;
+    for (int32_t f = 0; f < face_count && !held_by_whole_face; ++f) {
+      const std::vector<int32_t> points = object.FacePoints(f);
+      for (size_t k = 0; k < points.size(); ++k) {
+        const int32_t p = points[k], q = points[(k + 1) % points.size()];
+        held_by_whole_face |= std::make_pair(std::min(p, q), std::max(p, q)) == cut.first;
+      }
+    }
+    EXPECT_TRUE(held_by_whole_face) << "new vertex " << cut.second << " used by no face";
+  }
+}
+
 // Checks one cut of `object` (already done, log recorded) against its state before.
 void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t vertex_count,
               const EdgeCutTable& table, const Gesture& g) {
@@ -243,16 +285,26 @@ void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t
       const auto found = cut_vertex_of.find({std::min(p, q), std::max(p, q)});
       if (found != cut_vertex_of.end()) cut_edge_vertices.push_back(found->second);
     }
+    uint32_t through_mask = 0;
+    for (int32_t k = 0; k < n && n <= 4; ++k) {
+      through_mask |= table.IsThrough(source.points[k]) ? 1u << k : 0u;
+    }
+    const bool on_diagonal = n == 4 && (through_mask == 0x5u || through_mask == 0xAu);
     const auto split = pieces_of.find(f);
     if (split == pieces_of.end()) {
       EXPECT_EQ(ReadFace(object, f), source) << "face " << f << " changed but not replaced";
-      const bool must_split = n == 2 ? !cut_edge_vertices.empty() : cut_edge_vertices.size() >= 2;
+      const bool must_split =
+          on_diagonal || (n == 2 ? !cut_edge_vertices.empty() : cut_edge_vertices.size() >= 2);
       EXPECT_FALSE(must_split && n <= 4) << "face " << f << " should have been split";
       continue;
     }
     SCOPED_TRACE(testing::Message() << "face " << f << " " << source);
     EXPECT_EQ(object.FacePointCount(f), 0);
-    EXPECT_FALSE(cut_edge_vertices.empty());
+    // A face the knife did not cross is split only along a diagonal it ran along.
+    if (cut_edge_vertices.empty()) {
+      EXPECT_TRUE(on_diagonal);
+      EXPECT_EQ(split->second.size(), 2u);
+    }
     const double area = SignedArea(object, source.points);
     double piece_area = 0.0;
     std::set<int32_t> used_cut_vertices;
@@ -295,11 +347,10 @@ void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t
     EXPECT_NEAR(piece_area, area, 1e-5 * std::max(1.0, fabs(area)));
     // A face crossed twice uses both cut points, unless the knife also runs through one of its
     // corners, which then takes the place of one of them.
-    const bool through =
-        std::find(source.points.begin(), source.points.end(), g.start_vertex) !=
-            source.points.end() ||
-        std::find(source.points.begin(), source.points.end(), g.end_vertex) != source.points.end();
-    if (n == 2) {
+    const bool through = through_mask != 0;
+    if (cut_edge_vertices.empty()) {
+      EXPECT_TRUE(used_cut_vertices.empty());
+    } else if (n == 2) {
       EXPECT_EQ(used_cut_vertices.size(), 1u);
     } else if (cut_edge_vertices.size() == 2 && !through) {
       EXPECT_EQ(used_cut_vertices.size(), 2u);
@@ -309,6 +360,7 @@ void CheckCut(const Object& object, const std::vector<FaceData>& before, int32_t
     }
   }
   EXPECT_EQ(object.FaceCount(), face_count + piece_total);
+  ExpectNoSlivers(object, vertex_count, face_count, pieces_of, cut_vertex_of);
 }
 
 TEST_F(CutTest, RandomGesturesOverGeneratedMeshes) {
@@ -339,7 +391,7 @@ TEST_F(CutTest, RandomGesturesOverGeneratedMeshes) {
       ++cuts;
       TheHost().calls.clear();
       TheHost().log_calls = true;
-      SplitFaces(object.handle(), table.get(), g.start_vertex, g.end_vertex);
+      SplitFaces(object.handle(), table.get());
       TheHost().log_calls = false;
       CheckCut(object, before, vertex_count, *table, g);
       if (HasFailure()) return;

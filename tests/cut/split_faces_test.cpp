@@ -82,7 +82,7 @@ TEST_F(SmallMesh, CallOrderOfTheSplit) {
   ASSERT_NE(table, nullptr);
   // Heads 0 (0-3), 1 (1-4, first recorded), overflow 1-5, head 2 (2-5).
   TheHost().log_calls = true;
-  SplitFaces(object.handle(), table.get(), -1, -1);
+  SplitFaces(object.handle(), table.get());
   const std::vector<std::string> log = DescribeLog();
   const std::vector<std::string> expected_start = {
       "MQObj_GetFaceCount 0 0 0 -> 4",
@@ -133,7 +133,7 @@ TEST_F(SmallMesh, WhichFacesAreVisited) {
   const int32_t beyond = object.AddFace({8, 0, 3});
   const std::vector<FaceData> before = ReadFaces(object);
   TheHost().log_calls = true;
-  SplitFaces(object.handle(), table.get(), -1, -1);
+  SplitFaces(object.handle(), table.get());
 
   for (const int32_t f : {point, pentagon, beyond}) EXPECT_EQ(ReadFace(object, f), before[f]) << f;
   EXPECT_EQ(object.FacePointCount(hidden), 0) << "hidden neighbour on a cut edge is split";
@@ -152,7 +152,7 @@ TEST_F(SmallMesh, UnsplitFaceLeavesItsCutPointToTheNeighbour) {
                                   ScreenOf(2.5f, 0.5f), -1, -1));
   ASSERT_NE(table, nullptr);
   const FaceData f0 = ReadFace(object, 0);
-  SplitFaces(object.handle(), table.get(), -1, -1);
+  SplitFaces(object.handle(), table.get());
   EXPECT_EQ(ReadFace(object, 0), f0);
   const int32_t x14 = table->Find(1, 4)->new_vertex;
   ASSERT_GE(x14, 0);
@@ -173,7 +173,7 @@ TEST_F(SmallMesh, ThroughCornerFromTheStartVertex) {
   EXPECT_EQ(table->Find(1, 4), nullptr);
   const EdgeCut* x15 = table->Find(1, 5);
   ASSERT_NE(x15, nullptr);
-  SplitFaces(object.handle(), table.get(), 4, -1);
+  SplitFaces(object.handle(), table.get());
   EXPECT_EQ(object.FacePointCount(1), 0);
   // f1 corners: P0 = 1, P1 = 5, P2 = 4 (through corner 2), edge 0 cut.
   bool found = false;

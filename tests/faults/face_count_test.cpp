@@ -53,7 +53,7 @@ TEST_P(FaceCounts, OnlyTheObjectWithoutATrueCountIsLeftAndTheNextGestureCuts) {
 
   a()->reported_face_count = -1;
   const int32_t faces_before = FacesOf(kObjectA);
-  CutAcross();
+  CutAcrossBelow();
   EXPECT_GT(FacesOf(kObjectA), faces_before);
 }
 

@@ -70,6 +70,13 @@ class FaultTest : public ::testing::Test {
     PressAndDragAcross();
     Release();
   }
+  // From vertex 0 again, below the first knife: its new vertices lie on that knife, so the same
+  // knife again would pass through them and cut nothing; this one crosses the pieces it left.
+  void CutAcrossBelow() {
+    Press(StripX(0), StripY(0));
+    Drag(kCutEndX, kCutEndY + 30);
+    Release();
+  }
 
   // Both strips' live faces: 3 each before any cut.
   int32_t FacesOf(int32_t object) const;

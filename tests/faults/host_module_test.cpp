@@ -47,7 +47,7 @@ TEST_P(HostModules, EventsCallNoNullEntryAndTheNextGestureCuts) {
 
   ASSERT_EQ(session().Init(standin::HostModulePath()), 1);
   const int32_t faces_before = FacesOf(kObjectA);
-  CutAcross();
+  CutAcrossBelow();
   EXPECT_GT(FacesOf(kObjectA), faces_before);
 }
 

@@ -60,7 +60,7 @@ TEST_P(IgnoredRequests, GestureGoesOnAndTheNextOneCuts) {
 
   host().ignored_requests.clear();
   const int32_t faces_before = FacesOf(kObjectA);
-  CutAcross();
+  CutAcrossBelow();
   EXPECT_GT(FacesOf(kObjectA), faces_before);
 }
 

@@ -8,6 +8,7 @@
 #include "view/mesh_patch.h"
 #include "view/request_checks.h"
 #include "view/request_framer.h"
+#include "view/server_secret.h"
 #include "view/view_routes.h"
 #include "view/view_session.h"
 
@@ -27,7 +28,8 @@ bool SameRequest(const HttpRequest& a, const HttpRequest& b) {
   return a.target == b.target && a.body == b.body && a.headers.method == b.headers.method &&
          a.headers.host == b.headers.host && a.headers.has_origin == b.headers.has_origin &&
          a.headers.origin == b.headers.origin && a.headers.fetch_site == b.headers.fetch_site &&
-         a.headers.content_type == b.headers.content_type;
+         a.headers.content_type == b.headers.content_type && a.authorization == b.authorization &&
+         a.cookie == b.cookie;
 }
 
 // Reads the bytes as a connection does, `piece` at most at a time: whatever has come is parsed
@@ -69,7 +71,8 @@ Framing Frame(const uint8_t* bytes, size_t size, size_t piece) {
       }
       case RequestFramer::Step::kRefused:
         framing.refusal = framer.RefusalStatus();
-        if (framing.refusal != 400 && framing.refusal != 413 && framing.refusal != 431) {
+        if (framing.refusal != 400 && framing.refusal != 413 && framing.refusal != 431 &&
+            framing.refusal != 501) {
           framing.fault = "refused with " + std::to_string(framing.refusal);
         }
         return framing;
@@ -97,16 +100,35 @@ std::string CheckFramingAgrees(const Framing& pieces, const Framing& whole) {
   return std::string();
 }
 
+// What a request without the token could change: the mesh and the status every tab reads.
+std::string Observable(ViewSession& session) {
+  return session.Mesh(-1) + session.State(std::string()).dump();
+}
+
 std::string CheckAnswer(const HttpAnswer& answer) {
-  static const int kStatuses[] = {200, 400, 403, 404, 409};
+  static const int kStatuses[] = {200, 400, 401, 403, 404, 409};
   if (std::find(std::begin(kStatuses), std::end(kStatuses), answer.status) == std::end(kStatuses)) {
-    return "answered " + std::to_string(answer.status) + ": " + answer.body;
+    return "answered " + std::to_string(answer.status) + ": " + answer.Body();
   }
   if (answer.content_type.rfind("application/json", 0) == 0) {
     const nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return "a JSON answer is no object";
   }
   return std::string();
+}
+
+// Answers the request; one to the API without the token is refused and changes nothing.
+std::string CheckAnswer(ViewRoutes& routes, const HttpRequest& request, const ApiSecret& secret,
+                        ViewSession& session) {
+  const bool api = request.target.compare(0, 5, "/api/") == 0;
+  if (!api || CarriesSecret(request, secret)) return CheckAnswer(routes.Answer(request));
+  const std::string before = Observable(session);
+  const HttpAnswer answer = routes.Answer(request);
+  if (answer.status != 401 && answer.status != 403) {
+    return "answered " + std::to_string(answer.status) + " without the token";
+  }
+  if (Observable(session) != before) return "a request without the token changed the session";
+  return CheckAnswer(answer);
 }
 
 }  // namespace
@@ -124,11 +146,12 @@ std::string CheckHttpInput(const uint8_t* data, size_t size) {
   files.input_path = KERFMARK_SAMPLE;
   std::string error;
   if (!session.Load(files, error)) return "the sample does not load: " + error;
-  ViewRoutes routes(session, ServedHosts("127.0.0.1", 8470));
+  const ApiSecret secret = SecretForPort(kFuzzToken, 8470);
+  ViewRoutes routes(session, ServedHosts("127.0.0.1", 8470), secret);
   std::string fault;
   for (size_t i = 0; i < framing.requests.size() && fault.empty(); ++i) {
     try {
-      fault = CheckAnswer(routes.Answer(framing.requests[i]));
+      fault = CheckAnswer(routes, framing.requests[i], secret, session);
       routes.AfterAnswer();
     } catch (const std::exception& failure) {
       fault = std::string("an answer threw: ") + failure.what();

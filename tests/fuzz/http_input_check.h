@@ -17,4 +17,9 @@ namespace fuzz {
 // state and mesh cannot be read afterwards.
 std::string CheckHttpInput(const uint8_t* data, size_t size);
 
+// The token the routes are given; the kept inputs carry it as "Authorization: Bearer" or as
+// the page's cookie (kerfmark_token_8470). A request to the API without it must be refused
+// and leave the mesh and the state as they were.
+inline constexpr const char* kFuzzToken = "fuzz-token-0123456789abcdef-0123456789";
+
 }  // namespace fuzz

@@ -1,12 +1,15 @@
 #include "mesh_checks.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
 #include <map>
 #include <sstream>
 
+#include "cut/on_knife.h"
 #include "face_coverage.h"
+#include "host/scene.h"
 
 namespace fuzz {
 
@@ -86,6 +89,22 @@ std::vector<Replacement> GroupPieces(const Object& object, const std::vector<Log
   return groups;
 }
 
+// A cut point lies on the knife, and every vertex within kOnKnifePixels of it in the cut's view
+// is passed through, its edges never cut; so a cut point that projects onto a corner of its face
+// (half that distance, for rounding) is a new vertex put on an old one. Null scene: not judged.
+bool OnOldCorner(const standin::Scene* scene, const Point3& cut_point, const FaceRecord& source,
+                 const std::vector<Point3>& positions) {
+  if (scene == nullptr) return false;
+  const Point3 cut_screen = scene->Project(cut_point);
+  for (int32_t c = 0; c < source.point_count; ++c) {
+    const Point3 corner = scene->Project(positions[static_cast<size_t>(source.points[c])]);
+    const double dx = static_cast<double>(cut_screen.x) - corner.x;
+    const double dy = static_cast<double>(cut_screen.y) - corner.y;
+    if (sqrt(dx * dx + dy * dy) < 0.5 * kOnKnifePixels) return true;  // NaN: false
+  }
+  return false;
+}
+
 Polygon PositionsOf(const std::vector<int32_t>& points, const std::vector<Point3>& positions) {
   Polygon polygon;
   for (int32_t v : points) polygon.push_back(positions[static_cast<size_t>(v)]);
@@ -93,7 +112,7 @@ Polygon PositionsOf(const std::vector<int32_t>& points, const std::vector<Point3
 }
 
 std::string CheckReplacement(const Where& where, const ObjectRecord& before, const Object& now,
-                             const Replacement& group) {
+                             const Replacement& group, const standin::Scene* scene) {
   const std::string source_name = "face " + std::to_string(group.source);
   if (group.refused > 0) return Fault(where, source_name + " replaced, but a piece was refused");
   const FaceRecord& source = before.faces[static_cast<size_t>(group.source)];
@@ -121,7 +140,13 @@ std::string CheckReplacement(const Where& where, const ObjectRecord& before, con
       if (v < 0 || v >= vertex_count) {
         return Fault(where, piece_name + " names vertex " + std::to_string(v) + ", not there");
       }
-      if (v >= old_vertex_count) continue;  // a cut point added by this event
+      if (v >= old_vertex_count) {  // a cut point added by this event
+        if (OnOldCorner(scene, now.positions[static_cast<size_t>(v)], source, before.positions)) {
+          return Fault(where, piece_name + " uses vertex " + std::to_string(v) +
+                                  ", a new vertex on a corner of its face");
+        }
+        continue;
+      }
       bool carried = false;
       bool is_corner = false;
       for (int32_t c = 0; c < source.point_count; ++c) {
@@ -156,7 +181,8 @@ std::string CheckReplacement(const Where& where, const ObjectRecord& before, con
 
 // An object a cut may reach: vertices added, faces replaced by pieces, nothing else.
 std::string CheckCut(const Where& where, const ObjectRecord& before, const Object& now,
-                     const std::vector<LoggedCall>& calls, bool* changed) {
+                     const std::vector<LoggedCall>& calls, const standin::Scene* scene,
+                     bool* changed) {
   if (!SameValues(before, now)) return Fault(where, "object values changed");
   if (now.positions.size() < before.positions.size()) return Fault(where, "vertices removed");
   for (size_t v = 0; v < before.positions.size(); ++v) {
@@ -200,7 +226,7 @@ std::string CheckCut(const Where& where, const ObjectRecord& before, const Objec
     if (face.point_count != 0 || old_face.point_count == 0 || by_source.count(f) == 0) {
       return Fault(where, "face " + std::to_string(f) + " changed without being replaced");
     }
-    const std::string replaced = CheckReplacement(where, before, now, *by_source[f]);
+    const std::string replaced = CheckReplacement(where, before, now, *by_source[f], scene);
     if (!replaced.empty()) return replaced;
   }
   for (int32_t f = old_face_count; f < now.FaceCount(); ++f) {
@@ -236,7 +262,8 @@ std::string CheckDocuments(const EventFacts& event, const std::vector<DocumentRe
       if (object == nullptr) continue;
       const bool reachable = cut_here && slot.visible != 0 && slot.barred == 0 &&
                              (!cur_obj_only || i == record.current_object);
-      const std::string fault = reachable ? CheckCut(where, slot, *object, calls, &changed)
+      const standin::Scene* scene = standin::Scene::From(event.scene);
+      const std::string fault = reachable ? CheckCut(where, slot, *object, calls, scene, &changed)
                                           : CheckUntouched(where, slot, *object);
       if (!fault.empty()) return fault;
     }

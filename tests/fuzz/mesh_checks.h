@@ -22,7 +22,8 @@ namespace fuzz {
 //   deletes it). Every added face is a piece; a replaced face had 2 to 4 points and has 2 or 3
 //   pieces, none refused by the host, each naming existing vertices: the source's own corners
 //   (with their texture coordinates and colours) or vertices added in this event, with the
-//   source's material; and the pieces cover it (face_coverage.h).
+//   source's material; and the pieces cover it (face_coverage.h). No cut point projects, in the
+//   event's scene, onto a corner of the face it splits: the knife passes through such corners.
 // - A release that changed something sent the edit notice (301), and one that changed nothing
 //   did not.
 std::string CheckDocuments(const EventFacts& event, const std::vector<DocumentRecord>& before,

@@ -168,8 +168,10 @@ TEST_F(CutApplication, EachObjectGetsOnlyItsOwnStartAndEndVertices) {
   barred->barred = 1;
   document.AddEmptySlot();
   SnapGesture({20, 120}, {140, 80});
+  // b's own corner under the start point lies on the knife too: it is passed through, so both
+  // strips get the same two cuts, across their inner edges.
   EXPECT_EQ(a->VertexCount(), 8 + 2);
-  EXPECT_EQ(b->VertexCount(), 8 + 4);
+  EXPECT_EQ(b->VertexCount(), 8 + 2);
   EXPECT_EQ(hidden->VertexCount(), 8);
   EXPECT_EQ(barred->VertexCount(), 8);
   EXPECT_EQ(hidden->LiveFaceCount(), 3);

@@ -203,6 +203,7 @@ class ViewProcess {
       : out_path_(scratch / (name + ".out")), err_path_(scratch / (name + ".err")) {
     std::string program = KERFMARK_PROGRAM;
     args.insert(args.begin(), {program, "view"});
+    args.insert(args.end(), {"--token", view_test::kTestToken});
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

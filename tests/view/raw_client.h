@@ -127,11 +127,15 @@ class RawClient {
   std::string last_header_;
 };
 
-// A request of the page's own: Host and, for a POST, Origin and a JSON body.
+// The token of the servers the tests start (ServedSample).
+inline const std::string kTestToken = "test-token-0123456789abcdef-0123456789";
+
+// A request of the page's own: Host, the token and, for a POST, Origin and a JSON body.
 inline std::string PageRequest(int port, const std::string& method, const std::string& target,
                                const std::string& body = std::string()) {
   const std::string origin = "127.0.0.1:" + std::to_string(port);
-  std::string request = method + " " + target + " HTTP/1.1\r\nHost: " + origin + "\r\n";
+  std::string request = method + " " + target + " HTTP/1.1\r\nHost: " + origin +
+                        "\r\nAuthorization: Bearer " + kTestToken + "\r\n";
   if (method == "POST") {
     request += "Origin: http://" + origin + "\r\nContent-Type: application/json\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -143,8 +147,8 @@ inline std::string PageRequest(int port, const std::string& method, const std::s
 inline std::string ChunkedPost(int port, const std::string& target, const std::string& body,
                                size_t chunk_bytes, bool finish = true) {
   const std::string origin = "127.0.0.1:" + std::to_string(port);
-  std::string request = "POST " + target + " HTTP/1.1\r\nHost: " + origin + "\r\nOrigin: http://" +
-                        origin +
+  std::string request = "POST " + target + " HTTP/1.1\r\nHost: " + origin +
+                        "\r\nAuthorization: Bearer " + kTestToken + "\r\nOrigin: http://" + origin +
                         "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
   char size_line[32];
   for (size_t at = 0; at < body.size(); at += chunk_bytes) {

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "tests/view/raw_client.h"
 #include "view/host_thread.h"
 #include "view/view_server.h"
 #include "view/view_session.h"
@@ -16,7 +17,7 @@ class ServedSample {
  public:
   explicit ServedSample(const ServerLimits& limits = ServerLimits(),
                         const std::string& mesh_path = KERFMARK_SAMPLE)
-      : server_(session_, host_, limits) {
+      : server_(session_, host_, limits, kTestToken) {
     ViewFiles files;
     files.input_path = mesh_path;
     std::string error;

@@ -26,6 +26,7 @@ constexpr int kSlowClients = 150;   // from the page's own address: past its con
 constexpr int kIdleClients = 300;   // from addresses of their own
 constexpr int kBurstClients = 4;    // each sends 8 pipelined requests at a time
 constexpr int kChunkedClients = 4;  // each posts a 40 KB chunked body, then a small one
+constexpr int kIntruders = 4;       // each drives the API without the token, pipelined
 
 double Milliseconds(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
@@ -36,6 +37,9 @@ TEST(ViewServerLoad, ThePageIsAnsweredWithinASecondThroughout) {
   const int port = served.port();
   std::atomic<bool> loading{true};
   std::atomic<int> bursts_answered{0}, refused_bodies{0}, small_bodies{0}, slow_cut_off{0};
+  std::atomic<int> intruders_refused{0}, intruders_let_in{0};
+  std::string mesh_before;
+  served.OnHost([&] { mesh_before = served.session().Mesh(-1); });
 
   std::vector<std::unique_ptr<RawClient>> idle;
   for (int i = 0; i < kIdleClients; ++i) {
@@ -86,6 +90,37 @@ TEST(ViewServerLoad, ThePageIsAnsweredWithinASecondThroughout) {
     });
   }
 
+  for (int i = 0; i < kIntruders; ++i) {
+    others.emplace_back([&] {
+      // What another local account would send to cut, weld, undo, save and read the mesh.
+      const std::string token = "Authorization: Bearer " + view_test::kTestToken + "\r\n";
+      const struct {
+        const char *method, *path, *body;
+      } requests[] = {
+          {"POST", "/api/event",
+           R"({"kind":"press","x":400,"y":300,"buttons":1,"client":"i","seq":1})"},
+          {"POST", "/api/weld", "{}"},
+          {"POST", "/api/undo", "{}"},
+          {"POST", "/api/save", "{}"},
+          {"GET", "/api/obj", ""},
+      };
+      std::string burst;
+      for (const auto& r : requests) {
+        std::string request = PageRequest(port, r.method, r.path, r.body);
+        burst += request.erase(request.find(token), token.size());
+      }
+      while (loading) {
+        RawClient client(port, "127.0.4.1");
+        if (!client.Send(burst)) continue;
+        for (int k = 0; k < 5; ++k) {
+          const int status = client.ReadAnswer();
+          if (status == 0) break;
+          ++(status == 401 ? intruders_refused : intruders_let_in);
+        }
+      }
+    });
+  }
+
   // The page: its state and a pointer move, again and again, on one kept-alive connection, as
   // a browser would open a new one when the server closed it.
   std::vector<double> latencies;
@@ -120,14 +155,19 @@ TEST(ViewServerLoad, ThePageIsAnsweredWithinASecondThroughout) {
   printf(
       "page: %zu requests, median %.2f ms, worst %.2f ms, %d reconnects; load: %d pipelined "
       "answers, %d chunked bodies refused with 413, %d small ones answered, %d slow clients "
-      "cut off\n",
+      "cut off, %d requests without the token refused\n",
       latencies.size(), latencies[latencies.size() / 2], worst, reconnects, bursts_answered.load(),
-      refused_bodies.load(), small_bodies.load(), slow_cut_off.load());
+      refused_bodies.load(), small_bodies.load(), slow_cut_off.load(), intruders_refused.load());
   EXPECT_EQ(failures, 0);
   EXPECT_LT(worst, 1000.0);
   EXPECT_GT(bursts_answered.load(), 0);
   EXPECT_GT(refused_bodies.load(), 0);
   EXPECT_GT(small_bodies.load(), 0);
+  EXPECT_GT(intruders_refused.load(), 0);
+  EXPECT_EQ(intruders_let_in.load(), 0);
+  std::string mesh_after;
+  served.OnHost([&] { mesh_after = served.session().Mesh(-1); });
+  EXPECT_TRUE(mesh_after == mesh_before) << "a request without the token changed the mesh";
 }
 
 }  // namespace

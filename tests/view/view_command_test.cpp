@@ -1,6 +1,7 @@
 #include "view/view_command.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <sstream>
 
@@ -30,6 +31,12 @@ TEST(ViewCommand, BadOptionsAreUsageErrorsAndStartNothing) {
        "kerfmark: empty plug-in path (leave --plugin out for the default)\n"},
       {{"view", "a.obj", "--port"}, "kerfmark: option '--port' needs a value\n"},
       {{"view"}, "kerfmark: view needs a mesh: kerfmark view MESH.obj\n"},
+      {{"view", "a.obj", "--token", "short"},
+       "kerfmark: --token: 5 characters; a token has 32 to 256\n"},
+      {{"view", "a.obj", "--token", std::string(31, 'a') + "/"},
+       "kerfmark: --token: a token has only letters, digits and - . _ ~\n"},
+      {{"view", "a.obj", "--token", std::string(32, 'a'), "--token", std::string(32, 'b')},
+       "kerfmark: --token given twice\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -38,6 +45,17 @@ TEST(ViewCommand, BadOptionsAreUsageErrorsAndStartNothing) {
     EXPECT_EQ(err.str(), std::string(c.error) + "Try 'kerfmark view --help'.\n");
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// The token from the environment is held to the same rules, named by its variable.
+TEST(ViewCommand, ATokenFromTheEnvironmentIsCheckedAlike) {
+  setenv("KERFMARK_VIEW_TOKEN", "with space and too short", 1);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunView({"view", "a.obj"}, out, err), kExitUsage);
+  EXPECT_EQ(err.str(),
+            "kerfmark: KERFMARK_VIEW_TOKEN: 24 characters; a token has 32 to 256\n"
+            "Try 'kerfmark view --help'.\n");
+  unsetenv("KERFMARK_VIEW_TOKEN");
 }
 
 }  // namespace

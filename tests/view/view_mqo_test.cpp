@@ -86,16 +86,18 @@ TEST(ViewMqo, ANameThatIsNotUtf8StillReachesThePage) {
   files.input_path = dir + "/model.mqo";
   std::string error;
   ASSERT_TRUE(session.Load(files, error)) << error;
-  ViewRoutes routes(session, {"127.0.0.1:8000"});
+  const std::string token(32, 't');
+  ViewRoutes routes(session, {"127.0.0.1:8000"}, SecretForPort(token, 8000));
   HttpRequest request;
   request.headers.method = "GET";
   request.headers.host = "127.0.0.1:8000";
+  request.authorization = "Bearer " + token;
   request.target = "/api/state";
   const HttpAnswer answer = routes.Answer(request);
   EXPECT_EQ(answer.status, 200) << answer.body;
   request.target = "/api/obj";
   const HttpAnswer download = routes.Answer(request);
-  EXPECT_EQ(download.body, document);
+  EXPECT_EQ(download.Body(), document);
   EXPECT_EQ(download.content_type, "application/octet-stream");
   EXPECT_NE(answer.body.find("\"name\":\"\xEF\xBF\xBD"
                              "e\""),

@@ -99,7 +99,8 @@ bool ClosesWhileDripping(RawClient& client, const std::string& bytes, const std:
 TEST(ViewServerLimits, EachByteLimitRefusesWhatCrossesIt) {
   ServedSample served;
   const int port = served.port();
-  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) +
+                           "\r\nAuthorization: Bearer " + view_test::kTestToken + "\r\n";
   auto with_header_of = [&](size_t bytes) {
     const std::string start = "GET /api/state HTTP/1.1\r\n" + host + "X-Pad: ";
     return start + std::string(bytes - start.size() - 4, 'p') + "\r\n\r\n";
@@ -170,23 +171,27 @@ TEST(ViewServerLimits, EachTimeoutClosesTheConnectionThatCrossesIt) {
   }
 }
 
-TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
-  // A grid of 200 x 200 quads, so that a few of its answers fill the sockets' buffers.
-  const std::string grid =
-      ::testing::TempDir() + "view-server-grid-" + std::to_string(getpid()) + ".obj";
-  {
-    std::ofstream out(grid);
-    out << "o Grid\n";
-    for (int j = 0; j <= 200; ++j) {
-      for (int i = 0; i <= 200; ++i) out << "v " << i << " " << j << " 0\n";
-    }
-    for (int j = 0; j < 200; ++j) {
-      for (int i = 0; i < 200; ++i) {
-        const int a = j * 201 + i + 1;
-        out << "f " << a << " " << a + 1 << " " << a + 202 << " " << a + 201 << "\n";
-      }
+// A grid of n x n quads in a scratch file; its name.
+std::string WriteGrid(int n) {
+  const std::string grid = ::testing::TempDir() + "view-server-grid-" + std::to_string(n) + "-" +
+                           std::to_string(getpid()) + ".obj";
+  std::ofstream out(grid);
+  out << "o Grid\n";
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) out << "v " << i << " " << j << " 0\n";
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      out << "f " << a << " " << a + 1 << " " << a + n + 2 << " " << a + n + 1 << "\n";
     }
   }
+  return grid;
+}
+
+TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
+  // A grid of 200 x 200 quads, so that a few of its answers fill the sockets' buffers.
+  const std::string grid = WriteGrid(200);
   ServedSample served(ShortLimits(), grid);
   RawClient client(served.port(), "127.0.0.1", 4096);
   // Far more answers than the sockets' buffers hold, asked for without reading any: the
@@ -205,6 +210,43 @@ TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {
   EXPECT_TRUE(hung_up);
   client.Shut();
   asker.join();
+  std::remove(grid.c_str());
+}
+
+// Answers waiting unread share one copy of a mesh text; past the bound of unread answers
+// another text is refused with 503 rather than held, until the unread one goes.
+TEST(ViewServerLimits, UnreadAnswersShareOneCopyWithinTheirBound) {
+  // Its OBJ text is many times what the sockets' buffers hold, so an unread answer stays
+  // unwritten.
+  const std::string grid = WriteGrid(500);
+  ServerLimits limits;
+  limits.max_unread_answer_bytes = 1;  // beside one held text, no other
+  ServedSample served(limits, grid);
+  const int port = served.port();
+  std::string download;
+  served.OnHost([&] { download = served.session().ObjText(); });
+  auto unread = std::make_unique<RawClient>(port, "127.0.0.1", 4096);
+  unread->Send(PageRequest(port, "GET", "/api/obj"));
+  RawClient reader(port);
+  // The same text again: shared with the unread answer, so within the bound.
+  reader.Send(PageRequest(port, "GET", "/api/obj"));
+  std::string body;
+  ASSERT_EQ(reader.ReadAnswer(&body, milliseconds(20000)), 200);
+  EXPECT_TRUE(body == download) << body.size() << " bytes, not " << download.size();
+  reader.Send(PageRequest(port, "GET", "/api/mesh"));
+  EXPECT_EQ(reader.ReadAnswer(&body), 503) << body;
+  EXPECT_NE(reader.LastHeader().find("retry-after:"), std::string::npos);
+  // The page's other answers are no mesh text: never refused for it.
+  reader.Send(PageRequest(port, "GET", "/api/state"));
+  EXPECT_EQ(reader.ReadAnswer(), 200);
+  unread.reset();
+  int status = 0;
+  for (int i = 0; i < 100 && status != 200; ++i) {
+    reader.Send(PageRequest(port, "GET", "/api/mesh"));
+    status = reader.ReadAnswer(nullptr, milliseconds(20000));
+    if (status != 200) std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_EQ(status, 200);
   std::remove(grid.c_str());
 }
 
@@ -277,6 +319,71 @@ TEST(ViewServerRequests, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_EQ(client.ReadAnswer(), 200);
   EXPECT_NE(client.LastHeader().find("connection: close"), std::string::npos);
   EXPECT_TRUE(client.ClosedWithin(milliseconds(2000)));
+}
+
+// What browsers never send is refused at once, never read in a way the checks did not see.
+TEST(ViewServerRequests, WhatBrowsersNeverSendIsRefusedAtOnce) {
+  ServedSample served;
+  const int port = served.port();
+  const std::string get = PageRequest(port, "GET", "/api/state");
+  const std::string after_host = "\r\nAuthorization:";
+  auto with_field = [](std::string request, const std::string& field) {
+    return request.insert(request.find("\r\n") + 2, field + "\r\n");
+  };
+  auto coded = [&](const std::string& coding) {
+    std::string post = ChunkedPost(port, "/api/undo", "{}", 1);
+    const std::string chunked = "Transfer-Encoding: chunked";
+    return post.replace(post.find(chunked), chunked.size(), "Transfer-Encoding: " + coding);
+  };
+  std::string bare_lf = get;
+  for (size_t at = 0; (at = bare_lf.find("\r\n", at)) != std::string::npos;) bare_lf.erase(at, 1);
+  const std::string absolute = "http://127.0.0.1:" + std::to_string(port);
+  std::string absolute_get = get;
+  absolute_get.insert(absolute_get.find('/'), absolute);
+  std::string foreign_absolute = get;
+  foreign_absolute.insert(foreign_absolute.find('/'), "http://example.com");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"a second Host", with_field(get, "Host: example.com"), 400},
+      {"the same Host twice", with_field(get, "Host: 127.0.0.1:" + std::to_string(port)), 400},
+      {"a second Origin on a POST",
+       with_field(PageRequest(port, "POST", "/api/undo", "{}"), "Origin: http://example.com"), 400},
+      {"gzip, then chunked", coded("gzip, chunked"), 501},
+      {"chunked, then gzip", coded("chunked, gzip"), 501},
+      {"gzip alone", coded("gzip"), 501},
+      {"chunked in two fields", coded("gzip\r\nTransfer-Encoding: chunked"), 501},
+      {"bare line feeds", bare_lf, 400},
+      {"a bare line feed in the middle of a header",
+       std::string(get).replace(get.find(after_host), 2, "\n"), 400},
+      {"an absolute target with the server's host", absolute_get, 200},
+      {"an absolute target with another host", foreign_absolute, 403},
+      {"chunked, as browsers send it", ChunkedPost(port, "/api/undo", "{}", 1), 409},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient client(port);
+    ASSERT_TRUE(client.connected());
+    client.Send(c.bytes);
+    std::string body;
+    EXPECT_EQ(client.ReadAnswer(&body, milliseconds(3000)), c.status) << body;
+  }
+}
+
+// A tab's id is bounded alike wherever a request names one.
+TEST(ViewServerRequests, ATabIdPastItsBoundIsRefusedEverywhere) {
+  ServedSample served;
+  const int port = served.port();
+  RawClient client(port);
+  for (const char* path : {"/api/state?client=", "/api/vertex?object=0&vertex=0&client="}) {
+    SCOPED_TRACE(path);
+    client.Send(PageRequest(port, "GET", path + std::string(kMaxClientBytes, 'c')));
+    EXPECT_EQ(client.ReadAnswer(), 200);
+    client.Send(PageRequest(port, "GET", path + std::string(kMaxClientBytes + 1, 'c')));
+    EXPECT_EQ(client.ReadAnswer(), 400);
+  }
 }
 
 // Every request of the API is in the README's table.

@@ -123,14 +123,11 @@ TEST_F(ViewSessionTest, ATabThatLeavesMidGestureLeavesTheToolReady) {
 TEST_F(ViewSessionTest, TheCutReportTellsOfTheLastGestureOnly) {
   auto report = [this] { return session_.State("a")["status"]["report"].get<std::string>(); };
   EXPECT_EQ(report(), "");
-  // Held level along the panel's row of vertices: new vertices on old ones, flat new faces.
-  const int32_t shifted = standin::kLeftButton | standin::kShiftKey;
-  EXPECT_EQ(Send("press", start_x_, start_y_, shifted), 200);
-  EXPECT_EQ(Send("drag", 790, start_y_ + 12, shifted), 200);
-  EXPECT_EQ(Send("release", 790, start_y_ + 12, standin::kShiftKey), 200);
-  EXPECT_EQ(report().rfind("kerfmark: note: 6 new vertices lie on existing vertices", 0), 0u)
-      << report();
-  EXPECT_NE(report().find("zero area\n"), std::string::npos) << report();
+  // Ending inside a face: the face whose edge it crossed there is left whole (a T-junction).
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", start_x_ + 90, start_y_ + 7, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", start_x_ + 90, start_y_ + 7, 0), 200);
+  EXPECT_EQ(report(), "kerfmark: note: 1 face was left whole with one cut edge (a T-junction)\n");
   EXPECT_EQ(session_.Undo("a").status, 200);
   EXPECT_EQ(report(), "");
   EXPECT_EQ(session_.Redo("a").status, 200);
@@ -155,6 +152,68 @@ TEST(ViewCameraRequest, BadBodiesAreRefused) {
       {{"op", "size"}, {"width", 8}, {"height", 300}},
       {{"op", "frame"}, {"client", 7}},
       {{"op", "frame"}, {"client", std::string(65, 'c')}},
+      {{"op", "restore"}},
+      {{"op", "restore"}, {"pose", "front"}},
+      {{"op", "restore"},
+       {"pose",
+        {{"named", "sideways"},
+         {"yaw", 0},
+         {"pitch", 0},
+         {"perspective", false},
+         {"width", 800},
+         {"height", 600},
+         {"center", {0, 0, 0}},
+         {"scale", 1}}}},
+      {{"op", "restore"},
+       {"pose",
+        {{"named", ""},
+         {"yaw", 0},
+         {"pitch", 2},
+         {"perspective", false},
+         {"width", 800},
+         {"height", 600},
+         {"center", {0, 0, 0}},
+         {"scale", 1}}}},
+      {{"op", "restore"},
+       {"pose",
+        {{"named", ""},
+         {"yaw", 0},
+         {"pitch", 0},
+         {"perspective", false},
+         {"width", 8},
+         {"height", 600},
+         {"center", {0, 0, 0}},
+         {"scale", 1}}}},
+      {{"op", "restore"},
+       {"pose",
+        {{"named", ""},
+         {"yaw", 0},
+         {"pitch", 0},
+         {"perspective", false},
+         {"width", 800},
+         {"height", 600},
+         {"center", {0, 0}},
+         {"scale", 1}}}},
+      {{"op", "restore"},
+       {"pose",
+        {{"named", ""},
+         {"yaw", 0},
+         {"pitch", 0},
+         {"perspective", false},
+         {"width", 800},
+         {"height", 600},
+         {"center", {0, 0, 0}},
+         {"scale", 0}}}},
+      {{"op", "restore"},
+       {"pose",
+        {{"named", ""},
+         {"yaw", 1e300},
+         {"pitch", 0},
+         {"perspective", false},
+         {"width", 800},
+         {"height", 600},
+         {"center", {0, 0, 0}},
+         {"scale", 1}}}},
   };
   for (const json& body : cases) {
     SCOPED_TRACE(body.dump());
@@ -203,6 +262,47 @@ TEST_F(ViewSessionTest, EachTabCutsInItsOwnView) {
   EXPECT_NE(Summary().rfind("cut 0 ", 0), 0u);
   EXPECT_EQ(session_.State("b")["camera"]["width"], 400);
   EXPECT_EQ(session_.State("a")["camera"]["width"], 800);
+}
+
+// Tab b orbits, zooms and resizes, then sits idle while 64 other tabs come: the server lets
+// its view go. Its next press is not played in a default view it never showed but refused as
+// view_unknown; once the page sends back the camera it last got, the press picks in that view.
+TEST_F(ViewSessionTest, ATabWhoseViewWasLetGoIsAskedForItBeforeItsPressIsPlayed) {
+  CameraRequest orbit = CameraAsk("b", CameraOp::kOrbit);
+  orbit.dx = 40;
+  orbit.dy = -25;
+  CameraRequest zoom = CameraAsk("b", CameraOp::kZoom);
+  zoom.steps = 2;
+  CameraRequest small = CameraAsk("b", CameraOp::kSize);
+  small.width = 500;
+  small.height = 400;
+  for (const CameraRequest& request : {orbit, zoom, small}) {
+    ASSERT_EQ(session_.Camera(request).status, 200);
+  }
+  const nlohmann::json shown = session_.State("b")["camera"];
+  Point3 vertex{};
+  ASSERT_TRUE(session_.ProjectVertex("b", 0, 7, vertex));
+  const int32_t x = static_cast<int32_t>(std::lround(vertex.x));
+  const int32_t y = static_cast<int32_t>(std::lround(vertex.y));
+  for (int i = 0; i < 64; ++i) session_.State("other-" + std::to_string(i));
+
+  const PageAnswer refused =
+      session_.Pointer(PagePointer{"press", x, y, standin::kLeftButton, "b", ++sequence_});
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(refused.body.value("view_unknown", false), true) << refused.body.dump();
+  EXPECT_EQ(Send("drag", x + 100, y, standin::kLeftButton, "b"), 409);  // no gesture began
+
+  CameraRequest restore = CameraAsk("b", CameraOp::kRestore);
+  std::string why;
+  ASSERT_TRUE(ReadPose(shown["pose"], restore.pose, why)) << why;
+  ASSERT_EQ(session_.Camera(restore).status, 200);
+  const nlohmann::json again = session_.State("b")["camera"];
+  EXPECT_EQ(again["pose"], shown["pose"]);
+  for (size_t i = 0; i < 16; ++i) {
+    EXPECT_NEAR(again["matrix"][i].get<double>(), shown["matrix"][i].get<double>(), 1e-6) << i;
+  }
+  EXPECT_EQ(Send("press", x, y, standin::kLeftButton, "b"), 200);
+  EXPECT_EQ(session_.State("b")["status"]["missed"], false);
 }
 
 TEST_F(ViewSessionTest, SaveIsRefusedWithoutAnOutputPath) {

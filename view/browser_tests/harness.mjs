@@ -33,7 +33,7 @@ export async function startView(obj, extra = []) {
   const url = await new Promise((resolve, reject) => {
     child.stdout.on('data', (chunk) => {
       text += chunk;
-      const found = /serving on (http:\/\/[^ ]+\/)/.exec(text);
+      const found = /serving on (http:\/\/[^ ]+)/.exec(text);
       if (found) resolve(found[1]);
     });
     child.stderr.on('data', (chunk) => { text += chunk; });
@@ -52,13 +52,22 @@ export async function startView(obj, extra = []) {
     child.on('exit', () => resolve());
     child.kill('SIGKILL');
   });
-  return { url, out, stop, crash, port: Number(new URL(url).port) };
+  // The printed address holds the token; url is the server's root, as the page's own paths are.
+  const printed = new URL(url);
+  return { url: printed.origin + '/', address: url, token: printed.searchParams.get('token'), out, stop, crash,
+    port: Number(printed.port) };
+}
+
+// A script's request to the API: the token as a bearer token.
+export function apiFetch(view, where, options = {}) {
+  return fetch(view.url + where, { ...options,
+    headers: { Authorization: `Bearer ${view.token}`, ...(options.headers || {}) } });
 }
 
 // The page with its test hook; size fixes the view's size, null lets it fill the window.
 export async function openPage(browser, view, size = kSize, viewport = { width: 1200, height: 800 }) {
   const page = await browser.newPage({ viewport });
-  await page.goto(view.url + '?test' + (size ? '&size=' + size : ''));
+  await page.goto(view.address + '&test' + (size ? '&size=' + size : ''));
   await page.evaluate(() => window.kerfmark.ready);
   page.client = await page.evaluate(() => window.kerfmark.client);
   return page;
@@ -72,7 +81,7 @@ export async function at(page, x, y) {
 
 // Where the host projects a vertex in the page's tab's view.
 export async function vertexPixel(view, page, object, vertex) {
-  const answer = await (await fetch(`${view.url}api/vertex?client=${page.client}&object=${object}&vertex=${vertex}`)).json();
+  const answer = await (await apiFetch(view, `api/vertex?client=${page.client}&object=${object}&vertex=${vertex}`)).json();
   return [Math.round(answer.x), Math.round(answer.y)];
 }
 

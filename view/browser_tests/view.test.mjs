@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import http from 'node:http';
 import { kSize, root, program, sample, scratch, launchBrowser, startView, openPage as openPageIn, at,
-  vertexPixel, idle, gesture, writeGrid, median } from './harness.mjs';
+  vertexPixel, idle, gesture, writeGrid, median, apiFetch } from './harness.mjs';
 
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
 fs.mkdirSync(output, { recursive: true });
@@ -48,7 +48,7 @@ async function assertSameWords(page, expected) {
 }
 
 async function meshText(view) {
-  return Buffer.from(await (await fetch(view.url + 'api/obj')).arrayBuffer());
+  return Buffer.from(await (await apiFetch(view, 'api/obj')).arrayBuffer());
 }
 
 async function save(page, view) {
@@ -218,6 +218,41 @@ test('after an orbit the plug-in picks and cuts through the view the user sees',
   }
 });
 
+// The server keeps 64 tabs' views: a tab left idle while 64 others come has its view let go.
+// Its page, told so, sends back the camera it shows before its press is played, so the cut is
+// the one a tab that was never let go makes.
+test('a tab whose view the server let go cuts in the view it shows', async () => {
+  const orbitAndCut = async (view, page, evict) => {
+    const [cx, cy] = await at(page, 480, 270);
+    await page.mouse.move(cx, cy);
+    await page.mouse.down({ button: 'middle' });
+    await page.mouse.move(cx - 40, cy - 25, { steps: 4 });
+    await page.mouse.up({ button: 'middle' });
+    await idle(page);
+    const [x, y] = await vertexPixel(view, page, 0, 7);
+    const shown = await page.evaluate(() => window.kerfmark.state.camera.matrix);
+    if (evict) {
+      for (let i = 0; i < 64; ++i) await apiFetch(view, `api/state?client=other-${i}`);
+    }
+    await gesture(page, [x, y], [940, 240]);
+    assert.deepEqual(await page.evaluate(() => window.kerfmark.state.camera.matrix), shown);
+    assert.match(await page.evaluate(() => window.kerfmark.status.summary), /^cut [1-9]/);
+    return meshText(view);
+  };
+  const kept = await startView(sample), letGo = await startView(sample);
+  const keptPage = await openPage(kept), letGoPage = await openPage(letGo);
+  try {
+    const expected = await orbitAndCut(kept, keptPage, false);
+    assert.ok(Buffer.compare(await orbitAndCut(letGo, letGoPage, true), expected) === 0,
+      'the cut differs from the one in a view never let go');
+  } finally {
+    await keptPage.close();
+    await letGoPage.close();
+    await kept.stop();
+    await letGo.stop();
+  }
+});
+
 test('front faces, back faces, depth and hidden objects are drawn as the host sees them', async () => {
   const view = await startView(sample);
   const page = await openPage(view);
@@ -287,10 +322,42 @@ test('a tab closed mid-gesture leaves the knife working for the next tab', async
   }
 });
 
+// The printed address gives the page its cookie and drops out of the address bar; the page's
+// requests then carry the token without it. A page opened without the token drives nothing.
+test('the page opened at the printed address is let in, and only that page', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  const stranger = await browser.newPage();
+  try {
+    assert.ok(!page.url().includes('token'), page.url());
+    assert.ok(page.url().includes('test'), page.url());
+    assert.equal(await page.evaluate(() => document.cookie), '', 'the cookie is out of scripts\' reach');
+    const [cookie] = await page.context().cookies();
+    assert.equal(cookie.name, `kerfmark_token_${view.port}`);
+    assert.equal(cookie.sameSite, 'Strict');
+    assert.ok(cookie.httpOnly);
+    const from = await vertexPixel(view, page, 0, 7);
+    await gesture(page, from, [945, 250]);
+    assert.equal(await page.evaluate(() => window.kerfmark.status.undo), 1);
+
+    await stranger.goto(view.url + '?token=' + view.token.replace(/.$/, (c) => (c === '0' ? '1' : '0')));
+    assert.equal((await stranger.context().cookies()).length, 0);
+    const status = await stranger.evaluate(async () => (await fetch('/api/undo', { method: 'POST',
+      headers: { 'Content-Type': 'application/json' }, body: '{}' })).status);
+    assert.equal(status, 401);
+    assert.equal(await page.evaluate(async () => (await fetch('/api/state')).status), 200);
+    assert.equal((await (await apiFetch(view, 'api/state')).json()).status.undo, 1);
+  } finally {
+    await stranger.close();
+    await page.close();
+    await view.stop();
+  }
+});
+
 function request(view, { method = 'POST', path: where = '/api/undo', headers = {}, body = '{}' }) {
   return new Promise((resolve, reject) => {
     const req = http.request({ host: '127.0.0.1', port: view.port, method, path: where,
-      headers: { 'Content-Type': 'application/json', ...headers } }, (res) => {
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${view.token}`, ...headers } }, (res) => {
       let text = '';
       res.on('data', (chunk) => { text += chunk; });
       res.on('end', () => resolve({ status: res.statusCode, text }));
@@ -322,6 +389,10 @@ test('foreign, malformed and out-of-order requests are refused and change nothin
       { name: 'a vertex that is no number', method: 'GET', path: '/api/vertex?object=x&vertex=1', body: '', status: 400 },
       { name: 'a revision that is no number', method: 'GET', path: '/api/mesh?since=1e3', body: '', status: 400 },
       { name: 'unknown camera operation', headers: { Origin: own }, path: '/api/camera', body: '{"op":"fly"}', status: 400 },
+      { name: 'no token', headers: { Origin: own, Authorization: '' }, path: '/api/event', body: gestureBody('press'), status: 401 },
+      { name: 'a wrong token', headers: { Origin: own, Authorization: `Bearer ${view.token}0` }, path: '/api/save', status: 401 },
+      { name: 'a wrong cookie', headers: { Origin: own, Authorization: '', Cookie: `kerfmark_token_${view.port}=x` }, path: '/api/undo', status: 401 },
+      { name: 'the token in the query', method: 'GET', headers: { Authorization: '' }, path: `/api/obj?token=${view.token}`, body: '', status: 401 },
     ];
     const original = await meshText(view);
     for (const c of cases) {

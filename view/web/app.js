@@ -5,6 +5,13 @@
 
 const kHost = { left: 0x01, right: 0x02, shift: 0x04, ctrl: 0x08, middle: 0x10, alt: 0x20 };
 const kSearch = new URLSearchParams(location.search);
+// The token came in the printed address and is now in the page's cookie: out of the address bar,
+// so that it is not copied or kept in the history with it.
+if (kSearch.has('token')) {
+  const address = new URL(location.href);
+  address.searchParams.delete('token');
+  history.replaceState(null, '', address.pathname + address.search + address.hash);
+}
 
 const page = {
   client: (crypto.randomUUID ? crypto.randomUUID() : String(Math.random()).slice(2)),
@@ -88,7 +95,16 @@ function sendEvent(kind, x, y, buttons, started) {
     merge: kind === 'move' || kind === 'drag' ? kind + buttons : null,
     run: async () => {
       const sent = performance.now();
-      const answer = await post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
+      const event = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
+      let answer;
+      try {
+        answer = await event();
+      } catch (error) {
+        // The server let this tab's view go: it gets back the camera shown here, then the event.
+        if (!error.answer?.view_unknown || !page.state?.camera?.pose) throw error;
+        await cameraOp({ op: 'restore', pose: page.state.camera.pose });
+        answer = await event();
+      }
       await afterAnswer(answer, kind, started, sent - started);
     },
   });
@@ -134,7 +150,13 @@ async function afterAnswer(answer, kind, started, queuedMs = 0) {
 }
 
 async function loadMesh() {
-  const response = await fetchOrGone('/api/mesh?since=' + meshView.revision);
+  let response = await fetchOrGone('/api/mesh?since=' + meshView.revision);
+  // Answers other clients leave unread hold the server's bound for a while: ask again.
+  for (let tries = 0; response.status === 503 && tries < 30; ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    response = await fetchOrGone('/api/mesh?since=' + meshView.revision);
+  }
+  if (!response.ok) throw new Error(`the mesh could not be read (${response.status})`);
   updateMesh(await response.arrayBuffer());
 }
 
