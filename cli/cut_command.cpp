@@ -166,24 +166,6 @@ bool PlanGesture(const CutOptions& options, standin::Document& document, FramedV
   return true;
 }
 
-// What the cut did that may surprise, after the weld when one is asked for.
-CutReport InspectAndWeld(const CutOptions& options, const MeshSnapshot& before,
-                         standin::Document& document, const FramedView& view,
-                         const GestureOutcome& outcome) {
-  const Point3* knife = KnifeOf(outcome.guides);
-  CutReport report = InspectCut(before, document, &view.scene, knife);
-  if (options.weld) {
-    CutReport welded;
-    WeldCut(before, document, welded);
-    report = InspectCut(before, document, &view.scene, knife);
-    report.welded_vertices = welded.welded_vertices;
-    report.dropped_faces = welded.dropped_faces;
-    report.removed_vertices = welded.removed_vertices;
-    report.restored_objects = welded.restored_objects;
-  }
-  return report;
-}
-
 // The mesh into file in the format its name asks for, finished but not committed; written_bytes
 // counts what went in. Its material libraries are named from its folder (read from input_path's).
 // The materials carried across formats: a library's looks for a new document; a document's
@@ -372,7 +354,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   clock.Stage("cut");
   GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
   clock.Stage("snapshots");
-  const CutReport report = InspectAndWeld(options, before, document, view, outcome);
+  const CutReport report = InspectAndWeld(before, document, view.scene, KnifeOf(outcome.guides),
+                                          options.weld, outcome.release_edits);
   CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
   const CutSummary summary = SummarizeCut(before, document);
 

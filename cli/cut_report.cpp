@@ -7,86 +7,14 @@
 #include <vector>
 
 #include "cli/edge_geometry.h"
+#include "cli/face_area.h"
 #include "cli/face_crossing.h"
+#include "cli/face_sources.h"
+#include "cli/new_vertices.h"
+#include "cli/t_junction_closing.h"
+#include "cli/through_vertices.h"
+#include "cli/touched_face_rejoin.h"
 #include "host/object_builder.h"
-
-namespace {
-
-constexpr double kCoincident = 1e-6;  // of the longest edge at the new vertex
-constexpr double kFlat = 1e-10;       // of the face's longest edge, squared
-
-double Distance2(Point3 a, Point3 b) {
-  const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
-
-bool ZeroArea(const standin::Object& object, const int32_t* corners, int32_t n) {
-  if (n < 3) return false;
-  const Point3 first = object.Vertex(corners[0]);
-  double normal[3] = {0.0, 0.0, 0.0}, longest = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const Point3 p = object.Vertex(corners[i]);
-    const Point3 q = object.Vertex(corners[(i + 1) % n]);
-    const double a[3] = {double(p.x) - first.x, double(p.y) - first.y, double(p.z) - first.z};
-    const double b[3] = {double(q.x) - first.x, double(q.y) - first.y, double(q.z) - first.z};
-    normal[0] += a[1] * b[2] - a[2] * b[1];
-    normal[1] += a[2] * b[0] - a[0] * b[2];
-    normal[2] += a[0] * b[1] - a[1] * b[0];
-    longest = std::max(longest, Distance2(p, q));
-  }
-  const double area2 = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
-  return area2 <= kFlat * kFlat * longest * longest;
-}
-
-// For one object: each new vertex's old neighbours along the edges of the new faces, and the
-// old vertex it coincides with (or -1).
-struct NewVertices {
-  std::vector<std::vector<int32_t>> neighbours;  // by new vertex - old count
-  std::vector<int32_t> coincides_with;
-};
-
-NewVertices FindNewVertices(const ObjectState& before, const standin::Object& object) {
-  NewVertices found;
-  const int32_t old_count = before.vertex_count;
-  const int32_t count = object.VertexCount();
-  if (count <= old_count) return found;
-  found.neighbours.resize(count - old_count);
-  found.coincides_with.assign(count - old_count, -1);
-  for (size_t f = before.point_counts.size(); f < object.faces.size(); ++f) {
-    const standin::Object::FaceSlot& slot = object.faces[f];
-    const int32_t n = slot.point_count;
-    if (n < 2) continue;
-    const int32_t* corners = object.corner_vertices.data() + slot.first_corner;
-    for (int32_t c = 0; c < (n == 2 ? 1 : n); ++c) {
-      const int32_t a = corners[c], b = corners[(c + 1) % n];
-      for (int side = 0; side < 2; ++side) {
-        const int32_t v = side ? b : a, other = side ? a : b;
-        if (v >= old_count && v < count && other != v) {
-          std::vector<int32_t>& list = found.neighbours[v - old_count];
-          if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
-        }
-      }
-    }
-  }
-  for (int32_t i = 0; i < count - old_count; ++i) {
-    const Point3 p = object.Vertex(old_count + i);
-    double longest = 0.0;
-    for (int32_t other : found.neighbours[i])
-      longest = std::max(longest, Distance2(p, object.Vertex(other)));
-    double nearest = -1.0;
-    for (int32_t other : found.neighbours[i]) {
-      if (other >= old_count) continue;
-      const double d = Distance2(p, object.Vertex(other));
-      if (d <= kCoincident * kCoincident * longest && (nearest < 0.0 || d < nearest)) {
-        nearest = d;
-        found.coincides_with[i] = other;
-      }
-    }
-  }
-  return found;
-}
-
-}  // namespace
 
 // Old faces of more than four corners, seen and still whole, through whose inside the knife runs
 // on screen.
@@ -121,6 +49,7 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
   CutReport report;
   if (scene != nullptr && knife != nullptr) {
     report.large_faces_left_whole = CrossedLargeFacesLeftWhole(before, after, *scene, knife);
+    report.through_vertices = CountThroughVertices(before, after, *scene, knife);
   }
   for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
        ++i) {
@@ -142,20 +71,10 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
           ZeroArea(*object, object->corner_vertices.data() + slot.first_corner, slot.point_count);
     }
     // Old edges that a new vertex split, and the old vertices at their ends.
-    std::unordered_set<uint64_t> split;
+    const std::unordered_map<uint64_t, int32_t> split = SplitOldEdges(state, *object, found);
     std::vector<uint8_t> touched(state.vertex_count, 0);
-    for (size_t k = 0; k < found.neighbours.size(); ++k) {
-      const Point3 p = object->Vertex(state.vertex_count + static_cast<int32_t>(k));
-      const std::vector<int32_t>& list = found.neighbours[k];
-      for (size_t a = 0; a < list.size(); ++a) {
-        for (size_t b = a + 1; b < list.size(); ++b) {
-          if (list[a] >= state.vertex_count || list[b] >= state.vertex_count) continue;
-          if (!OnSegment(p, object->Vertex(list[a]), object->Vertex(list[b]))) continue;
-          split.insert(EdgeKey(list[a], list[b]));
-          touched[list[a]] = touched[list[b]] = 1;
-        }
-      }
-    }
+    for (const auto& entry : split)
+      touched[entry.first >> 32] = touched[entry.first & 0xFFFFFFFFu] = 1;
     if (split.empty()) continue;
     for (size_t f = 0; f < state.point_counts.size(); ++f) {
       const standin::Object::FaceSlot& slot = object->faces[f];
@@ -261,83 +180,140 @@ std::vector<int32_t> CountReferences(const standin::Object& object) {
 
 }  // namespace
 
-void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport& report) {
+namespace {
+
+// Corners renumbered onto the old vertices that new ones lie on, each such corner with its source
+// face's values there; a corner equal to the one before it goes, and so does a last corner equal
+// to the first. Faces left with too few corners or no area are deleted.
+void MergeCoincident(const ObjectState& state, standin::Object& object, const NewVertices& found,
+                     const std::vector<int32_t>& sources, CutReport& report) {
+  const int32_t old_count = state.vertex_count;
+  const int32_t count = old_count + static_cast<int32_t>(found.coincides_with.size());
+  for (size_t f = state.point_counts.size(); f < object.faces.size(); ++f) {
+    standin::Object::FaceSlot& slot = object.faces[f];
+    const int32_t n = slot.point_count;
+    if (n == 0) continue;
+    const int32_t source = f < sources.size() ? sources[f] : -1;
+    const bool has_source = source >= 0 && static_cast<size_t>(source) < state.point_counts.size();
+    const uint32_t from = has_source ? object.faces[source].first_corner : 0;
+    const int32_t from_count = has_source ? state.point_counts[source] : 0;
+    int32_t* corners = object.corner_vertices.data() + slot.first_corner;
+    Coord2* uvs = object.corner_uvs.data() + slot.first_corner;
+    uint32_t* colors = object.corner_colors.data() + slot.first_corner;
+    int32_t kept = 0;
+    for (int32_t c = 0; c < n; ++c) {
+      const int32_t v = corners[c];
+      const bool merged = v >= old_count && v < count && found.coincides_with[v - old_count] >= 0;
+      const int32_t to = merged ? found.coincides_with[v - old_count] : v;
+      if (kept > 0 && corners[kept - 1] == to) continue;
+      corners[kept] = to;
+      uvs[kept] = uvs[c];
+      colors[kept] = colors[c];
+      for (int32_t k = 0; k < from_count && merged; ++k) {
+        if (object.corner_vertices[from + k] != to) continue;
+        uvs[kept] = object.corner_uvs[from + k];
+        colors[kept] = object.corner_colors[from + k];
+        break;
+      }
+      ++kept;
+    }
+    while (kept > 1 && corners[kept - 1] == corners[0]) --kept;
+    const int32_t least = n >= 3 ? 3 : n;
+    // Until the face is dropped or kept, the counts must name its old corners for DeleteFace.
+    slot.point_count = kept;
+    if (kept < least || (kept >= 3 && ZeroArea(object, corners, kept))) {
+      object.DeleteFace(static_cast<int32_t>(f));
+      ++report.dropped_faces;
+    }
+  }
+}
+
+// What no face uses now goes: every such new vertex, and old ones that only faces the weld
+// dropped used (later vertices move down); an object whose faces are the ones it had is put
+// back as it was.
+void RemoveUnused(const ObjectState& state, standin::Object& object, const NewVertices& found,
+                  const std::vector<int32_t>& used_before, CutReport& report) {
+  const int32_t old_count = state.vertex_count;
+  const int32_t count = object.VertexCount();
+  const std::vector<int32_t> used_after = CountReferences(object);
+  std::vector<int32_t> moved(count);
+  int32_t next = 0;
+  for (int32_t v = 0; v < count; ++v) {
+    const bool goes = used_after[v] == 0 && (v >= old_count || used_before[v] > 0);
+    moved[v] = goes ? -1 : next++;
+    if (goes && (v < old_count || found.coincides_with[v - old_count] < 0)) {
+      ++report.removed_vertices;
+    }
+  }
+  std::vector<Point3> positions;
+  if (FacesAsTheyWere(state, object)) {
+    PutBack(state, object);
+    positions.assign(object.positions.begin(), object.positions.begin() + old_count);
+    ++report.restored_objects;
+  } else {
+    for (standin::Object::FaceSlot& slot : object.faces) {
+      for (int32_t c = 0; c < slot.point_count; ++c) {
+        int32_t& v = object.corner_vertices[slot.first_corner + c];
+        if (static_cast<uint32_t>(v) < moved.size()) v = moved[v];
+      }
+    }
+    positions.reserve(next);
+    for (int32_t v = 0; v < count; ++v) {
+      if (moved[v] >= 0) positions.push_back(object.positions[v]);
+    }
+  }
+  standin::ObjectBuilder builder(object);
+  builder.ReplaceVertices(std::move(positions));
+  builder.Finish();
+}
+
+}  // namespace
+
+void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport& report,
+             std::vector<standin::LoggedCall>& edits, const standin::Scene* scene,
+             const Point3* knife) {
   for (int32_t i = 0; i < document.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
        ++i) {
     standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     const ObjectState& state = before.objects[i];
-    const int32_t old_count = state.vertex_count;
-    const int32_t count = object->VertexCount();
-    if (count == old_count && object->faces.size() == state.point_counts.size()) continue;
-    const NewVertices found = FindNewVertices(state, *object);
+    if (object->VertexCount() == state.vertex_count &&
+        object->faces.size() == state.point_counts.size()) {
+      continue;
+    }
+    // Nearer an old vertex than the edge's own slack, a new one is that vertex, however the
+    // knife's rounding placed it.
+    const NewVertices found = FindNewVertices(state, *object, kAtEnd);
     const std::vector<int32_t> used_before = CountReferences(*object);
-    auto renumber = [&](int32_t v) {
-      return v >= old_count && v < count && found.coincides_with[v - old_count] >= 0
-                 ? found.coincides_with[v - old_count]
-                 : v;
-    };
+    const std::vector<int32_t> sources = SourcesOf(*object, edits);
     for (int32_t with : found.coincides_with) report.welded_vertices += with >= 0;
-    for (size_t f = state.point_counts.size(); f < object->faces.size(); ++f) {
-      standin::Object::FaceSlot& slot = object->faces[f];
-      const int32_t n = slot.point_count;
-      if (n == 0) continue;
-      int32_t* corners = object->corner_vertices.data() + slot.first_corner;
-      Coord2* uvs = object->corner_uvs.data() + slot.first_corner;
-      uint32_t* colors = object->corner_colors.data() + slot.first_corner;
-      // Corners renumbered; a corner equal to the one before it goes, and so does a last
-      // corner equal to the first.
-      int32_t kept = 0;
-      for (int32_t c = 0; c < n; ++c) {
-        const int32_t v = renumber(corners[c]);
-        if (kept > 0 && corners[kept - 1] == v) continue;
-        corners[kept] = v;
-        uvs[kept] = uvs[c];
-        colors[kept] = colors[c];
-        ++kept;
-      }
-      while (kept > 1 && corners[kept - 1] == corners[0]) --kept;
-      const int32_t least = n >= 3 ? 3 : n;
-      // Until the face is dropped or kept, the counts must name its old corners for DeleteFace.
-      slot.point_count = kept;
-      if (kept < least || (kept >= 3 && ZeroArea(*object, corners, kept))) {
-        object->DeleteFace(static_cast<int32_t>(f));
-        ++report.dropped_faces;
-      }
+    MergeCoincident(state, *object, found, sources, report);
+    if (scene != nullptr) {
+      report.rejoined_faces += RejoinTouchedFaces(state, *object, sources, *scene, knife);
     }
-    // What no face uses now goes: every such new vertex, and old ones that only the dropped
-    // faces used. Later vertices move down.
-    const std::vector<int32_t> used_after = CountReferences(*object);
-    std::vector<int32_t> moved(count);
-    int32_t next = 0;
-    for (int32_t v = 0; v < count; ++v) {
-      const bool goes = used_after[v] == 0 && (v >= old_count || used_before[v] > 0);
-      moved[v] = goes ? -1 : next++;
-      if (goes && (v < old_count || found.coincides_with[v - old_count] < 0)) {
-        ++report.removed_vertices;
-      }
-    }
-    std::vector<Point3> positions;
-    if (FacesAsTheyWere(state, *object)) {
-      PutBack(state, *object);
-      positions.assign(object->positions.begin(), object->positions.begin() + old_count);
-      ++report.restored_objects;
-    } else {
-      for (standin::Object::FaceSlot& slot : object->faces) {
-        for (int32_t c = 0; c < slot.point_count; ++c) {
-          int32_t& v = object->corner_vertices[slot.first_corner + c];
-          if (static_cast<uint32_t>(v) < moved.size()) v = moved[v];
-        }
-      }
-      positions.reserve(next);
-      for (int32_t v = 0; v < count; ++v) {
-        if (moved[v] >= 0) positions.push_back(object->positions[v]);
-      }
-    }
-    standin::ObjectBuilder builder(*object);
-    builder.ReplaceVertices(std::move(positions));
-    builder.Finish();
+    report.closed_t_junctions += CloseTJunctions(state, *object, sources, edits);
+    RemoveUnused(state, *object, found, used_before, report);
   }
+}
+
+CutReport InspectAndWeld(const MeshSnapshot& before, standin::Document& document,
+                         const standin::Scene& scene, const Point3* knife, bool weld,
+                         std::vector<standin::LoggedCall>& edits) {
+  CutReport report = InspectCut(before, document, &scene, knife);
+  if (!weld) return report;
+  CutReport welded;
+  WeldCut(before, document, welded, edits, &scene, knife);
+  const int64_t through = report.through_vertices;
+  report = InspectCut(before, document, &scene, knife);
+  // The weld's own pieces are no cut: what the knife passed through is read from the cut.
+  report.through_vertices = through;
+  report.welded_vertices = welded.welded_vertices;
+  report.dropped_faces = welded.dropped_faces;
+  report.removed_vertices = welded.removed_vertices;
+  report.restored_objects = welded.restored_objects;
+  report.rejoined_faces = welded.rejoined_faces;
+  report.closed_t_junctions = welded.closed_t_junctions;
+  return report;
 }
 
 std::string CutReportText(const CutReport& report, bool welded) {
@@ -345,6 +321,10 @@ std::string CutReportText(const CutReport& report, bool welded) {
   auto line = [&](int64_t count, const std::string& what) {
     if (count > 0) text += "kerfmark: note: " + std::to_string(count) + " " + what + "\n";
   };
+  if (report.through_vertices > 0) {
+    text += "kerfmark: note: the knife passed through " + std::to_string(report.through_vertices) +
+            (report.through_vertices == 1 ? " vertex\n" : " vertices\n");
+  }
   if (!welded) {
     line(report.coincident_vertices,
          report.coincident_vertices == 1
@@ -373,6 +353,15 @@ std::string CutReportText(const CutReport& report, bool welded) {
                                          : " new vertices into existing ones") +
             ", dropped " + std::to_string(report.dropped_faces) +
             (report.dropped_faces == 1 ? " degenerate face" : " degenerate faces");
+    if (report.rejoined_faces > 0) {
+      text += ", put back " + std::to_string(report.rejoined_faces) +
+              (report.rejoined_faces == 1 ? " face" : " faces") + " the knife only touched";
+    }
+    if (report.closed_t_junctions > 0) {
+      text += ", split " + std::to_string(report.closed_t_junctions) +
+              (report.closed_t_junctions == 1 ? " face" : " faces") +
+              " through the new vertex on its edge (T-junctions)";
+    }
     if (report.removed_vertices > 0) {
       text += ", removed " + std::to_string(report.removed_vertices) +
               (report.removed_vertices == 1 ? " vertex" : " vertices") + " used by no face";

@@ -2,28 +2,11 @@
 
 #include <cmath>
 
+#include "cli/face_sources.h"
+
 namespace {
 
 constexpr float kNoNormal = NAN;
-
-// Which old face each face the cut added came from, by slot; -1 for none.
-std::vector<int32_t> SourcesOf(const standin::Object& object,
-                               const std::vector<standin::LoggedCall>& edits) {
-  std::vector<int32_t> source(object.faces.size(), -1);
-  std::vector<int32_t> pieces;
-  for (const standin::LoggedCall& call : edits) {
-    if (call.handle != &object) continue;
-    if (call.call == standin::HostCall::kAddFace && call.result >= 0) {
-      pieces.push_back(call.result);
-    } else if (call.call == standin::HostCall::kDeleteFace && call.result == 1) {
-      for (int32_t piece : pieces) {
-        if (static_cast<size_t>(piece) < source.size()) source[piece] = call.a;
-      }
-      pieces.clear();
-    }
-  }
-  return source;
-}
 
 Point3 Normalized(double x, double y, double z) {
   const double length = std::sqrt(x * x + y * y + z * z);

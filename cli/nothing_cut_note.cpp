@@ -1,9 +1,12 @@
 #include "cli/nothing_cut_note.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "cli/face_crossing.h"
+#include "cli/knife_on_screen.h"
 
 namespace {
 
@@ -44,6 +47,27 @@ bool StartAndEndShareAFace(const standin::Document& document, const standin::Sce
     if (has_start && has_end) return true;
   }
   return false;
+}
+
+// The vertices of the visible faces the knife may cut that lie on it on screen, away from its
+// ends: those it passed through.
+int64_t VerticesPassedThrough(const standin::Document& document, const standin::Scene& scene,
+                              Point3 p, Point3 q) {
+  std::set<std::pair<int32_t, int32_t>> through;
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object == nullptr || !Eligible(document, i)) continue;
+    for (int32_t f = 0; f < object->FaceCount(); ++f) {
+      const standin::Object::FaceSlot& slot = object->faces[f];
+      if (slot.point_count < 2 || scene.FaceVisible(*object, f) == 0) continue;
+      for (int32_t c = 0; c < slot.point_count; ++c) {
+        const int32_t v = object->corner_vertices[slot.first_corner + c];
+        const Point3 at = scene.Project(object->Vertex(v));
+        if (OnKnife(at, p, q) && !AtKnifeEnd(at, p, q)) through.emplace(i, v);
+      }
+    }
+  }
+  return static_cast<int64_t>(through.size());
 }
 
 }  // namespace
@@ -88,6 +112,11 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
         cuttable = true;
       }
     }
+  }
+  const int64_t through = VerticesPassedThrough(document, scene, p, q);
+  if (through > 0) {
+    return lead + "the knife passed through " + std::to_string(through) +
+           (through == 1 ? " vertex" : " vertices") + " and crossed no edge between them\n";
   }
   if (cuttable) {
     return lead +

@@ -11,9 +11,10 @@
 // document is as the gesture left it, unchanged; knife is the segment's two ends as the plug-in
 // drew them (world points), start the vertex the press picked; snapped: the end was snapped to
 // a vertex. The line names the first that applies: start and end on one face, a knife of no
-// length, faces it may cut crossed only where their edges meet its ends, only faces of more
-// than four corners, only faces of locked objects, only faces that face away or are hidden,
-// nothing at all.
+// length, vertices of faces it may cut passed through (on the knife on screen, away from its
+// ends), faces it may cut crossed only where their edges meet its ends, only faces of more than
+// four corners, only faces of locked objects, only faces that face away or are hidden, nothing
+// at all.
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
                            const Point3* knife, DocumentVertex start, bool snapped);
 

@@ -249,8 +249,10 @@ const OptionSpec<CutLine> kCutOptions[] = {
      }},
 
     {"After the cut:\n", nullptr, "--weld", nullptr, OptionRepeat::kRepeatable,
-     "merge new vertices that coincide with existing ones into them and\n"
-     "drop the faces that become degenerate (reported on standard error)",
+     "merge new vertices that coincide with existing ones into them, drop\n"
+     "the faces that become degenerate, put back whole the faces the knife\n"
+     "only touched and split the faces with a new vertex on an edge\n"
+     "(T-junctions); reported on standard error",
      [](CutLine& line, const std::string&) {
        line.options.weld = true;
        return std::string();

@@ -27,7 +27,7 @@ struct CutOptions {
   std::string current;  // object name or index; empty: the file's first object
   bool current_only = false;
   bool quiet = false;    // no progress lines
-  bool weld = false;     // merge the new vertices that coincide with old ones, after the cut
+  bool weld = false;     // tidy the cut afterwards: merge, put back, close T-junctions
   bool timings = false;  // each stage's time, rate and the peak memory on standard error
   int threads = 0;       // for reading and writing; 0: one per core
 };

@@ -484,15 +484,10 @@ PageAnswer ViewSession::Redo(const std::string& client) {
 PageAnswer ViewSession::Weld(const std::string& client) {
   if (GestureOpen()) return Refuse(409, "a gesture is in progress");
   if (!weldable_) return Refuse(409, "weld follows a cut: cut first");
-  CutReport welded;
-  WeldCut(before_gesture_, document_, welded);
-  // The weld moves the new faces' corners: what they carry is worked out again.
+  const CutReport report =
+      InspectAndWeld(before_gesture_, document_, cut_scene_, gesture_.knife, true, release_edits_);
+  // The weld moves the new faces' corners and adds pieces: what they carry is worked out again.
   CarryExtras(before_gesture_, document_, release_edits_, mesh_file_.materials);
-  CutReport report = InspectCut(before_gesture_, document_, &cut_scene_, gesture_.knife);
-  report.welded_vertices = welded.welded_vertices;
-  report.dropped_faces = welded.dropped_faces;
-  report.removed_vertices = welded.removed_vertices;
-  report.restored_objects = welded.restored_objects;
   const CutSummary summary = SummarizeCut(before_gesture_, document_);
   summary_ = SummaryLine(summary);
   report_ = CutOutcomeText(summary, report, true, document_, cut_scene_, gesture_);

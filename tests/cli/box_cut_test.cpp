@@ -7,6 +7,7 @@
 #include "cli/obj_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
+#include "mesh_defects.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ f 12 11 5
 f 11 9 1
 )";
 
-// The output: no vertex on another, no face without area, no vertex that no face uses.
+// The output: no vertex on another, no face without area, no vertex that no face uses, no vertex
+// inside another face's edge.
 void ExpectClean(const std::string& path) {
   standin::Document document;
   ObjMaterials materials;
@@ -139,6 +141,7 @@ void ExpectClean(const std::string& path) {
     }
     EXPECT_GT(std::hypot(normal[0], normal[1], normal[2]), 1e-6) << "face " << f;
   }
+  EXPECT_EQ(TJunctions(object), std::vector<std::string>());
 }
 
 // Each view's press on a corner of the face in view, dragged across it. With --weld every result
@@ -168,9 +171,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 8 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxQuads,
        "top",
        "Box:0",
@@ -187,11 +190,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,1,1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 8 faces",
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxQuads,
        "right",
        "Box:2",
@@ -208,11 +211,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "1,-1.5,-0.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 7 faces",
+       "cut 1 of 1 object: 8 -> 9 vertices, 6 -> 8 faces",
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxTriangles,
        "front",
        "Box:2",
@@ -227,9 +230,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 9 vertices, 12 -> 13 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 8 -> 9 vertices, 12 -> 14 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxTriangles,
        "top",
        "Box:0",
@@ -246,11 +249,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.5,1,1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 14 faces",
+       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 15 faces",
        {"note: the press picked Box:1, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kBoxTriangles,
        "right",
        "Box:2",
@@ -267,11 +270,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "1,-1.5,-0.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 14 faces",
+       "cut 1 of 1 object: 8 -> 10 vertices, 12 -> 15 faces",
        {"note: the press picked Box:6, behind Box:2 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kExtrudedTriangles,
        "front",
        "Box:0",
@@ -288,11 +291,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "-0.2,-0.5,0.6",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 13 vertices, 20 -> 21 faces",
+       "cut 1 of 1 object: 12 -> 13 vertices, 20 -> 22 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kExtrudedTriangles,
        "front",
        "Box:0",
@@ -309,11 +312,11 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "0.5,-1.5,1",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 23 faces",
        {"note: the press picked Box:2, behind Box:0 at the same pixel: the knife picks whatever "
         "the depth",
-        "note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kExtrudedTriangles,
        "top",
        "Box:8",
@@ -328,9 +331,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "0.5,3,-1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 23 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
       {kExtrudedTriangles,
        "right",
        "Box:5",
@@ -345,9 +348,9 @@ TEST(CliBoxCut, AxisViewsOfBoxes) {
        "1,2.5,-1.5",
        true,
        kExitCut,
-       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 22 faces",
-       {"note: 1 face was left whole with one cut edge (a T-junction)",
-        "weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces"}},
+       "cut 1 of 1 object: 12 -> 14 vertices, 20 -> 23 faces",
+       {"weld: merged 0 new vertices into existing ones, dropped 0 degenerate faces, split 1 face "
+        "through the new vertex on its edge (T-junctions)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.view) + " " + c.from_vertex + " to " + c.to_point +

@@ -58,7 +58,8 @@ TEST(CliCutReport, CountsWhatTheKnifeLeftBehind) {
       {"through a row of vertices",
        kGrid,
        {"--from-vertex", "3", "--to-point", "2.5,1,0", "--shift"},
-       {"kerfmark: note: nothing was cut: the knife crossed nothing"}},
+       {"kerfmark: note: nothing was cut: the knife passed through 2 vertices and crossed no "
+        "edge between them"}},
       // From the strip's corner 0 into the second quad: the first is split, the second keeps its
       // cut left edge.
       {"ending inside a face",
@@ -97,7 +98,8 @@ TEST(CliCutReport, WeldMergesTheCoincidentVerticesAndDropsWhatCollapsed) {
             (std::vector<std::string>{
                 "kerfmark: weld: merged 0 new vertices into existing ones, dropped 0 "
                 "degenerate faces",
-                "kerfmark: note: nothing was cut: the knife crossed nothing"}));
+                "kerfmark: note: nothing was cut: the knife passed through 2 vertices and crossed "
+                "no edge between them"}));
   EXPECT_EQ(run.out.substr(0, run.out.find(';')),
             "cut 0 of 1 object: 9 -> 9 vertices, 4 -> 4 faces");
   EXPECT_EQ(ReadText(dir.Path("out.obj")).substr(ReadText(dir.Path("out.obj")).find("o G")),

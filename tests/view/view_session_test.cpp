@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/cut_command.h"
 #include "host/session.h"
 #include "view/mesh_patch.h"
 
@@ -415,6 +416,64 @@ TEST(ViewSessionHover, SaysWhenThePressWouldPickAHiddenVertex) {
     EXPECT_EQ(answer.body["status"]["hover"], c.hover);
   }
   session.Close();
+  std::filesystem::remove_all(dir);
+}
+
+// A quad and a triangle beside it, with texture coordinates and normals; a knife from the
+// quad's corner 3 into the triangle leaves the triangle whole with a new vertex on its edge:
+//   3-----2
+//   |  Q  |  \  T
+//   0-----1---4
+// The page's Weld splits it as `kerfmark cut --weld` does, to the byte, and says so alike.
+TEST(ViewSessionWeld, ClosesTheTJunctionAsTheCommandLineDoes) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  std::ofstream(dir + "/in.obj") << "o T\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n"
+                                    "vt 0.013 0.21\nvt 0.113 0.28\nvt 0.213 0.35\nvt 0.313 0.42\n"
+                                    "vt 0.413 0.49\nvn 0.1 -0.05 1\nvn 0.2 -0.1 1\n"
+                                    "vn 0.3 -0.15 1\nvn 0.4 -0.2 1\nvn 0.5 -0.25 1\n"
+                                    "f 1/1/1 2/2/2 3/3/3 4/4/4\nf 2/2/2 5/5/5 3/3/3\n";
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/in.obj";
+  files.output_path = dir + "/page.obj";
+  std::string error;
+  ASSERT_TRUE(session.Load(files, error)) << error;
+  Point3 start{}, right{}, top{};
+  ASSERT_TRUE(session.ProjectVertex("a", 0, 3, start));
+  ASSERT_TRUE(session.ProjectVertex("a", 0, 4, right));
+  ASSERT_TRUE(session.ProjectVertex("a", 0, 2, top));
+  // Inside the triangle, a fifth of the way from its corner 4 towards 2.
+  const int32_t x = static_cast<int32_t>(std::lround(right.x + 0.2f * (top.x - right.x)));
+  const int32_t y = static_cast<int32_t>(std::lround(right.y + 0.2f * (top.y - right.y)));
+  const int32_t sx = static_cast<int32_t>(std::lround(start.x));
+  const int32_t sy = static_cast<int32_t>(std::lround(start.y));
+  for (const PagePointer& event : {PagePointer{"press", sx, sy, standin::kLeftButton, "a", 1},
+                                   PagePointer{"drag", x, y, standin::kLeftButton, "a", 2},
+                                   PagePointer{"release", x, y, 0, "a", 3}}) {
+    EXPECT_EQ(session.Pointer(event).status, 200);
+  }
+  EXPECT_EQ(session.Weld("a").status, 200);
+  EXPECT_EQ(session.Save("a").status, 200);
+  const std::string report = session.State("a")["status"]["report"];
+  session.Close();
+
+  std::ostringstream out, err;
+  const std::string to = std::to_string(x) + "," + std::to_string(y);
+  EXPECT_EQ(RunKerfmark({"cut", dir + "/in.obj", "-o", dir + "/cli.obj", "--from-vertex", "T:3",
+                         "--to", to, "--weld"},
+                        out, err),
+            0)
+      << err.str();
+  EXPECT_NE(err.str().find("split 1 face through the new vertex on its edge"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(report, err.str());
+  auto read = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  EXPECT_EQ(read(dir + "/page.obj"), read(dir + "/cli.obj"));
   std::filesystem::remove_all(dir);
 }
 

@@ -96,8 +96,7 @@ const kGestures = [
   { name: 'a free cut across the panel, the ring and the wire', from: [0, 7], to: [945, 250],
     cli: ['--from-vertex', 'Panel:7', '--to', '945,250'] },
   { name: 'a shift-held cut, kept horizontal', from: [0, 7], to: [930, 262], options: { shift: true },
-    cli: ['--from-vertex', 'Panel:7', '--to', '930,262', '--shift'],
-    report: /^kerfmark: note: 6 new vertices lie on existing vertices.*\n.*2 new faces have zero area\n$/ },
+    cli: ['--from-vertex', 'Panel:7', '--to', '930,262', '--shift'] },
   { name: 'a snapped diagonal of one panel quad', from: [0, 22], toVertex: [0, 30], options: { snap: true },
     cli: ['--from-vertex', 'Panel:22', '--to-vertex', 'Panel:30', '--snap'] },
 ];
@@ -712,14 +711,16 @@ test('Weld does what kerfmark cut --weld does, and is undone as one step', async
   const page = await openPage(view);
   try {
     assert.ok(await page.locator('#weld').isDisabled());
+    // Ended inside a panel quad: the quad keeps its cut edge, and the weld splits it there.
     const from = await vertexPixel(view, page, 0, 7);
-    await gesture(page, from, [930, 262], { shift: true });
-    const cut = cliCut(['--from-vertex', 'Panel:7', '--to', '930,262', '--shift']);
+    await gesture(page, from, [400, 200]);
+    const cut = cliCut(['--from-vertex', 'Panel:7', '--to', '400,200']);
+    assert.match(cut.report, /1 face was left whole with one cut edge/);
     assert.ok(sameBytes(await meshText(view), cut.download));
     await page.click('#weld');
     await idle(page);
-    const welded = cliCut(['--from-vertex', 'Panel:7', '--to', '930,262', '--shift', '--weld']);
-    assert.match(welded.report, /weld: merged [1-9]/);
+    const welded = cliCut(['--from-vertex', 'Panel:7', '--to', '400,200', '--weld']);
+    assert.match(welded.report, /split 1 face through the new vertex on its edge/);
     await assertSameWords(page, welded);
     assert.ok(sameBytes(await save(page, view), welded.obj), 'saved file differs from --weld');
     assert.ok(await page.locator('#weld').isDisabled());
