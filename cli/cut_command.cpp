@@ -23,6 +23,7 @@
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/mtl_library.h"
+#include "cli/name_text.h"
 #include "cli/nothing_cut_note.h"
 #include "cli/object_lookup.h"
 #include "cli/options.h"
@@ -234,7 +235,7 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
                                std::to_string(before.FaceCount()) + " faces";
   std::string hidden;
   for (const ObjectState& object : before.objects) {
-    if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + object.name;
+    if (!object.visible) hidden += (hidden.empty() ? "" : ", ") + NameText(object.name, false);
   }
   if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
   const std::string after_caption = "after: " + SummaryLine(summary);
@@ -261,7 +262,7 @@ std::string CompanionNote(const std::string& input_path, const MeshFile& mesh_fi
   for (size_t o = 0; o < before.objects.size(); ++o) {
     const standin::Object* object = document.GetObject(static_cast<int32_t>(o));
     if (object == nullptr || object->VertexCount() <= before.objects[o].vertex_count) continue;
-    objects += (objects.empty() ? "'" : ", '") + object->name + "'";
+    objects += (objects.empty() ? "'" : ", '") + NameText(object->name, false) + "'";
   }
   if (objects.empty()) return std::string();
   return name +

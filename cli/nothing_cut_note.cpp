@@ -7,6 +7,7 @@
 
 #include "cli/face_crossing.h"
 #include "cli/knife_on_screen.h"
+#include "cli/name_text.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ std::string PressMissedNote(const standin::Document& document, const standin::Sc
       const Point3 p = scene.Project(object->positions[v]);
       if (std::hypot(double(p.x) - x, double(p.y) - y) > 10.0) continue;
       return "kerfmark: note: the press at " + at + " is on a vertex of the locked object '" +
-             object->name + "' only, and a locked object is neither picked nor cut\n";
+             NameText(object->name, false) +
+             "' only, and a locked object is neither picked nor cut\n";
     }
   }
   return "kerfmark: note: the press at " + at +

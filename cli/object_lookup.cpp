@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "cli/name_text.h"
+
 namespace {
 
 // The existing object of decimal index text; -1 when text is no index of one.
@@ -39,6 +41,12 @@ ObjectMatch MatchObject(const standin::Document& document, const std::string& te
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object != nullptr && object->name == text) named.push_back(i);
+  }
+  // Text typed on the command line names a Shift-JIS name by what it reads as.
+  const bool by_bytes = !named.empty();
+  for (int32_t i = 0; !by_bytes && i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object != nullptr && NameText(object->name, false) == text) named.push_back(i);
   }
   const int32_t at = ObjectAt(document, text);
   if (named.size() > 1) {

@@ -163,6 +163,20 @@ const OptionSpec<CutLine> kCutOptions[] = {
        }
        return std::string();
      }},
+    {nullptr, nullptr, "--toward", "X,Y,Z", OptionRepeat::kOnce,
+     "look from direction X,Y,Z (from the model toward the viewer, +y up)\n"
+     "instead of a named view, as the view page's orbited views do",
+     [](CutLine& line, const std::string& text) -> std::string {
+       float xyz[3];
+       if (!ParseFloats(text, xyz, 3)) return "bad --toward '" + text + "' (X,Y,Z)";
+       // +y is the up hint: it cannot be the line of sight.
+       if (!(std::hypot(xyz[0], xyz[2]) > 0.0f)) {
+         return "--toward '" + text + "' looks straight up or down: use --view top or bottom";
+       }
+       line.options.view.toward_eye = {xyz[0], xyz[1], xyz[2]};
+       line.options.view.axis_count = 2;  // any direction, not one of the named ones
+       return std::string();
+     }},
     {nullptr, nullptr, "--perspective", nullptr, OptionRepeat::kRepeatable,
      "a perspective view from that direction (default: orthographic)",
      [](CutLine& line, const std::string&) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "cli/name_text.h"
+
 namespace {
 
 // The objects a press may pick from, as the knife sees them.
@@ -51,7 +53,8 @@ std::string VertexName(const standin::Document& document, DocumentVertex vertex)
     const standin::Object* other = document.GetObject(i);
     unique = i == vertex.object || other == nullptr || other->name != object->name;
   }
-  return (unique ? object->name : std::to_string(vertex.object)) + ":" +
+  // A Shift-JIS name is said as the text it reads as.
+  return (unique ? NameText(object->name, false) : std::to_string(vertex.object)) + ":" +
          std::to_string(vertex.vertex);
 }
 

@@ -256,7 +256,12 @@ Scene Scene::Perspective(Point3 eye, Point3 target, Point3 up, float focal_pixel
 Point3 Scene::Unproject(Point3 screen) const {
   const double from_center_x = screen.x - center_x_;
   const double from_center_y = center_y_ - screen.y;
-  const double depth = screen.z;
+  // A perspective point asked for nearer the eye than the near plane (a guide drawn over the
+  // model) is put just past that plane on the same pixel's ray: so close to the eye its world
+  // coordinates would round, in single precision, off that ray, and a point at or before the
+  // plane does not project at all.
+  const double depth =
+      perspective_ && screen.z >= 0.0f && screen.z < 2.0 * near_ ? 2.0 * near_ : screen.z;
   double view_x, view_y;
   if (perspective_) {
     view_x = from_center_x * depth / scale_;

@@ -20,6 +20,24 @@ constexpr NamedAngles kNamedViews[] = {
     {"left", -kQuarter, 0.0f}, {"top", 0.0f, kQuarter},         {"bottom", 0.0f, -kQuarter},
 };
 
+// The part of the view's width and height left free on each side of a framed box.
+constexpr float kFrameMargin = 0.08f;
+
+// World units one pixel spans at point in scene.
+float PixelSpan(const standin::Scene& scene, Point3 point) {
+  const Point3 middle = scene.Project(point);
+  const Point3 beside = scene.Unproject({middle.x + 1.0f, middle.y, middle.z});
+  return std::hypot(beside.x - point.x, beside.y - point.y, beside.z - point.z);
+}
+
+// Zoom and pan are bounded about the view as framed now.
+void MakeHome(ViewCamera& camera, const standin::Scene& scene) {
+  const float pixel = PixelSpan(scene, camera.center);
+  camera.home_center = camera.center;
+  camera.home_scale = camera.scale;
+  camera.home_pixel = std::isfinite(pixel) && pixel > 0.0f ? pixel : 1.0f;
+}
+
 }  // namespace
 
 bool SetNamedView(ViewCamera& camera, const std::string& name) {
@@ -56,16 +74,57 @@ FramedView SceneFor(ViewCamera& camera, const standin::Document& document) {
   camera.center = framed.center;
   camera.scale = framed.scale;
   camera.frame_next = false;
-  if (framing) {
-    const Point3 middle = framed.scene.Project(framed.center);
-    const Point3 beside = framed.scene.Unproject({middle.x + 1.0f, middle.y, middle.z});
-    const float pixel = std::hypot(beside.x - framed.center.x, beside.y - framed.center.y,
-                                   beside.z - framed.center.z);
-    camera.home_center = framed.center;
-    camera.home_scale = framed.scale;
-    camera.home_pixel = std::isfinite(pixel) && pixel > 0.0f ? pixel : 1.0f;
-  }
+  if (framing) MakeHome(camera, framed.scene);
   return framed;
+}
+
+void ZoomAt(ViewCamera& camera, const standin::Scene& scene, float steps, float x, float y) {
+  const float before = camera.scale;
+  Zoom(camera, steps);
+  const float factor = camera.scale / before;
+  if (!(factor > 0.0f) || !std::isfinite(factor) || factor == 1.0f) return;
+  // Both projections scale the picture about the centre's pixel: a point at p goes to
+  // c + factor (p - c). Panning by (1 - factor) (p - c) new pixels, which are that over factor
+  // pixels of the scene before, brings the pointer's point back under it.
+  const Point3 middle = scene.Project(camera.center);
+  const float back = (1.0f - factor) / factor;
+  Pan(camera, scene, (x - middle.x) * back, (y - middle.y) * back);
+}
+
+void SetProjection(ViewCamera& camera, const standin::Scene& scene,
+                   const standin::Document& document, bool perspective) {
+  const float before = PixelSpan(scene, camera.center);
+  camera.perspective = perspective;
+  camera.frame_next = false;
+  const float after = PixelSpan(SceneFor(camera, document).scene, camera.center);
+  const float ratio = after / before;
+  if (!(ratio > 0.0f) || !std::isfinite(ratio)) return;
+  // A pixel's span goes as one over the scale in either projection.
+  camera.scale *= ratio;
+  camera.home_scale *= ratio;
+}
+
+void FrameBox(ViewCamera& camera, const standin::Document& document, Point3 low, Point3 high) {
+  camera.center = {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
+  camera.frame_next = false;
+  // Projection is linear in the scale about the centre pixel: measure the box at the current
+  // scale, then scale it into the view with a margin.
+  const standin::Scene trial = SceneFor(camera, document).scene;
+  const Point3 middle = trial.Project(camera.center);
+  float reach_x = 0.0f, reach_y = 0.0f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Point3 s = trial.Project({(corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                    (corner & 4) ? high.z : low.z});
+    reach_x = std::max(reach_x, std::fabs(s.x - middle.x));
+    reach_y = std::max(reach_y, std::fabs(s.y - middle.y));
+  }
+  const float room = 0.5f - kFrameMargin;
+  float fit = INFINITY;
+  if (reach_x > 0.0f) fit = camera.width * room / reach_x;
+  if (reach_y > 0.0f) fit = std::min(fit, camera.height * room / reach_y);
+  // A single point is only centred.
+  if (std::isfinite(fit) && fit > 0.0f) camera.scale *= fit;
+  MakeHome(camera, SceneFor(camera, document).scene);
 }
 
 Point3 TowardEye(const ViewCamera& camera) {

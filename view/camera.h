@@ -39,6 +39,16 @@ Point3 TowardEye(const ViewCamera& camera);
 void Orbit(ViewCamera& camera, float dx_pixels, float dy_pixels);
 void Pan(ViewCamera& camera, const standin::Scene& scene, float dx_pixels, float dy_pixels);
 void Zoom(ViewCamera& camera, float steps);  // positive: closer
+// Zooms so that the point under pixel (x, y) of scene (the camera's scene now) stays under it:
+// exact in an orthographic view, and in a perspective one for points at the centre's depth.
+void ZoomAt(ViewCamera& camera, const standin::Scene& scene, float steps, float x, float y);
+// Switches the projection keeping what the user sees the same size: the world span of a pixel
+// at the centre is the same in the new scene as in scene (the camera's scene now).
+void SetProjection(ViewCamera& camera, const standin::Scene& scene,
+                   const standin::Document& document, bool perspective);
+// Frames box (its low and high corners) instead of the visible objects; the view turns about its
+// middle from then on.
+void FrameBox(ViewCamera& camera, const standin::Document& document, Point3 low, Point3 high);
 // How far zoom and pan may go from the framed view: scale by this factor either way, the centre
 // this many framed pixels from the framed centre.
 inline constexpr float kMaxZoomFactor = 1e4f;

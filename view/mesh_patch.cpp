@@ -48,7 +48,8 @@ std::vector<ObjectPatch> WholeDocument(const standin::Document& document) {
 
 std::string EncodeMesh(const standin::Document& document, const std::vector<ObjectPatch>& patches,
                        bool is_change, int64_t revision,
-                       const std::vector<uint32_t>& material_colors) {
+                       const std::vector<uint32_t>& material_colors,
+                       const CornerNormalSource& normals) {
   WordWriter out;
   out.Word(kMeshMagic);
   out.Word(is_change ? 1u : 0u);
@@ -59,8 +60,13 @@ std::string EncodeMesh(const standin::Document& document, const std::vector<Obje
   for (const ObjectPatch& patch : patches) {
     const standin::Object* found = document.GetObject(patch.object);
     const standin::Object& object = found != nullptr ? *found : kEmpty;
+    const int32_t slot_from = patch.from_scratch ? 0 : patch.slot_from;
+    const std::vector<Point3> smooth = normals && found != nullptr
+                                           ? normals(object, patch.object, slot_from)
+                                           : std::vector<Point3>();
     out.Word(static_cast<uint32_t>(patch.object));
-    out.Word((found != nullptr && object.visible ? 1u : 0u) | (patch.from_scratch ? 2u : 0u));
+    out.Word((found != nullptr && object.visible ? 1u : 0u) | (patch.from_scratch ? 2u : 0u) |
+             (smooth.empty() ? 0u : 4u));
     const int32_t vertex_from = patch.from_scratch ? 0 : patch.vertex_from;
     const int32_t new_vertices = std::max(0, object.VertexCount() - vertex_from);
     out.Word(static_cast<uint32_t>(vertex_from));
@@ -70,7 +76,6 @@ std::string EncodeMesh(const standin::Document& document, const std::vector<Obje
     }
     out.Word(static_cast<uint32_t>(patch.removed_slots.size()));
     for (int32_t slot : patch.removed_slots) out.Word(static_cast<uint32_t>(slot));
-    const int32_t slot_from = patch.from_scratch ? 0 : patch.slot_from;
     const int32_t new_slots = std::max(0, object.FaceCount() - slot_from);
     out.Word(static_cast<uint32_t>(slot_from));
     out.Word(static_cast<uint32_t>(new_slots));
@@ -91,6 +96,7 @@ std::string EncodeMesh(const standin::Document& document, const std::vector<Obje
       const int32_t count = object.FacePointCount(f);
       for (int32_t c = 0; c < count; ++c) out.Word(FaceColor(object, f, c, material_colors));
     }
+    if (!smooth.empty()) out.Bytes(smooth.data(), sizeof(Point3) * smooth.size());
   }
   return out.Take();
 }

@@ -1,6 +1,7 @@
 #include "view/page_requests.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,25 @@ bool ReadOp(const json& body, CameraOp& op) {
   return false;
 }
 
+bool ReadFrameTarget(const json& body, FrameTarget& target, std::string& why) {
+  if (!body.contains("target")) return true;
+  const json& name = body["target"];
+  why = "target is all, object or cut";
+  if (!name.is_string()) return false;
+  constexpr std::pair<const char*, FrameTarget> kTargets[] = {
+      {"all", FrameTarget::kAll},
+      {"object", FrameTarget::kCurrentObject},
+      {"cut", FrameTarget::kLastCut},
+  };
+  for (const auto& [known, value] : kTargets) {
+    if (name.get<std::string>() == known) {
+      target = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The fields of each operation; false with why set when one is missing or out of range.
 bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
   double a = 0.0, b = 0.0;
@@ -62,6 +82,15 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
       why = "steps is needed";
       if (!Number(body, "steps", -kMaxZoomSteps, kMaxZoomSteps, a)) return false;
       request.steps = static_cast<float>(a);
+      if (!body.contains("x") && !body.contains("y")) return true;
+      why = "x and y are pixels";
+      if (!Number(body, "x", -kMaxMovePixels, kMaxMovePixels, a) ||
+          !Number(body, "y", -kMaxMovePixels, kMaxMovePixels, b)) {
+        return false;
+      }
+      request.at_pointer = true;
+      request.x = static_cast<float>(a);
+      request.y = static_cast<float>(b);
       return true;
     case CameraOp::kView:
       why = "unknown view";
@@ -73,7 +102,7 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
       if (!body.contains("perspective") || !body["perspective"].is_boolean()) return false;
       request.perspective = body["perspective"].get<bool>();
       return true;
-    case CameraOp::kFrame: return true;
+    case CameraOp::kFrame: return ReadFrameTarget(body, request.target, why);
     case CameraOp::kSize:
       why = "width and height 16..8192 are needed";
       if (!Number(body, "width", kMinViewPixels, kMaxViewPixels, a) ||
@@ -91,6 +120,37 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
     case CameraOp::kRestore: return ReadPose(body.value("pose", json()), request.pose, why);
   }
   return false;
+}
+
+// "pick": [x, y], the pointer's pixel.
+bool ReadPick(const json& body, ObjectRequest& request, std::string& why) {
+  if (!body.contains("pick")) return true;
+  const json& pick = body["pick"];
+  why = "pick is [x, y] in pixels";
+  if (!pick.is_array() || pick.size() != 2 || !pick[0].is_number() || !pick[1].is_number()) {
+    return false;
+  }
+  const double x = pick[0].get<double>(), y = pick[1].get<double>();
+  if (!(std::fabs(x) <= kMaxMovePixels) || !(std::fabs(y) <= kMaxMovePixels)) return false;
+  request.pick = true;
+  request.pick_x = static_cast<float>(x);
+  request.pick_y = static_cast<float>(y);
+  return true;
+}
+
+// "object": index with "visible": true or false.
+bool ReadShown(const json& body, ObjectRequest& request, std::string& why) {
+  if (!body.contains("object") && !body.contains("visible")) return true;
+  why = "object is an object index and visible true or false";
+  if (!body.contains("object") || !body["object"].is_number_integer() ||
+      !body.contains("visible") || !body["visible"].is_boolean()) {
+    return false;
+  }
+  const int64_t object = body["object"].get<int64_t>();
+  if (object < 0 || object > INT32_MAX) return false;
+  request.shown_object = static_cast<int32_t>(object);
+  request.shown = body["visible"].get<bool>();
+  return true;
 }
 
 }  // namespace
@@ -135,5 +195,5 @@ bool ReadObjectRequest(const json& body, ObjectRequest& request, std::string& wh
     }
     request.current_only = body["current_only"].get<bool>() ? 1 : 0;
   }
-  return true;
+  return ReadPick(body, request, why) && ReadShown(body, request, why);
 }

@@ -54,3 +54,7 @@ TabView& TabViews::For(const std::string& client, const standin::Document& docum
   found->second.last_used = ++clock_;
   return found->second;
 }
+
+void TabViews::ReframeAll(const standin::Document& document) {
+  for (auto& [client, tab] : tabs_) tab.Reframe(document);
+}

@@ -37,6 +37,8 @@ class TabViews {
   TabView& For(const std::string& client, const standin::Document& document,
                const std::string& keep);
   size_t Count() const { return tabs_.size(); }
+  // After objects were shown or hidden: every tab's depth range covers what it now draws.
+  void ReframeAll(const standin::Document& document);
 
  private:
   size_t max_tabs_;

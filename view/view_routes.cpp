@@ -177,7 +177,7 @@ HttpAnswer ViewRoutes::Answer(const HttpRequest& request) {
   for (const Route& route : kRoutes) {
     if (path == route.path && method == route.method) return (this->*route.answer)(request);
   }
-  static const std::regex kAssetPath(R"(/[a-z_]+\.(js|css|html))");
+  static const std::regex kAssetPath(R"(/[a-z_]+\.(js|css|html|svg))");
   if (method == "GET" && path == "/") return Page(request);
   if (method == "GET" && std::regex_match(path, kAssetPath)) return Asset(path);
   return HttpAnswer{404, "", "", {}};

@@ -18,9 +18,13 @@
 #include "cli/library_paths.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/mqo_writer.h"
+#include "cli/name_text.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
 #include "view/mesh_patch.h"
+#include "view/object_pick.h"
+#include "view/replay_line.h"
+#include "view/shading.h"
 
 namespace {
 
@@ -172,13 +176,14 @@ json GuidesJson(const std::vector<GuideShape>& shapes, const TabView& tab) {
   return guides;
 }
 
-json ObjectList(const standin::Document& document) {
+// Names as text, by the file's code page; the document keeps their bytes.
+json ObjectList(const standin::Document& document, bool shift_jis) {
   json objects = json::array();
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
-    objects.push_back(object == nullptr
-                          ? json{{"name", ""}, {"visible", false}, {"empty", true}}
-                          : json{{"name", object->name}, {"visible", object->visible != 0}});
+    objects.push_back(object == nullptr ? json{{"name", ""}, {"visible", false}, {"empty", true}}
+                                        : json{{"name", NameText(object->name, shift_jis)},
+                                               {"visible", object->visible != 0}});
   }
   return objects;
 }
@@ -214,12 +219,18 @@ bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
   // Taken before the read: a change that lands while it runs is one since it was read.
   if (!files.output_path.empty()) output_stamp_ = StampOf(files.output_path);
+  // A Save that could not write is said at the start, not after the first cut.
+  if (!files.output_path.empty()) {
+    PendingFile probe;
+    if (!probe.Begin(files.output_path, error)) return false;
+  }
   plugin_ = LoadMeshWithPlugin(files.input_path, files.plugin_path, document_, mesh_file_, error);
   if (plugin_ == nullptr) return false;
   if (mesh_file_.format == MeshFormat::kObj) {
     mesh_file_.material_colors = MaterialColors(files.input_path, mesh_file_.materials);
   }
   material_colors_ = mesh_file_.material_colors;
+  shift_jis_ = NamesInShiftJis(mesh_file_);
   for (int32_t i = 0; i < document_.ObjectCount(); ++i) {
     baseline_.push_back(CopyOf(document_.GetObject(i)));
   }
@@ -312,6 +323,8 @@ void ViewSession::PlayEvent(const PagePointer& event, standin::Scene& scene) {
     gesture_owner_ = event.client;
     snapped_ = false;
     weldable_ = false;
+    replay_gesture_.press_x = event.x;
+    replay_gesture_.press_y = event.y;
   }
   if (event.kind == "drag") plugin_->Drag(document_, scene, event.x, event.y, event.buttons);
   // The knife as the plug-in last drew it, before the release redraws the view.
@@ -368,6 +381,11 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
                        false, document_, tab.scene, gesture_);
     weldable_ = edited;
     cut_scene_ = tab.scene;
+    NoteReplay(event, tab.camera, snapped);
+    // The button is up where the pointer is: the plug-in's point follows it from there, as after
+    // the host's next mouse move, rather than staying on the press vertex.
+    plugin_->Move(document_, tab.scene, event.x, event.y, event.buttons & ~standin::kLeftButton);
+    if (edited) cut_box_ = CutBox(before_gesture_, document_);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) {
     Redraw(tab);
@@ -385,6 +403,18 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     answer.body["patch"] = Base64(last_patch_);
   }
   return answer;
+}
+
+void ViewSession::NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped) {
+  replay_gesture_.release_x = release.x;
+  replay_gesture_.release_y = release.y;
+  replay_gesture_.shift = (release.buttons & standin::kShiftKey) != 0;
+  replay_gesture_.snap = snapped;
+  replay_gesture_.weld = false;
+  replay_gesture_.current_object = document_.current_object;
+  replay_gesture_.current_only = document_.options.cur_obj_only != 0;
+  replay_camera_ = camera;
+  replay_ = ReplayLine(files_.input_path, files_.output_path, camera, replay_gesture_);
 }
 
 void ViewSession::SettleBaseline() {
@@ -432,7 +462,23 @@ void ViewSession::AfterEdit() {
   history_.Record(std::move(step));
   ++revision_;
   saved_note_.clear();
-  last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_);
+  last_patch_ = EncodeMesh(document_, patches, true, revision_, material_colors_, SmoothNormals());
+}
+
+// Shown or hidden is the host's state of the object, saved with it, but no step of the undo
+// history: the page takes the object afresh.
+void ViewSession::SetShown(int32_t slot, bool shown) {
+  standin::Object* object = document_.GetObject(slot);
+  if ((object->visible != 0) == shown) return;
+  object->visible = shown ? 1 : 0;
+  SettleBaseline();
+  if (baseline_[slot] != nullptr) baseline_[slot]->visible = object->visible;
+  ++revision_;
+  saved_note_.clear();
+  weldable_ = false;
+  last_patch_ = EncodeMesh(document_, {ObjectPatch{slot, true, 0, 0, {}}}, true, revision_,
+                           material_colors_, SmoothNormals());
+  tabs_.ReframeAll(document_);
 }
 
 void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene) {
@@ -442,12 +488,16 @@ void ViewSession::RestoreFrom(UndoHistory::Step& step, const standin::Scene& sce
   for (auto& [slot, copy] : step.objects) {
     standin::Object* object = document_.GetObject(slot);
     if (object == nullptr || copy == nullptr) continue;
-    std::swap(*object, *copy);  // the step now holds the state it replaced
+    const int32_t visible = object->visible;  // not part of the history
+    std::swap(*object, *copy);                // the step now holds the state it replaced
+    object->visible = visible;
     step.bytes += UndoHistory::BytesOf(*copy);
     stale_baseline_.push_back(slot);
   }
   summary_ = SummaryLine(SummarizeCut(before, document_));
   report_.clear();  // it told of the cut, not of the mesh now shown
+  replay_.clear();
+  cut_box_ = WorldBox{};
   saved_note_.clear();
   weldable_ = false;
   ++revision_;
@@ -492,6 +542,8 @@ PageAnswer ViewSession::Weld(const std::string& client) {
   summary_ = SummaryLine(summary);
   report_ = CutOutcomeText(summary, report, true, document_, cut_scene_, gesture_);
   weldable_ = false;
+  replay_gesture_.weld = true;
+  replay_ = ReplayLine(files_.input_path, files_.output_path, replay_camera_, replay_gesture_);
   AfterEdit();
   ResetTool(Tab(client));  // the hover vertex may be gone
   return Answer(client);
@@ -550,10 +602,26 @@ PageAnswer ViewSession::Objects(const ObjectRequest& request) {
     if (document_.GetObject(request.current) == nullptr) return Refuse(400, "no such object");
     document_.current_object = request.current;
   }
+  if (request.pick) {
+    const TabView& tab = Tab(request.client);
+    const int32_t under = ObjectUnderPixel(document_, tab.scene, tab.far_has_larger_depth,
+                                           request.pick_x, request.pick_y);
+    if (under < 0) return Refuse(409, "no object under the pointer");
+    document_.current_object = under;
+  }
+  if (request.shown_object >= 0) {
+    if (document_.GetObject(request.shown_object) == nullptr) {
+      return Refuse(400, "no such object");
+    }
+    SetShown(request.shown_object, request.shown);
+  }
   if (request.current_only >= 0) document_.options.cur_obj_only = request.current_only;
   // The hover vertex may be one the knife no longer picks.
   ResetTool(Tab(request.client));
-  return Answer(request.client);
+  // With the objects and the view: what is shown may change the view's depth range.
+  PageAnswer answer;
+  answer.body = State(request.client);
+  return answer;
 }
 
 PageAnswer ViewSession::Camera(const CameraRequest& request) {
@@ -566,16 +634,31 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
   switch (request.op) {
     case CameraOp::kOrbit: Orbit(camera, request.dx, request.dy); break;
     case CameraOp::kPan: Pan(camera, tab.scene, request.dx, request.dy); break;
-    case CameraOp::kZoom: Zoom(camera, request.steps); break;
+    case CameraOp::kZoom:
+      if (request.at_pointer) {
+        ZoomAt(camera, tab.scene, request.steps, request.x, request.y);
+      } else {
+        Zoom(camera, request.steps);
+      }
+      break;
     case CameraOp::kView:
       if (!SetNamedView(camera, request.view_name)) return Refuse(400, "unknown view");
       camera.frame_next = true;
       break;
     case CameraOp::kProjection:
-      camera.perspective = request.perspective;
-      camera.frame_next = true;
+      SetProjection(camera, tab.scene, document_, request.perspective);
       break;
-    case CameraOp::kFrame: camera.frame_next = true; break;
+    case CameraOp::kFrame:
+      if (request.target == FrameTarget::kAll) {
+        camera.frame_next = true;
+        break;
+      }
+      if (!FrameTargetBox(request.target, camera)) {
+        return Refuse(409, request.target == FrameTarget::kLastCut
+                               ? "no cut to frame: cut first"
+                               : "the current object has no vertices");
+      }
+      break;
     case CameraOp::kRestore: RestorePose(camera, request.pose, document_); break;
     case CameraOp::kSize:
       camera.width = request.width;
@@ -593,12 +676,31 @@ PageAnswer ViewSession::Camera(const CameraRequest& request) {
   return answer;
 }
 
+bool ViewSession::FrameTargetBox(FrameTarget target, ViewCamera& camera) const {
+  const WorldBox box = target == FrameTarget::kLastCut ? cut_box_ : CurrentObjectBox(document_);
+  if (box.Empty()) return false;
+  FrameBox(camera, document_, box.low, box.high);
+  return true;
+}
+
+CornerNormalSource ViewSession::SmoothNormals() const {
+  return [this](const standin::Object& object, int32_t slot, int32_t from) {
+    std::vector<Point3> normals = CornerNormals(object, ShadingOf(mesh_file_, slot), from);
+    // All flat: the page takes the faces' own.
+    for (const Point3& n : normals) {
+      if (std::isfinite(n.x)) return normals;
+    }
+    return std::vector<Point3>();
+  };
+}
+
 json ViewSession::Status() const {
   return {{"vertices", Vertices(document_)},
           {"faces", LiveFaces(document_)},
-          {"summary", summary_},
-          {"report", report_},
-          {"hover", hover_note_},
+          // The notes name objects as text already; only bytes that are no UTF-8 are read again.
+          {"summary", NameText(summary_, false)},
+          {"report", NameText(report_, false)},
+          {"hover", NameText(hover_note_, false)},
           {"missed", press_missed_},
           {"saved", saved_note_},
           {"unsaved", revision_ != saved_revision_},
@@ -608,7 +710,9 @@ json ViewSession::Status() const {
           {"revision", revision_},
           {"current_object", document_.current_object},
           {"current_only", document_.options.cur_obj_only != 0},
-          {"can_save", !files_.output_path.empty()}};
+          {"can_save", !files_.output_path.empty()},
+          {"cut_framable", !cut_box_.Empty()},
+          {"replay", replay_}};
 }
 
 json ViewSession::State(const std::string& client) {
@@ -622,8 +726,9 @@ json ViewSession::State(const std::string& client) {
                      {"perspective", tab.camera.perspective},
                      {"toward_eye", {eye.x, eye.y, eye.z}},
                      {"view", tab.camera.named},
-                     {"pose", PoseJson(tab.camera)}};
-  state["objects"] = ObjectList(document_);
+                     {"pose", PoseJson(tab.camera)},
+                     {"zoom", tab.camera.scale / tab.camera.home_scale}};
+  state["objects"] = ObjectList(document_, shift_jis_);
   state["file"] = DownloadName();
   return state;
 }
@@ -647,7 +752,8 @@ std::shared_ptr<const std::string> ViewSession::SharedMesh(int64_t since) const 
     return Share(patch_, [this] { return last_patch_; });
   }
   return Share(whole_mesh_, [this] {
-    return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_);
+    return EncodeMesh(document_, WholeDocument(document_), false, revision_, material_colors_,
+                      SmoothNormals());
   });
 }
 

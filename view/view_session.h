@@ -20,7 +20,10 @@
 #include "host/scene.h"
 #include "host/session.h"
 #include "view/disk_stamp.h"
+#include "view/frame_targets.h"
+#include "view/mesh_patch.h"
 #include "view/page_requests.h"
+#include "view/replay_line.h"
 #include "view/tab_views.h"
 #include "view/undo_history.h"
 
@@ -110,7 +113,14 @@ class ViewSession {
   void Redraw(TabView& tab);
   void AfterEdit();
   void RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene);
+  void SetShown(int32_t slot, bool shown);
+  // The `kerfmark cut` line of the gesture just released in camera's view.
+  void NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped);
   nlohmann::json Status() const;
+  // The mesh answer's smooth normals, as the file says each object is shaded.
+  CornerNormalSource SmoothNormals() const;
+  // Frames the camera on target's box; false when there is nothing to frame.
+  bool FrameTargetBox(FrameTarget target, ViewCamera& camera) const;
 
   ViewFiles files_;
   standin::Document document_;
@@ -131,6 +141,7 @@ class ViewSession {
 
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
   std::vector<uint32_t> material_colors_;  // packed, per material index
+  bool shift_jis_ = false;                 // the file's names are in Shift-JIS
   standin::Session* plugin_ = nullptr;
   TabViews tabs_;
 
@@ -153,6 +164,10 @@ class ViewSession {
   standin::Scene cut_scene_;
   bool cut_has_knife_ = false;
   std::array<Point3, 2> cut_knife_{};
+  WorldBox cut_box_;              // what the last cut made, until undo or redo
+  ReplayGesture replay_gesture_;  // the last gesture's ends and keys
+  ViewCamera replay_camera_;      // and the view it was made in
+  std::string replay_;            // the `kerfmark cut` line that plays it again
   GestureFacts gesture_;  // what the last gesture's report says of it; knife points at cut_knife_
   std::string summary_;   // the last gesture's, as `kerfmark cut` prints it
   std::string report_;    // and its cut report, as `kerfmark cut` prints it on standard error

@@ -123,6 +123,8 @@ TEST(CliOptions, MistakesAreUsageErrorsThatSayWhat) {
       {{"--from", "1,1", "--to", "2,2", "--size", "800x"}, true, "bad --size"},
       {{"--from", "1,1", "--to", "2,2", "--scale", "-3"}, true, "bad --scale"},
       {{"--from", "1,1", "--to", "2,2", "--center", "1,2"}, true, "bad --center"},
+      {{"--from", "1,1", "--to", "2,2", "--toward", "1,2"}, true, "bad --toward"},
+      {{"--from", "1,1", "--to", "2,2", "--toward", "0,-2,0"}, true, "looks straight up or down"},
       {{"--from", "1,1", "--to", "2,2", "--svg"}, true, "option '--svg' needs a value"},
       {{"--from", "1,1", "--to", "2,2", "--snap=yes"}, true, "option '--snap' takes no value"},
       {{"--from", "1,1", "--to", "2,2", "--shift=yes"}, true, "option '--shift' takes no value"},

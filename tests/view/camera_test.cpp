@@ -117,4 +117,104 @@ TEST(ViewCamera, ZoomAndPanStayFiniteHoweverFarTheyGo) {
   }
 }
 
+// The world point under the pointer stays under it as the wheel zooms, in both projections (for
+// the perspective one, a point at the centre's depth), until the zoom's bound stops the scale.
+TEST(ViewCamera, ZoomAtThePointerKeepsThePointUnderIt) {
+  standin::Document document;
+  FillBox(document);
+  for (const bool perspective : {false, true}) {
+    for (const float steps : {3.0f, -2.0f}) {
+      SCOPED_TRACE(testing::Message() << "perspective " << perspective << " steps " << steps);
+      ViewCamera camera;
+      camera.perspective = perspective;
+      ASSERT_TRUE(SetNamedView(camera, "front-right"));
+      standin::Scene scene = SceneFor(camera, document).scene;
+      const float depth = scene.Project(camera.center).z;
+      const Point3 under = scene.Unproject({120.0f, 430.0f, depth});
+      const float scale = camera.scale;
+      ZoomAt(camera, scene, steps, 120.0f, 430.0f);
+      EXPECT_NE(camera.scale, scale);
+      const Point3 now = SceneFor(camera, document).scene.Project(under);
+      EXPECT_NEAR(now.x, 120.0f, 0.05f);
+      EXPECT_NEAR(now.y, 430.0f, 0.05f);
+    }
+  }
+}
+
+// Switching the projection either way after an orbit keeps the model's size at the centre.
+TEST(ViewCamera, SwitchingProjectionKeepsThePixelSize) {
+  standin::Document document;
+  FillBox(document);
+  for (const bool perspective : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "to perspective " << perspective);
+    ViewCamera camera;
+    camera.perspective = !perspective;
+    standin::Scene scene = SceneFor(camera, document).scene;
+    Orbit(camera, 80.0f, -40.0f);
+    scene = SceneFor(camera, document).scene;
+    // A unit step across the line of sight: horizontal on screen, so neither projection
+    // foreshortens it.
+    const Point3 eye = TowardEye(camera);
+    const float across = std::hypot(eye.x, eye.z);
+    const Point3 side = {eye.z / across, 0.0f, -eye.x / across};
+    auto span = [&camera, side](const standin::Scene& s) {
+      const Point3 c = camera.center;
+      const Point3 a = s.Project(c);
+      const Point3 b = s.Project({c.x + side.x, c.y + side.y, c.z + side.z});
+      return std::hypot(a.x - b.x, a.y - b.y);
+    };
+    const float before = span(scene);
+    SetProjection(camera, scene, document, perspective);
+    const standin::Scene after = SceneFor(camera, document).scene;
+    EXPECT_EQ(after.perspective(), perspective);
+    EXPECT_NEAR(span(after), before, before * 1e-3f);
+  }
+}
+
+// A framed box fills the view up to its margin and is centred; a single point is only centred.
+TEST(ViewCamera, FrameBoxFitsTheBoxAndCentresIt) {
+  standin::Document document;
+  FillBox(document);
+  struct Case {
+    const char* what;
+    Point3 low, high;
+    bool fills;
+  };
+  const Case cases[] = {
+      {"a small box off centre", {2.0f, 1.0f, 1.0f}, {2.5f, 1.25f, 1.5f}, true},
+      {"a point", {0.25f, 0.5f, -0.75f}, {0.25f, 0.5f, -0.75f}, false},
+  };
+  for (const bool perspective : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", perspective " << perspective);
+      ViewCamera camera;
+      camera.perspective = perspective;
+      SceneFor(camera, document);
+      const float scale = camera.scale;
+      FrameBox(camera, document, c.low, c.high);
+      const standin::Scene scene = SceneFor(camera, document).scene;
+      const Point3 middle = scene.Project(
+          {(c.low.x + c.high.x) / 2, (c.low.y + c.high.y) / 2, (c.low.z + c.high.z) / 2});
+      EXPECT_NEAR(middle.x, camera.width / 2.0f, 0.5f);
+      EXPECT_NEAR(middle.y, camera.height / 2.0f, 0.5f);
+      if (!c.fills) {
+        EXPECT_EQ(camera.scale, scale);
+        continue;
+      }
+      float reach_x = 0.0f, reach_y = 0.0f;
+      for (int corner = 0; corner < 8; ++corner) {
+        const Point3 s =
+            scene.Project({(corner & 1) ? c.high.x : c.low.x, (corner & 2) ? c.high.y : c.low.y,
+                           (corner & 4) ? c.high.z : c.low.z});
+        reach_x = std::fmax(reach_x, std::fabs(s.x - middle.x));
+        reach_y = std::fmax(reach_y, std::fabs(s.y - middle.y));
+      }
+      // Within the view on both axes, and up to the margin on one.
+      EXPECT_LT(reach_x, camera.width / 2.0f);
+      EXPECT_LT(reach_y, camera.height / 2.0f);
+      EXPECT_GT(std::fmax(reach_x / camera.width, reach_y / camera.height), 0.4f);
+    }
+  }
+}
+
 }  // namespace

@@ -74,12 +74,15 @@ TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
 
 // Names are the file's bytes, most often Shift-JIS: the page still gets its state, with each
 // byte that is not UTF-8 as U+FFFD.
+// A document's names are Shift-JIS unless it says otherwise: the page shows them as text; bytes
+// that are no text in it either still reach the page, as U+FFFD. The download keeps the bytes.
 TEST(ViewMqo, ANameThatIsNotUtf8StillReachesThePage) {
   char scratch[] = "/tmp/kerfmark-view-XXXXXX";
   ASSERT_NE(mkdtemp(scratch), nullptr);
   const std::string dir = scratch;
   std::string document = kDocument;
   document.replace(document.find("\"tri\""), 5, "\"\x83\x65\"");
+  document.replace(document.find("\"twin\""), 6, "\"\xFF\xFE\"");
   std::ofstream(dir + "/model.mqo", std::ios::binary) << document;
   ViewSession session;
   ViewFiles files;
@@ -99,9 +102,8 @@ TEST(ViewMqo, ANameThatIsNotUtf8StillReachesThePage) {
   const HttpAnswer download = routes.Answer(request);
   EXPECT_EQ(download.Body(), document);
   EXPECT_EQ(download.content_type, "application/octet-stream");
-  EXPECT_NE(answer.body.find("\"name\":\"\xEF\xBF\xBD"
-                             "e\""),
-            std::string::npos)
+  EXPECT_NE(answer.body.find("\"name\":\"\xE3\x83\x86\""), std::string::npos) << answer.body;
+  EXPECT_NE(answer.body.find("\"name\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos)
       << answer.body;
   session.Close();
   std::filesystem::remove_all(dir);

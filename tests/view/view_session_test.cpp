@@ -89,6 +89,24 @@ TEST_F(ViewSessionTest, ACutRightAfterAnUndoCanBeUndone) {
   }
 }
 
+// The last cut can be framed from its release until an undo; the current object always.
+TEST_F(ViewSessionTest, FramingTheLastCutNeedsOne) {
+  CameraRequest cut = CameraAsk("a", CameraOp::kFrame);
+  cut.target = FrameTarget::kLastCut;
+  CameraRequest object = CameraAsk("a", CameraOp::kFrame);
+  object.target = FrameTarget::kCurrentObject;
+  EXPECT_EQ(session_.Camera(cut).status, 409);
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", 790, 300, 0), 200);
+  const nlohmann::json before = session_.State("a")["camera"]["matrix"];
+  EXPECT_EQ(session_.Camera(cut).status, 200);
+  EXPECT_NE(session_.State("a")["camera"]["matrix"], before);
+  EXPECT_EQ(session_.Undo("a").status, 200);
+  EXPECT_EQ(session_.Camera(cut).status, 409);
+  EXPECT_EQ(session_.Camera(object).status, 200);
+}
+
 TEST_F(ViewSessionTest, OutOfOrderEventsAreRefusedAndChangeNothing) {
   EXPECT_EQ(Send("drag", 10, 10, standin::kLeftButton), 409);
   EXPECT_EQ(Send("release", 10, 10, 0), 409);
@@ -147,6 +165,10 @@ TEST(ViewCameraRequest, BadBodiesAreRefused) {
       {{"op", "orbit"}, {"dx", 1}},
       {{"op", "zoom"}, {"steps", "2"}},
       {{"op", "zoom"}, {"steps", 1e9}},
+      {{"op", "zoom"}, {"steps", 1}, {"x", 10}},
+      {{"op", "zoom"}, {"steps", 1}, {"x", 10}, {"y", "20"}},
+      {{"op", "frame"}, {"target", "everything"}},
+      {{"op", "frame"}, {"target", 1}},
       {{"op", "view"}, {"name", 3}},
       {{"op", "projection"}, {"perspective", 1}},
       {{"op", "size"}, {"width", 400}, {"height", 300}, {"frame", 1}},
@@ -222,6 +244,62 @@ TEST(ViewCameraRequest, BadBodiesAreRefused) {
     std::string why;
     EXPECT_FALSE(ReadCameraRequest(body, request, why));
     EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(ViewObjectRequest, BadBodiesAreRefused) {
+  using nlohmann::json;
+  const json cases[] = {
+      {{"pick", {1}}},
+      {{"pick", {1, "2"}}},
+      {{"pick", {1, 1e9}}},
+      {{"object", 1}},
+      {{"visible", true}},
+      {{"object", -1}, {"visible", true}},
+      {{"object", 1}, {"visible", 0}},
+  };
+  for (const json& body : cases) {
+    SCOPED_TRACE(body.dump());
+    ObjectRequest request;
+    std::string why;
+    EXPECT_FALSE(ReadObjectRequest(body, request, why));
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+// Shown or hidden is the host's state, not a step of the undo history: an undo of the cut made
+// before keeps the object as the user last left it, and the file is unsaved either way.
+TEST_F(ViewSessionTest, HidingAnObjectOutlastsUndoAndIsUnsaved) {
+  EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+  EXPECT_EQ(Send("release", 790, 300, 0), 200);
+  ObjectRequest hide;
+  hide.client = "a";
+  hide.shown_object = 0;
+  hide.shown = false;
+  const PageAnswer answer = session_.Objects(hide);
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body["objects"][0]["visible"], false);
+  EXPECT_EQ(session_.Undo("a").status, 200);
+  EXPECT_EQ(session_.State("a")["objects"][0]["visible"], false);
+  EXPECT_EQ(session_.State("a")["status"]["unsaved"], true);
+  hide.shown_object = 9;
+  EXPECT_EQ(session_.Objects(hide).status, 400);
+}
+
+// An output the page could never save to stops the view before it serves a page.
+TEST(ViewSessionLoad, AnOutputThatCannotBeWrittenIsRefusedAtTheStart) {
+  const std::string folder = testing::TempDir();
+  const std::string cases[] = {folder + "no-such-folder/out.obj", folder, folder + "out/"};
+  for (const std::string& output : cases) {
+    SCOPED_TRACE(output);
+    ViewSession session;
+    ViewFiles files;
+    files.input_path = KERFMARK_SAMPLE;
+    files.output_path = output;
+    std::string error;
+    EXPECT_FALSE(session.Load(files, error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   }
 }
 

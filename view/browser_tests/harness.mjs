@@ -85,6 +85,20 @@ export async function vertexPixel(view, page, object, vertex) {
   return [Math.round(answer.x), Math.round(answer.y)];
 }
 
+// The RGBA of view pixel (x, y) in the mesh's WebGL canvas or the guides' 2D canvas.
+export async function pixelOfCanvas(page, selector, x, y) {
+  return page.evaluate(({ selector, x, y }) => {
+    const canvas = document.querySelector(selector);
+    const scale = canvas.width / parseFloat(canvas.style.width);
+    const px = Math.floor((x + 0.5) * scale), py = Math.floor((y + 0.5) * scale);
+    if (selector === '#guides') return Array.from(canvas.getContext('2d').getImageData(px, py, 1, 1).data);
+    const gl = canvas.getContext('webgl');
+    const out = new Uint8Array(4);
+    gl.readPixels(px, canvas.height - 1 - py, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
+    return Array.from(out);
+  }, { selector, x, y });
+}
+
 export async function idle(page) {
   // Every queued request answered and drawn.
   await page.evaluate(() => new Promise((resolve) => {

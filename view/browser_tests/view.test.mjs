@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import http from 'node:http';
 import { kSize, root, program, sample, scratch, launchBrowser, startView, openPage as openPageIn, at,
-  vertexPixel, idle, gesture, writeGrid, median, apiFetch } from './harness.mjs';
+  vertexPixel, idle, gesture, writeGrid, median, apiFetch, pixelOfCanvas } from './harness.mjs';
 
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
 fs.mkdirSync(output, { recursive: true });
@@ -39,12 +39,13 @@ function withLibrariesResolved(bytes, folder) {
 }
 
 // The page says the same as the command line after the same gesture: the summary in its status
-// line, the report below it, word for word.
+// line, the report below it, word for word but for naming its Weld button where the command line
+// names its option.
 async function assertSameWords(page, expected) {
   const status = await page.evaluate(() => window.kerfmark.status);
   assert.equal(status.summary, expected.summary);
   assert.equal(status.report, expected.report);
-  assert.equal(await page.locator('#report').textContent(), expected.report);
+  assert.equal(await page.locator('#report').textContent(), expected.report.replaceAll('--weld', 'the Weld button'));
 }
 
 async function meshText(view) {
@@ -57,18 +58,6 @@ async function save(page, view) {
   return fs.readFileSync(view.out);
 }
 
-async function pixelOfCanvas(page, selector, x, y) {
-  return page.evaluate(({ selector, x, y }) => {
-    const canvas = document.querySelector(selector);
-    const scale = canvas.width / parseFloat(canvas.style.width);
-    const px = Math.floor((x + 0.5) * scale), py = Math.floor((y + 0.5) * scale);
-    if (selector === '#guides') return Array.from(canvas.getContext('2d').getImageData(px, py, 1, 1).data);
-    const gl = canvas.getContext('webgl');
-    const out = new Uint8Array(4);
-    gl.readPixels(px, canvas.height - 1 - py, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
-    return Array.from(out);
-  }, { selector, x, y });
-}
 
 test('hovering a vertex shows the plug-in\'s yellow point on that vertex\'s pixel', async () => {
   const view = await startView(sample);
@@ -131,13 +120,16 @@ for (const g of kGestures) {
 }
 
 // From the back the panel faces away and is not cut: that knife goes across the wire.
+// P keeps the size the view had, which the command line is told as a scale and a centre.
 const kViews = [
-  { key: 'b', cli: ['--view', 'back'], to: () => [50, 200] },
-  { key: 'p', cli: ['--perspective'], to: (from) => [480, from[1] - 40] },
+  { key: 'b', title: '--view back', cli: () => ['--view', 'back'], to: () => [50, 200] },
+  { key: 'p', title: '--perspective --scale S --center X,Y,Z',
+    cli: (camera) => ['--perspective', '--scale', String(camera.pose.scale), '--center', camera.pose.center.join(',')],
+    to: (from) => [480, from[1] - 40] },
 ];
 
 for (const v of kViews) {
-  test(`key ${v.key} turns the view as kerfmark cut ${v.cli.join(' ')} sees it, and cuts alike`, async () => {
+  test(`key ${v.key} turns the view as kerfmark cut ${v.title} sees it, and cuts alike`, async () => {
     const view = await startView(sample);
     const page = await openPage(view);
     try {
@@ -146,7 +138,8 @@ for (const v of kViews) {
       const from = await vertexPixel(view, page, 0, 7);
       const to = v.to(from);
       await gesture(page, from, to);
-      const expected = cliCut([...v.cli, '--from-vertex', 'Panel:7', '--to', to.join(',')]);
+      const camera = await page.evaluate(() => window.kerfmark.state.camera);
+      const expected = cliCut([...v.cli(camera), '--from-vertex', 'Panel:7', '--to', to.join(',')]);
       await assertSameWords(page, expected);
       assert.ok(Buffer.compare(await meshText(view), expected.download) === 0);
     } finally {
@@ -594,12 +587,12 @@ test('after an orbit in perspective the knife line is drawn on the host\'s proje
     await page.mouse.down();
     await page.mouse.move(...await at(page, ...to), { steps: 3 });
     await idle(page);
-    // The knife's drawing object at the host's projection of its two vertices, near the start
-    // vertex and the pointer (its world points sit a hair in front of the eye, in float32).
+    // The knife's drawing object at the host's projection of its two vertices: its start on the
+    // start vertex (which vertexPixel rounds), its end on the pointer's own pixel.
     const guides = await page.evaluate(() => window.kerfmark.guides);
     const knife = guides.find((g) => g.visibility === 2).pixels;
-    for (const [end, host] of [[knife[0], from], [knife[1], to]]) {
-      assert.ok(Math.hypot(end[0] - host[0], end[1] - host[1]) < 8, `knife end ${end} near ${host}`);
+    for (const [end, host, within] of [[knife[0], from, 0.75], [knife[1], to, 0.05]]) {
+      assert.ok(Math.hypot(end[0] - host[0], end[1] - host[1]) < within, `knife end ${end} on ${host}`);
     }
     for (const t of [0.25, 0.5, 0.75]) {
       const x = Math.floor(knife[0][0] + (knife[1][0] - knife[0][0]) * t + 0.5);

@@ -23,6 +23,8 @@ const page = {
   note: '',          // what the page says of the last gesture besides the host's summary
   timings: [],       // {kind, ms, ...}: from the event to the frame that shows its answer
   gesture: false,    // the left button went down over the view and the host has its press
+  gestureNumber: 0,  // counts presses; refusedGesture is the one the host refused, if any
+  refusedGesture: -1,
   camera: null,      // {op, x, y} while the middle button drags
   modifiers: 0,      // the host's shift and snap bits as last seen
   resizeWaiting: false,
@@ -78,6 +80,7 @@ async function pump() {
   busy = true;
   while (queue.length && !page.gone) {
     const job = queue.shift();
+    if (job.fresh) $('error').textContent = '';
     try {
       await job.run();
     } catch (error) {
@@ -88,26 +91,42 @@ async function pump() {
   if (page.gone) queue.length = 0;
   busy = false;
 }
-const run = (job) => enqueue({ merge: null, run: job });
+// A request the user asked for: an error from before it is no longer said.
+const run = (job) => enqueue({ merge: null, run: job, fresh: true });
 
 function sendEvent(kind, x, y, buttons, started) {
+  const gesture = page.gestureNumber;
   enqueue({
     merge: kind === 'move' || kind === 'drag' ? kind + buttons : null,
     run: async () => {
+      // A refused press has no gesture to drag or release.
+      if ((kind === 'drag' || kind === 'release') && page.refusedGesture === gesture) return;
       const sent = performance.now();
       const event = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
       let answer;
       try {
-        answer = await event();
+        try {
+          answer = await event();
+        } catch (error) {
+          // The server let this tab's view go: it gets back the camera shown here, then the event.
+          if (!error.answer?.view_unknown || !page.state?.camera?.pose) throw error;
+          await cameraOp({ op: 'restore', pose: page.state.camera.pose });
+          answer = await event();
+        }
       } catch (error) {
-        // The server let this tab's view go: it gets back the camera shown here, then the event.
-        if (!error.answer?.view_unknown || !page.state?.camera?.pose) throw error;
-        await cameraOp({ op: 'restore', pose: page.state.camera.pose });
-        answer = await event();
+        throw kind === 'press' ? refusePress(gesture, error) : error;
       }
       await afterAnswer(answer, kind, started, sent - started);
     },
   });
+}
+
+// The host would not take the press (another tab holds a gesture): this gesture ends here and
+// the status says why the press was refused.
+function refusePress(gesture, error) {
+  page.refusedGesture = gesture;
+  if (page.gestureNumber === gesture) page.gesture = false;
+  return new Error(`the press was refused: ${error.message}`);
 }
 
 const paintChannel = new MessageChannel();
@@ -258,6 +277,8 @@ function drawGuides() {
 
 function layout() {
   const { width, height } = page.state.camera;
+  $('view').style.width = width + 'px';
+  $('view').style.height = height + 'px';
   for (const canvas of [meshCanvas, guideCanvas]) {
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
@@ -267,16 +288,62 @@ function layout() {
   $('projection').textContent = page.state.camera.perspective ? 'Orthographic' : 'Perspective';
   const joined = $('joined'), view = page.state.camera.view;
   joined.value = [...joined.options].some((o) => o.value === view) ? view : '';
+  showViewName();
+  drawTriad();
+}
+
+// Which view this is, its projection and its zoom against the last framing.
+function showViewName() {
+  const c = page.state.camera;
+  const zoom = c.zoom ? ` · zoom ${Math.round(c.zoom * 100)}%` : '';
+  $('view-name').textContent = `${c.view || 'orbited'} · ${c.perspective ? 'perspective' : 'orthographic'}${zoom}`;
+}
+
+// The world axes as the view turns them, in the corner: x red, y green, z blue, from the
+// direction toward the eye with +y up on screen, as the host's views are built.
+function drawTriad() {
+  const canvas = $('triad'), ratio = devicePixelRatio;
+  if (canvas.width !== 64 * ratio) canvas.width = canvas.height = 64 * ratio;
+  const g = canvas.getContext('2d');
+  g.setTransform(ratio, 0, 0, ratio, 0, 0);
+  g.clearRect(0, 0, 64, 64);
+  const [tx, ty, tz] = page.state.camera.toward_eye;
+  // Looking straight down or up, the far side is up on screen.
+  const level = Math.hypot(tx, tz) > 1e-4;
+  let right = level ? [tz, 0, -tx] : [1, 0, 0];
+  const length = Math.hypot(...right);
+  right = right.map((v) => v / length);
+  const up = [ty * right[2] - tz * right[1], tz * right[0] - tx * right[2], tx * right[1] - ty * right[0]];
+  const axes = [['x', [1, 0, 0], '#ff5a5a'], ['y', [0, 1, 0], '#5ad75a'], ['z', [0, 0, 1], '#5a8cff']];
+  const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  // The axis pointing away is drawn first, under the others.
+  axes.sort((a, b) => dot(a[1], [tx, ty, tz]) - dot(b[1], [tx, ty, tz]));
+  g.font = 'bold 11px system-ui, sans-serif';
+  g.textAlign = 'center';
+  g.textBaseline = 'middle';
+  for (const [name, axis, color] of axes) {
+    const x = 32 + 22 * dot(axis, right), y = 32 - 22 * dot(axis, up);
+    g.strokeStyle = g.fillStyle = color;
+    g.lineWidth = 2;
+    g.beginPath();
+    g.moveTo(32, 32);
+    g.lineTo(x, y);
+    g.stroke();
+    g.fillText(name, 32 + 28 * dot(axis, right), 32 - 28 * dot(axis, up));
+  }
 }
 
 function modifierText() {
-  const snap = page.modifiers & (kHost.right | kHost.alt), shift = page.modifiers & kHost.shift;
+  const snap = page.gesture && (page.modifiers & (kHost.right | kHost.alt));
+  const shift = page.modifiers & kHost.shift;
   if (snap) return ' · snap: the release ends on the vertex under the pointer';
   if (shift) return ' · shift: kept horizontal or vertical';
   return '';
 }
 
 function showStatus(status, error) {
+  // An error stays until the user's next request; it is said first, where it is seen.
+  if (error) $('error').textContent = error;
   if (status) {
     page.status = status;
     $('undo').disabled = status.undo === 0;
@@ -292,9 +359,12 @@ function showStatus(status, error) {
   const gesture = page.note || (s.summary ? `last gesture: ${s.summary}` : '');
   $('status').textContent = `${s.vertices} vertices, ${s.faces} faces` + (gesture ? ` · ${gesture}` : '') +
     ` · undo ${s.undo}, redo ${s.redo}` + (s.saved ? ` · ${s.saved}` : '') + modifierText() +
-    (error ? ` · ${error}` : '') + (meshView.lost ? ' · the graphics context was lost: restoring the view…' : '');
-  // The cut report, line for line as `kerfmark cut` prints it on standard error.
-  $('report').textContent = s.report || '';
+    (meshView.lost ? ' · the graphics context was lost: restoring the view…' : '');
+  $('frame-cut').disabled = !s.cut_framable;
+  // The cut report, line for line as `kerfmark cut` prints it on standard error, but for the
+  // option that is the Weld button here.
+  $('report').textContent = (s.report || '').replaceAll('--weld', 'the Weld button');
+  $('replay').textContent = s.replay || '';
   // What a press on the vertex under the pointer would pick, when it is not the one in view.
   $('hover').textContent = s.hover || '';
 }
@@ -303,17 +373,58 @@ function showStatus(status, error) {
 function showObjects() {
   const list = $('current');
   const objects = (page.state && page.state.objects) || [];
-  if (list.options.length !== objects.length) {
+  const names = objects.map((o, i) => (o.empty ? `(empty slot ${i})` : o.name + (o.visible ? '' : ' (hidden)')));
+  if (list.options.length !== objects.length || names.some((name, i) => list.options[i].textContent !== name)) {
     list.replaceChildren(...objects.map((o, i) => {
       const option = document.createElement('option');
       option.value = String(i);
-      option.textContent = o.empty ? `(empty slot ${i})` : o.name + (o.visible ? '' : ' (hidden)');
+      option.textContent = names[i];
       option.disabled = !!o.empty;
       return option;
     }));
   }
   list.value = String(page.status.current_object);
   $('current-only').checked = page.status.current_only;
+  showObjectRows(objects);
+  meshView.current = page.status.current_object;
+}
+
+// One row per object in the Objects list: shown or hidden (the host's own state, saved with the
+// file) and its name, the current one marked; choosing a name makes that object current.
+function showObjectRows(objects) {
+  // Made again only when the list or the current object changed.
+  const key = JSON.stringify([objects, page.status.current_object]);
+  if (key === page.objectRows) return;
+  page.objectRows = key;
+  const rows = objects.map((o, i) => {
+    if (o.empty) return null;
+    const row = document.createElement('div');
+    const shown = document.createElement('input');
+    shown.type = 'checkbox';
+    shown.checked = o.visible;
+    shown.title = 'shown';
+    shown.addEventListener('change', () => { shown.blur(); objectsOp({ object: i, visible: shown.checked }); });
+    const name = document.createElement('button');
+    name.textContent = o.name;
+    name.className = i === page.status.current_object ? 'current' : '';
+    name.addEventListener('click', () => { name.blur(); objectsOp({ current: i }); });
+    row.append(shown, name);
+    return row;
+  });
+  $('object-list').replaceChildren(...rows.filter((row) => row));
+}
+
+// An object request answers with the whole state: what is shown changes the mesh and the view's
+// depth range, and the list itself.
+function objectsOp(body) {
+  run(async () => {
+    const state = await post('/api/objects', body);
+    page.state = state;
+    page.note = '';
+    layout();
+    await afterAnswer(state, 'objects', performance.now());
+    drawMesh(meshCanvas, page.state.camera);
+  });
 }
 
 function viewSize() {
@@ -329,14 +440,25 @@ function followSize() {
   if (!page.state) return;
   if (page.gesture) {
     page.resizeWaiting = true;
+    fitDuringGesture();
     return;
   }
   page.resizeWaiting = false;
+  $('view').style.transform = '';
   const [width, height] = viewSize();
   if (width === page.state.camera.width && height === page.state.camera.height) return;
-  run(() => cameraOp({ op: 'size', width, height }));
+  enqueue({ merge: 'size', run: () => cameraOp({ op: 'size', width, height }) });
 }
 new ResizeObserver(() => followSize()).observe($('stage'));
+
+// Until the release the view is shown smaller, whole, where the window shrank under it; the
+// pointer's pixels are the view's own still, as offsets within a scaled element are.
+function fitDuringGesture() {
+  if (kSearch.has('size')) return;
+  const { width, height } = page.state.camera, stage = $('stage');
+  const scale = Math.min(1, stage.clientWidth / width, stage.clientHeight / height);
+  $('view').style.transform = scale < 1 ? `scale(${scale})` : '';
+}
 
 function hostButtons(e) {
   return (e.buttons & 1 ? kHost.left : 0) | (e.buttons & 2 ? kHost.right : 0) |
@@ -371,19 +493,28 @@ function onPointerDown(e) {
   } else if (e.button === 0 && !page.camera) {
     guideCanvas.setPointerCapture(e.pointerId);
     page.gesture = true;
+    ++page.gestureNumber;
+    $('error').textContent = '';
     page.note = '';
-    clearMarks();
+    ageMarks();
     drawMesh(meshCanvas, page.state.camera);
     sendEvent('press', x, y, hostButtons(e), started);
-  } else if (e.button === 1) {
-    e.preventDefault();
-    guideCanvas.setPointerCapture(e.pointerId);
-    page.camera = { op: e.shiftKey ? 'pan' : 'orbit', x: e.clientX, y: e.clientY };
+  } else if ((e.button === 1 || e.button === 2) && !page.camera) {
+    startCameraDrag(e);
   }
+}
+
+// The middle or the right button turns the view (Shift: pans) while no knife gesture is held;
+// during one, the right button keeps its snapping meaning.
+function startCameraDrag(e) {
+  e.preventDefault();
+  guideCanvas.setPointerCapture(e.pointerId);
+  page.camera = { op: e.shiftKey ? 'pan' : 'orbit', x: e.clientX, y: e.clientY, button: e.button };
 }
 
 function onPointerMove(e) {
   const started = e.timeStamp;
+  page.pointer = pixelOf(e);
   noteModifiers(hostButtons(e));
   if (page.camera) {
     const dx = e.clientX - page.camera.x, dy = e.clientY - page.camera.y;
@@ -394,6 +525,7 @@ function onPointerMove(e) {
     return;
   }
   const [x, y] = pixelOf(e);
+  if (!page.gesture && page.refusedGesture === page.gestureNumber && (e.buttons & 1)) return;
   if (page.gesture && !(e.buttons & 1)) {
     // The left button came up while another is still held: a chorded move, not a pointerup.
     endGesture(x, y, hostButtons(e), started);
@@ -410,9 +542,10 @@ function onPointerUp(e) {
   } else if (page.gesture) {
     // Another button came up while the left is held: the gesture goes on.
     sendEvent('drag', x, y, hostButtons(e), started);
-  } else if (e.button === 1) {
+  } else if (page.camera && e.button === page.camera.button) {
     page.camera = null;
   }
+  noteModifiers(hostButtons(e));
 }
 
 // The tool is given up, as for a closed tab: the host forgets the gesture.
@@ -433,6 +566,7 @@ guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 guideCanvas.addEventListener('pointerdown', onPointerDown);
 guideCanvas.addEventListener('pointermove', onPointerMove);
 guideCanvas.addEventListener('pointerup', onPointerUp);
+guideCanvas.addEventListener('pointerleave', () => { page.pointer = null; });
 guideCanvas.addEventListener('lostpointercapture', (e) => {
   // A capture lost with the left button still down (another button's press can do that) is
   // taken back; only a capture lost for good gives the gesture up.
@@ -448,7 +582,8 @@ guideCanvas.addEventListener('lostpointercapture', (e) => {
 guideCanvas.addEventListener('wheel', (e) => {
   e.preventDefault();
   if (page.gesture) return;
-  run(() => cameraOp({ op: 'zoom', steps: -Math.sign(e.deltaY) }));
+  const [x, y] = pixelOf(e);
+  run(() => cameraOp({ op: 'zoom', steps: -Math.sign(e.deltaY), x, y }));
 }, { passive: false });
 // A tab that goes away mid-gesture gives it back, so the next gesture anywhere works.
 addEventListener('pagehide', () => {
@@ -488,6 +623,14 @@ function toggleWireframe() {
   drawMesh(meshCanvas, page.state.camera);
 }
 
+// Smooth as the file says, or every face flat: the buffers are written again either way.
+function toggleShading() {
+  meshView.smooth = !meshView.smooth;
+  $('shading').textContent = meshView.smooth ? 'Flat' : 'Smooth';
+  buildBuffers();
+  drawMesh(meshCanvas, page.state.camera);
+}
+
 function bindControls() {
   for (const button of document.querySelectorAll('[data-view]')) {
     button.addEventListener('click', () => setView(button.dataset.view));
@@ -497,7 +640,10 @@ function bindControls() {
   joined.addEventListener('change', () => { if (joined.value) setView(joined.value); });
   $('projection').addEventListener('click', toggleProjection);
   $('wireframe').addEventListener('click', toggleWireframe);
-  $('frame').addEventListener('click', () => run(() => cameraOp({ op: 'frame' })));
+  $('shading').addEventListener('click', toggleShading);
+  $('frame').addEventListener('click', () => frame('all'));
+  $('frame-object').addEventListener('click', () => frame('object'));
+  $('frame-cut').addEventListener('click', () => frame('cut'));
   $('undo').addEventListener('click', () => run(() => command('/api/undo')));
   $('redo').addEventListener('click', () => run(() => command('/api/redo')));
   $('weld').addEventListener('click', () => run(() => command('/api/weld')));
@@ -507,11 +653,13 @@ function bindControls() {
     $('conflict').hidden = true;
     $('download').click();
   });
-  $('current').addEventListener('change', () =>
-    run(() => command('/api/objects', { current: Number($('current').value) })));
-  $('current-only').addEventListener('change', () =>
-    run(() => command('/api/objects', { current_only: $('current-only').checked })));
+  $('current').addEventListener('change', () => objectsOp({ current: Number($('current').value) }));
+  $('current-only').addEventListener('change', () => objectsOp({ current_only: $('current-only').checked }));
+  // A list or box keeps the keyboard once chosen from: give it back to the view's keys.
+  for (const id of ['current', 'current-only', 'joined']) $(id).addEventListener('change', (e) => e.target.blur());
 }
+
+function frame(target) { run(() => cameraOp({ op: 'frame', target })); }
 
 const kViewKeys = { f: 'front', b: 'back', l: 'left', r: 'right', t: 'top', u: 'bottom' };
 function onKey(e) {
@@ -525,7 +673,11 @@ function onKey(e) {
   else if (kViewKeys[key]) setView(kViewKeys[key]);
   else if (key === 'p') toggleProjection();
   else if (key === 'w') toggleWireframe();
-  else if (key === 'a' || key === 'home') run(() => cameraOp({ op: 'frame' }));
+  else if (key === 's') toggleShading();
+  else if (key === 'a' || key === 'home') frame('all');
+  else if (key === 'o') frame('object');
+  else if (key === 'c' && page.pointer) objectsOp({ pick: page.pointer });
+  else if (key === 'k') frame('cut');
   else if (key === 'd') $('download').click();
   else return;
   e.preventDefault();
@@ -564,4 +716,6 @@ page.ready = (async () => {
   drawMesh(meshCanvas, page.state.camera);
   drawGuides();
   $('download').download = page.state.file;
+  // The download is in the format it was read in: the link says which.
+  $('download').textContent = page.state.file.endsWith('.mqo') ? 'Download .mqo' : 'Download OBJ';
 })();

@@ -5,7 +5,12 @@
 
 const kEdgeColor = [0.07, 0.07, 0.09];
 const kWireColor = [0.78, 0.80, 0.84];
+// Edges of objects other than the current one, drawn fainter, so that the current one stands out.
+const kOtherEdgeColor = [0.36, 0.37, 0.41];
+const kOtherWireColor = [0.44, 0.46, 0.50];
 const kNewMark = [1.0, 0.23, 0.42];  // the command line's picture marks new edges so
+// Earlier cuts' edges, by how many gestures ago: fading toward the background, thin, no points.
+const kOldMarks = [[0.72, 0.36, 0.50], [0.56, 0.33, 0.43], [0.42, 0.30, 0.36]];
 // Edges shorter than this on screen are not drawn: a dense mesh stays readable, and the lines
 // cost nothing to rasterise.
 const kMinEdgePixels = 4.0;
@@ -14,7 +19,10 @@ const meshView = {
   objects: [],    // per object slot: its positions, face slots and corners, as the host has them
   revision: -1,
   wireframe: false,
-  highlight: { lines: new Float32Array(0), points: new Float32Array(0) },  // world points
+  smooth: true,   // shaded as the file says (its smooth normals), else every face flat
+  current: -1,    // the current object's slot: its edges are drawn in their own colour
+  // The marks of the last cuts, newest first: {lines, points (world points), age, gpu buffers}.
+  marks: [],
   gl: null,
   lost: false,
 };
@@ -31,7 +39,7 @@ function grow(array, needed) {
 function emptyObject() {
   return { positions: new Float32Array(0), vertexCount: 0, counts: new Int32Array(0),
     starts: new Uint32Array(0), slotCount: 0, corners: new Uint32Array(0), colors: new Uint32Array(0),
-    cornerCount: 0, drawn: null };
+    normals: null, cornerCount: 0, drawn: null };
 }
 
 // Reads one object's patch at words[at]; returns where the next begins and records the change.
@@ -76,6 +84,15 @@ function applyPatch(words, floats, at, changes) {
   at += cornerCount;
   o.colors.set(words.subarray(at, at + cornerCount), o.cornerCount);
   at += cornerCount;
+  if (flags & 4) {
+    // The file's smooth normals per corner (NaN: a flat face).
+    o.normals = grow(o.normals || new Float32Array(0), (o.cornerCount + cornerCount) * 3);
+    o.normals.set(floats.subarray(at, at + cornerCount * 3), o.cornerCount * 3);
+    at += cornerCount * 3;
+  } else if (o.normals) {
+    o.normals = grow(o.normals, (o.cornerCount + cornerCount) * 3);
+    o.normals.fill(NaN, o.cornerCount * 3, (o.cornerCount + cornerCount) * 3);
+  }
   o.cornerCount += cornerCount;
   changes.push(change);
   return at;
@@ -138,6 +155,7 @@ function putPoint(array, at, P, v) {
 function writeFan(o, first, n, u) {
   const P = o.positions, C = o.corners, K = o.colors;
   const F = store.faces, N = store.normals, Q = store.faceColors;
+  const S = meshView.smooth ? o.normals : null;
   const v0 = C[first] * 3;
   for (let i = 2; i < n; ++i) {
     const v1 = C[first + i - 1] * 3, v2 = C[first + i] * 3, at = u.faces * 9;
@@ -146,6 +164,14 @@ function writeFan(o, first, n, u) {
     const bx = P[v2] - P[v0], by = P[v2 + 1] - P[v0 + 1], bz = P[v2 + 2] - P[v0 + 2];
     const nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
     for (let k = 0; k < 9; k += 3) { N[at + k] = nx; N[at + k + 1] = ny; N[at + k + 2] = nz; }
+    if (S) {
+      // The corners' smooth normals where the file smooths the face.
+      const corners = [first, first + i - 1, first + i];
+      for (let k = 0; k < 3; ++k) {
+        const c = corners[k] * 3;
+        if (S[c] === S[c]) { N[at + k * 3] = S[c]; N[at + k * 3 + 1] = S[c + 1]; N[at + k * 3 + 2] = S[c + 2]; }
+      }
+    }
     Q[u.faces * 3] = K[first]; Q[u.faces * 3 + 1] = K[first + i - 1]; Q[u.faces * 3 + 2] = K[first + i];
     ++u.faces;
   }
@@ -163,6 +189,7 @@ function writeFan(o, first, n, u) {
 // Writes slots [from, to) of o at the store's used counts, advancing them; no allocation per face.
 function writeSlots(o, from, to) {
   const u = store.used, P = o.positions, C = o.corners;
+  const firstEdge = u.edges;
   for (let s = from; s < to; ++s) {
     const n = o.counts[s], first = o.starts[s];
     o.drawn[s * 2] = n === 1 ? u.points : n === 2 ? u.lines : u.faces;
@@ -179,6 +206,10 @@ function writeSlots(o, from, to) {
       writeFan(o, first, n, u);
     }
   }
+  // The object's edges lie in runs: one from the whole build, one more for each cut.
+  const last = o.edgeRuns[o.edgeRuns.length - 1];
+  if (last && last[1] === firstEdge) last[1] = u.edges;
+  else if (u.edges > firstEdge) o.edgeRuns.push([firstEdge, u.edges]);
 }
 
 // Everything from scratch, with room to grow: a cut's new faces go on the end.
@@ -201,6 +232,7 @@ function buildBuffers() {
   for (const o of meshView.objects) {
     if (!o || !o.visible) continue;
     o.drawn = new Int32Array(o.counts.length * 2);
+    o.edgeRuns = [];
     writeSlots(o, 0, o.slotCount);
   }
   uploadAll();
@@ -273,11 +305,12 @@ function writeChanges(changes) {
   return true;
 }
 
-// ---- The last cut's new edges and vertices ----------------------------------------------------
+// ---- The last cuts' new edges and vertices ----------------------------------------------------
 //
 // New edges are those of the new faces that no replaced face had, except the two pieces of a
 // split edge (a new vertex on the segment between two old ones); new vertices are those past the
-// old count. Both stay marked until the next gesture or undo.
+// old count. Both are marked brightly until the next gesture; then the edges fade over the next
+// few gestures, so that earlier cuts stay visible on a dense mesh. Undo clears them all.
 
 function edgeKey(a, b) { return a < b ? a * 4294967296 + b : b * 4294967296 + a; }
 
@@ -320,19 +353,43 @@ function markChanges(changes) {
     }
     for (let v = c.vertexFrom; v < o.vertexCount; ++v) points.push(P[v * 3], P[v * 3 + 1], P[v * 3 + 2]);
   }
-  meshView.highlight = { lines: new Float32Array(lines), points: new Float32Array(points) };
-  uploadHighlight();
+  // A second change of the same gesture (its weld) replaces the first's marks.
+  if (meshView.marks[0] && meshView.marks[0].age === 0) dropMark(meshView.marks.shift());
+  if (!lines.length && !points.length) return;
+  const mark = { lines: new Float32Array(lines), points: new Float32Array(points), age: 0, gpu: null };
+  meshView.marks.unshift(mark);
+  uploadMark(mark);
 }
 
-function clearMarks() { markChanges(null); }
+// Everything marked goes (undo, redo, a mesh taken afresh: the marked edges may be gone).
+function clearMarks() {
+  for (const mark of meshView.marks) dropMark(mark);
+  meshView.marks = [];
+}
 
-function uploadHighlight() {
+// A new gesture: the marks so far are older by one, the oldest beyond the last few go.
+function ageMarks() {
+  for (const mark of meshView.marks) ++mark.age;
+  for (const mark of meshView.marks.filter((m) => m.age > kOldMarks.length)) dropMark(mark);
+  meshView.marks = meshView.marks.filter((m) => m.age <= kOldMarks.length);
+}
+
+function uploadMark(mark) {
   const gl = meshView.gl;
   if (!gl || meshView.lost) return;
-  gl.bindBuffer(gl.ARRAY_BUFFER, store.gpu.markLines);
-  gl.bufferData(gl.ARRAY_BUFFER, meshView.highlight.lines, gl.STATIC_DRAW);
-  gl.bindBuffer(gl.ARRAY_BUFFER, store.gpu.markPoints);
-  gl.bufferData(gl.ARRAY_BUFFER, meshView.highlight.points, gl.STATIC_DRAW);
+  mark.gpu = { lines: gl.createBuffer(), points: gl.createBuffer() };
+  gl.bindBuffer(gl.ARRAY_BUFFER, mark.gpu.lines);
+  gl.bufferData(gl.ARRAY_BUFFER, mark.lines, gl.STATIC_DRAW);
+  gl.bindBuffer(gl.ARRAY_BUFFER, mark.gpu.points);
+  gl.bufferData(gl.ARRAY_BUFFER, mark.points, gl.STATIC_DRAW);
+}
+
+function dropMark(mark) {
+  if (mark.gpu && meshView.gl && !meshView.lost) {
+    meshView.gl.deleteBuffer(mark.gpu.lines);
+    meshView.gl.deleteBuffer(mark.gpu.points);
+  }
+  mark.gpu = null;
 }
 
 // ---- WebGL -------------------------------------------------------------------------------------
@@ -418,11 +475,11 @@ function initGl(canvas) {
   if (!gl) return false;
   meshView.programs = { faces: compile(gl, kFaceShaders), edges: compile(gl, kEdgeShaders), plain: compile(gl, kPlainShaders) };
   store.gpu = {};
-  for (const name of ['faces', 'normals', 'faceColors', 'edges', 'lines', 'lineColors', 'points', 'markLines', 'markPoints']) {
+  for (const name of ['faces', 'normals', 'faceColors', 'edges', 'lines', 'lineColors', 'points']) {
     store.gpu[name] = gl.createBuffer();
   }
   uploadAll();
-  uploadHighlight();
+  for (const mark of meshView.marks) uploadMark(mark);
   return true;
 }
 
@@ -454,11 +511,27 @@ function drawEdges(gl, clip, camera) {
   gl.useProgram(p.program);
   gl.uniformMatrix4fv(p.clip, false, clip);
   gl.uniform2f(p.half_size, camera.width / 2, camera.height / 2);
-  gl.uniform3fv(p.tint, meshView.wireframe ? kWireColor : kEdgeColor);
+  const current = meshView.objects[meshView.current];
+  const runs = (current && current.visible && current.edgeRuns) || [];
   attribute(gl, p.position, store.gpu.edges, 3, gl.FLOAT, false, 36, 0);
   attribute(gl, p.other, store.gpu.edges, 3, gl.FLOAT, false, 36, 12);
   attribute(gl, p.third, store.gpu.edges, 3, gl.FLOAT, false, 36, 24);
-  gl.drawArrays(gl.LINES, 0, store.used.edges * 2);
+  // Each edge once: the current object's runs in its colour, the stretches between them fainter.
+  // Without a current object to stand out, every edge is drawn as the current one's.
+  const own = meshView.wireframe ? kWireColor : kEdgeColor;
+  const others = runs.length ? (meshView.wireframe ? kOtherWireColor : kOtherEdgeColor) : own;
+  const draw = (tint, from, to) => {
+    if (to <= from) return;
+    gl.uniform3fv(p.tint, tint);
+    gl.drawArrays(gl.LINES, from * 2, (to - from) * 2);
+  };
+  let at = 0;
+  for (const [from, to] of [...runs].sort((a, b) => a[0] - b[0])) {
+    draw(others, at, from);
+    draw(own, from, to);
+    at = to;
+  }
+  draw(others, at, store.used.edges);
   gl.disableVertexAttribArray(p.other);
   gl.disableVertexAttribArray(p.third);
 }
@@ -483,16 +556,23 @@ function drawPlain(gl, clip, { buffer, colors, mode, count, size = 1, tint = [1,
   if (colors) gl.disableVertexAttribArray(p.color);
 }
 
+// The oldest first, so that the newest lies on top.
 function drawMarks(gl, clip, camera) {
-  const lines = meshView.highlight.lines.length / 3, points = meshView.highlight.points.length / 3;
-  if (!lines && !points) return;
   gl.disable(gl.DEPTH_TEST);
   const px = 2 / camera.width, py = 2 / camera.height;
-  for (const offset of [[0, 0], [px, 0], [0, py], [px, py]]) {
-    drawPlain(gl, clip, { buffer: store.gpu.markLines, mode: gl.LINES, count: lines, tint: kNewMark, offset });
+  for (const mark of [...meshView.marks].reverse()) {
+    if (!mark.gpu) continue;
+    const lines = mark.lines.length / 3, points = mark.points.length / 3;
+    if (mark.age > 0) {
+      drawPlain(gl, clip, { buffer: mark.gpu.lines, mode: gl.LINES, count: lines, tint: kOldMarks[mark.age - 1] });
+      continue;
+    }
+    for (const offset of [[0, 0], [px, 0], [0, py], [px, py]]) {
+      drawPlain(gl, clip, { buffer: mark.gpu.lines, mode: gl.LINES, count: lines, tint: kNewMark, offset });
+    }
+    drawPlain(gl, clip, { buffer: mark.gpu.points, mode: gl.POINTS, count: points, size: 9, tint: [1, 1, 1] });
+    drawPlain(gl, clip, { buffer: mark.gpu.points, mode: gl.POINTS, count: points, size: 6, tint: kNewMark });
   }
-  drawPlain(gl, clip, { buffer: store.gpu.markPoints, mode: gl.POINTS, count: points, size: 9, tint: [1, 1, 1] });
-  drawPlain(gl, clip, { buffer: store.gpu.markPoints, mode: gl.POINTS, count: points, size: 6, tint: kNewMark });
   gl.enable(gl.DEPTH_TEST);
 }
 
