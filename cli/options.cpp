@@ -6,6 +6,7 @@
 
 #include "cli/number_text.h"
 #include "cli/option_table.h"
+#include "cli/program_words.h"
 
 #ifndef KERFMARK_VERSION
 #define KERFMARK_VERSION "0.0.0"
@@ -306,18 +307,19 @@ std::string ReadPluginPath(std::string& plugin_path, const std::string& text) {
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommand parsed;
-  if (Given(args, 0, "--help") || Given(args, 0, "-h") || (!args.empty() && args[0] == "help")) {
+  const ProgramWord word = FirstWord(args);
+  if (Given(args, 0, "--help") || Given(args, 0, "-h") || word == ProgramWord::kHelp) {
     parsed.kind = CommandKind::kHelp;
     return parsed;
   }
   std::string error;
   if (args.empty()) {
     error = "no command given";
-  } else if (args[0] == "--version" || args[0] == "version" ||
-             (args[0] == "cut" && Given(args, 1, "--version"))) {
+  } else if (args[0] == "--version" || word == ProgramWord::kVersion ||
+             (word == ProgramWord::kCut && Given(args, 1, "--version"))) {
     parsed.kind = CommandKind::kVersion;
     return parsed;
-  } else if (args[0] != "cut") {
+  } else if (word != ProgramWord::kCut) {
     error = (!args[0].empty() && args[0][0] == '-' ? "unknown option '" : "unknown command '") +
             args[0] + "'";
   } else {
