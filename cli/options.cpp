@@ -88,7 +88,9 @@ std::string ReadEnd(CutLine& line, const std::string& text) {
   return std::string();
 }
 
-// Keep the help's column: its text starts at column 28 and wraps before column 96.
+// Each option's help starts at this column; its text wraps before column 96.
+constexpr size_t kHelpColumn = 28;
+
 const OptionSpec<CutLine> kCutOptions[] = {
     {"Gesture (one press point and one end point are required):\n", nullptr, "--from", "X,Y",
      OptionRepeat::kOnce, "press at pixel X,Y; it must lie within 10 px of a vertex",
@@ -345,7 +347,7 @@ Loads MESH.obj, frames it in a view, plays one knife gesture through the Kerfmar
 visible object that the screen segment crosses is cut; a press and end on opposite corners
 of one quad splits it along that diagonal. All edits are the plug-in's own.
 
-)") + OptionsHelp(kCutOptions, 28) +
+)") + OptionsHelp(kCutOptions, kHelpColumn) +
       R"(
 OBJ: objects (o), positions, texture coordinates (vt, one per face corner), normals (vn),
 materials (usemtl, the empty name as spelled), material libraries (mtllib: each written on a
