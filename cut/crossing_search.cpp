@@ -8,11 +8,11 @@
 
 #include <new>
 
-#include "cut/cut_face_limit.h"
 #include "cut/face_corners.h"
 #include "cut/on_knife.h"
 #include "cut/segments_cross.h"
 #include "cut/through_corners.h"
+#include "frame/cut_face_limit.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "cut/cut_face_limit.h"
+#include "frame/cut_face_limit.h"
 #include "frame/host_interface.h"
 
 // One piece of a split face, corner by corner: corner k's vertex, texture coordinate and colour.

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "cut/cut_face_limit.h"
+#include "frame/cut_face_limit.h"
 #include "frame/host_interface.h"
 
 struct FaceSnapshot {
