@@ -685,6 +685,10 @@ json ViewSession::State(const std::string& client) {
   return state;
 }
 
+std::array<int64_t, 4> ViewSession::ChangeMark() const {
+  return {revision_, document_.current_object, document_.options.cur_obj_only, saved_revision_};
+}
+
 std::array<int64_t, 3> ViewSession::DocumentMark() const {
   return {revision_, document_.current_object, document_.options.cur_obj_only};
 }

@@ -166,6 +166,62 @@ async function loadMesh() {
   updateMesh(await response.arrayBuffer());
 }
 
+// ---- Changes made in other tabs ---------------------------------------------------------------
+//
+// The server pushes every change down one kept-open socket per tab: the mesh's change as binary,
+// then the status as text. They take their turn with this tab's own requests, so what this tab
+// made itself is already here when its push comes and is passed over.
+
+function openSocket() {
+  const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+  const socket = new WebSocket(`${scheme}//${location.host}/api/socket?client=${encodeURIComponent(page.client)}`);
+  socket.binaryType = 'arraybuffer';
+  // Whatever changed before it opened (or while it was down) is read once it is open.
+  socket.onopen = () => enqueue({ merge: 'sync', run: () => syncState() });
+  socket.onmessage = (e) => enqueue({ merge: null, run: () => takePush(e.data) });
+  socket.onclose = () => { page.socket = null; setTimeout(openSocket, 1000); };
+  page.socket = socket;
+}
+
+async function takePush(data) {
+  const started = performance.now();
+  if (typeof data !== 'string') {
+    const words = new Uint32Array(data, 0, 3);
+    const whole = words[1] === 0;
+    if (!whole && words[2] !== meshView.revision + 1) return;  // had it already, or missed one
+    const changes = updateMesh(data);
+    // Another tab's cut is a new gesture here too: the marks so far grow older.
+    if (changes) { ageMarks(); markChanges(changes); } else clearMarks();
+    drawMesh(meshCanvas, page.state.camera);
+    const patched = performance.now();
+    requestAnimationFrame(() => afterPaint(() => {
+      page.timings.push({ kind: 'push', ms: performance.now() - started, mesh_ms: patched - started });
+    }));
+    return;
+  }
+  const { status } = JSON.parse(data);
+  const seen = page.status || {};
+  const same = ['revision', 'current_object', 'current_only', 'unsaved', 'undo', 'redo']
+    .every((key) => seen[key] === status[key]);
+  if (!same || status.revision !== meshView.revision) await syncState();
+}
+
+// This tab's state as the server has it now: the camera (showing or hiding objects frames it
+// anew), the object list, the status and, when it moved on, the mesh.
+async function syncState() {
+  const response = await fetch('/api/state?client=' + encodeURIComponent(page.client));
+  if (!response.ok) throw new Error(`the view could not be read (${response.status})`);
+  page.state = await response.json();
+  layout();
+  if (page.state.status.revision !== meshView.revision) {
+    await loadMesh();
+    clearMarks();
+  }
+  showStatus(page.state.status);
+  drawMesh(meshCanvas, page.state.camera);
+  drawGuides();
+}
+
 async function cameraOp(body) {
   const state = await post('/api/camera', body);
   page.state = state;
@@ -659,4 +715,5 @@ page.ready = (async () => {
   $('download').download = page.state.file;
   // The download is in the format it was read in: the link says which.
   $('download').textContent = page.state.file.endsWith('.mqo') ? 'Download .mqo' : 'Download OBJ';
+  openSocket();
 })();
