@@ -32,6 +32,8 @@ void TabSocket::Accept(const HttpRequest& request) {
   timeout.keep_alive_pings = true;
   socket_.set_option(timeout);
   socket_.read_message_max(limits.max_tab_message_bytes);
+  // A change goes out as one frame, written from where it is kept.
+  socket_.auto_fragment(false);
   // Beast checks the upgrade's own fields (key, version) and answers a bad one itself.
   http::request<http::empty_body> upgrade{http::verb::get, request.target, 11};
   upgrade.set(http::field::host, request.headers.host);
@@ -63,10 +65,11 @@ void TabSocket::Close() {
   closed_ = true;
   queue_.clear();
   queued_bytes_ = 0;
-  // At once, not with a closing handshake: a tab that is dropped may be one that reads nothing.
+  // Reset at once, not with a closing handshake: a tab that is dropped may be one that reads
+  // nothing, and what its socket still holds unsent is dropped with it.
+  auto& socket = boost::beast::get_lowest_layer(socket_).socket();
   error_code ignored;
-  boost::beast::get_lowest_layer(socket_).socket().shutdown(
-      boost::asio::ip::tcp::socket::shutdown_both, ignored);
+  socket.set_option(boost::asio::socket_base::linger(true, 0), ignored);
   boost::beast::get_lowest_layer(socket_).close();
 }
 
