@@ -113,6 +113,8 @@ bool ReadPointer(const json& body, PagePointer& event) {
   event.y = static_cast<int32_t>(y);
   event.buttons = static_cast<int32_t>(buttons);
   event.sequence = sequence;
+  event.patch_pushed =
+      body.contains("socket") && body["socket"].is_boolean() && body["socket"].get<bool>();
   return true;
 }
 

@@ -36,9 +36,10 @@ struct ViewFiles {
 struct PagePointer {
   std::string kind;  // "move", "press", "drag", "release"
   int32_t x = 0, y = 0;
-  int32_t buttons = 0;   // button_state bits
-  std::string client;    // one id per tab
-  int64_t sequence = 0;  // rises with every event of that tab
+  int32_t buttons = 0;        // button_state bits
+  std::string client;         // one id per tab
+  int64_t sequence = 0;       // rises with every event of that tab
+  bool patch_pushed = false;  // the tab's socket is open: a cut's change comes down it only
 };
 
 // An answer to the page: an HTTP status and a JSON body.
