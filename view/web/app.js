@@ -610,7 +610,8 @@ function giveUp(note) {
 
 guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 guideCanvas.addEventListener('pointerdown', onPointerDown);
-guideCanvas.addEventListener('pointermove', onPointerMove);
+// Raw updates come as the pointer moves; pointermove is held back for the next frame.
+guideCanvas.addEventListener('onpointerrawupdate' in guideCanvas ? 'pointerrawupdate' : 'pointermove', onPointerMove);
 guideCanvas.addEventListener('pointerup', onPointerUp);
 guideCanvas.addEventListener('pointerleave', () => { page.pointer = null; });
 guideCanvas.addEventListener('lostpointercapture', (e) => {
