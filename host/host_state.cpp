@@ -93,6 +93,13 @@ void HostState::Reset() {
   logged_calls = ~uint64_t{0};
 }
 
+void HostState::ForgetRecords() {
+  // Swapped out, not cleared: a long run's capacity goes too.
+  std::vector<RecordedRequest>().swap(requests);
+  std::vector<void*>().swap(applied_cursors);
+  std::vector<LoggedCall>().swap(calls);
+}
+
 int32_t HostState::CountRequests(int32_t code) const {
   int32_t count = 0;
   for (const RecordedRequest& request : requests) count += request.code == code ? 1 : 0;

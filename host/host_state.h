@@ -105,6 +105,10 @@ class STANDIN_API HostState {
   static constexpr uint64_t Bit(HostCall call) { return uint64_t{1} << static_cast<int>(call); }
 
   void Reset();  // everything back to a fresh host
+  // Drops the request record, the applied cursors and the call log, keeping the counts and the
+  // draw's guides: a host that runs for hours calls it once it has read them, or they grow with
+  // every event.
+  void ForgetRecords();
   int32_t CountRequests(int32_t code) const;
 };
 

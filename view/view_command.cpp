@@ -125,6 +125,7 @@ int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return kExitUsage;
   }
   BlockStopSignals();
+  options.server.output_path = options.files.output_path;
   ViewSession session;
   HostThread host;
   bool loaded = false;

@@ -327,7 +327,16 @@ HttpAnswer ViewRoutes::Redo(const HttpRequest& request) {
 }
 
 HttpAnswer ViewRoutes::Save(const HttpRequest& request) {
-  return Command(request, &ViewSession::Save);
+  json body;
+  if (!ReadBody(request, body)) return kNotJson;
+  std::string client;
+  if (!ReadClient(body, client)) return JsonAnswer(400, {{"error", "client is a string"}});
+  // "replace": true writes over a file another program changed, once the page has asked.
+  const auto replace = body.find("replace");
+  if (replace != body.end() && !replace->is_boolean()) {
+    return JsonAnswer(400, {{"error", "replace is true or false"}});
+  }
+  return JsonAnswer(session_.Save(client, replace != body.end() && replace->get<bool>()));
 }
 
 HttpAnswer ViewRoutes::Weld(const HttpRequest& request) {

@@ -1,5 +1,7 @@
 #include "view/view_session.h"
 
+#include <errno.h>
+#include <sys/stat.h>
 #include <tiny_obj_loader.h>
 
 #include <array>
@@ -90,6 +92,22 @@ std::vector<uint32_t> MaterialColors(const std::string& obj_path, const ObjMater
     colors.push_back(found != by_name.end() ? found->second : kPlainGrey);
   }
   return colors;
+}
+
+// "DIR/NAME-recovered.EXT", else with "-2" ... "-99" added: the first that names no file, so
+// that no copy, earlier or of anyone's, is written over. Empty when all are taken.
+std::string RecoveryPath(const std::string& beside, const std::string& extension) {
+  std::string stem = beside;
+  const size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > stem.rfind('/') + 1) stem.resize(dot);
+  for (int number = 1; number < 100; ++number) {
+    const std::string path = stem + "-recovered" +
+                             (number > 1 ? "-" + std::to_string(number) : std::string()) +
+                             extension;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 && errno == ENOENT) return path;
+  }
+  return std::string();
 }
 
 std::unique_ptr<standin::Object> CopyOf(const standin::Object* object) {
@@ -199,6 +217,8 @@ void ViewSession::Close() {
 
 bool ViewSession::Load(const ViewFiles& files, std::string& error) {
   files_ = files;
+  // Taken before the read: a change that lands while it runs is one since it was read.
+  if (!files.output_path.empty()) output_stamp_ = StampOf(files.output_path);
   // A Save that could not write is said at the start, not after the first cut.
   if (!files.output_path.empty()) {
     PendingFile probe;
@@ -233,6 +253,7 @@ void ViewSession::Redraw(TabView& tab) {
 }
 
 void ViewSession::ResetTool(TabView& tab) {
+  standin::TheHost().ForgetRecords();
   // Deactivating the tool ends any gesture it holds; the modeller does so when a view loses
   // the mouse mid-drag.
   plugin_->Activate(document_, kDeactivated);
@@ -286,12 +307,16 @@ PageAnswer ViewSession::RefuseEvent(const PagePointer& event, bool& reset) {
 
 void ViewSession::PlayEvent(const PagePointer& event, standin::Scene& scene) {
   standin::HostState& host = standin::TheHost();
+  // The session reads the host's counts, never its records of earlier events.
+  host.ForgetRecords();
   const int32_t repaints = host.scene_repaint_count;
   if (event.kind == "move") plugin_->Move(document_, scene, event.x, event.y, event.buttons);
   if (event.kind == "press") {
     // The cut's summary and report compare with the document as the press found it, seen
     // through the scene it is made in (the tab's camera cannot move until the release).
     before_gesture_ = TakeSnapshot(document_, scene);
+    // The cut's step in the history is told from the same document.
+    SettleBaseline();
     plugin_->Press(document_, scene, event.x, event.y, event.buttons);
     // The press asks for a redraw only when it found its vertex.
     press_missed_ = host.scene_repaint_count == repaints;
@@ -538,8 +563,15 @@ PageAnswer ViewSession::Weld(const std::string& client) {
   return Answer(client);
 }
 
-PageAnswer ViewSession::Save(const std::string& client) {
+PageAnswer ViewSession::Save(const std::string& client, bool replace_changed) {
   if (files_.output_path.empty()) return Refuse(409, "no output file: start with -o OUT.obj");
+  if (!replace_changed && StampOf(files_.output_path) != output_stamp_) {
+    PageAnswer refused = Refuse(409, files_.output_path +
+                                         " was changed by another program since it was read or "
+                                         "last saved: not saved");
+    refused.body["conflict"] = true;
+    return refused;
+  }
   std::string text, error;
   if (!MeshText(OutputFormatOf(files_.output_path), files_.output_path, text, error)) {
     return Refuse(409, error);
@@ -548,9 +580,25 @@ PageAnswer ViewSession::Save(const std::string& client) {
   if (!file.Write(files_.output_path, text, error) || !file.Commit(error)) {
     return Refuse(500, error);
   }
+  output_stamp_ = StampOf(files_.output_path);
   saved_note_ = "saved " + files_.output_path;
   saved_revision_ = revision_;
   return Answer(client);
+}
+
+bool ViewSession::WriteRecovery(std::string& path, std::string& error) const {
+  const std::string& beside = files_.output_path.empty() ? files_.input_path : files_.output_path;
+  const MeshFormat format =
+      files_.output_path.empty() ? DownloadFormat() : OutputFormatOf(files_.output_path);
+  std::string text;
+  if (!MeshText(format, beside, text, error)) return false;
+  path = RecoveryPath(beside, format == MeshFormat::kMqo ? ".mqo" : ".obj");
+  if (path.empty()) {
+    error = "no free name for a recovery copy beside " + beside;
+    return false;
+  }
+  PendingFile file;
+  return file.Write(path, text, error) && file.Commit(error);
 }
 
 PageAnswer ViewSession::Leave(const std::string& client) {

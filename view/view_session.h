@@ -19,6 +19,7 @@
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/session.h"
+#include "view/disk_stamp.h"
 #include "view/frame_targets.h"
 #include "view/mesh_patch.h"
 #include "view/page_requests.h"
@@ -75,7 +76,14 @@ class ViewSession {
   // Merges the last cut's new vertices that lie on old ones, as `kerfmark cut --weld` does; one
   // more step of the undo history. Only right after a cut.
   PageAnswer Weld(const std::string& client);
-  PageAnswer Save(const std::string& client);
+  // Writes the -o file. When another program has changed it since it was read or last saved,
+  // refused with 409 and "conflict" unless `replace_changed`.
+  PageAnswer Save(const std::string& client, bool replace_changed = false);
+  bool Unsaved() const { return revision_ != saved_revision_; }
+  // The unsaved mesh beside the -o file (else beside the mesh read), in its format, under a name
+  // no file has yet ("out-recovered.obj", "out-recovered-2.obj", ...). False, with error set,
+  // when it cannot be written.
+  bool WriteRecovery(std::string& path, std::string& error) const;
 
   // The tab's camera, the objects, the status and the plug-in's last guides in its pixels.
   nlohmann::json State(const std::string& client);
@@ -173,5 +181,6 @@ class ViewSession {
   std::vector<standin::LoggedCall> release_edits_;   // the last cut's, for the weld after it
   DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
   int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
+  DiskStamp output_stamp_;      // the -o file as read or last saved
   mutable SharedText whole_mesh_, patch_, download_;
 };

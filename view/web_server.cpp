@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "view/output_lock.h"
 #include "view/view_server.h"
 
 extern char** environ;
@@ -58,16 +59,45 @@ std::string OpenBrowser(const std::string& url, std::ostream& err) {
   return folder;
 }
 
-}  // namespace
-
-sigset_t BlockStopSignals() {
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  return stop_signals;
+// False, having said why, when another server edits the same file: two pages saving over each
+// other would lose one's work. A lock that cannot be made is only a note.
+bool TakeOutputLock(OutputLock& lock, const std::string& output_path, const std::string& url,
+                    std::ostream& err) {
+  std::string holder, error;
+  switch (lock.Take(output_path, url, holder, error)) {
+    case OutputLock::Outcome::kHeld: return true;
+    case OutputLock::Outcome::kTaken:
+      err << "kerfmark: " << output_path << " is open in another kerfmark view"
+          << (holder.empty() ? std::string() : " at " + holder)
+          << ": use that page, or give another -o\n";
+      return false;
+    case OutputLock::Outcome::kFailed:
+      err << "kerfmark: note: " << error << "; a second view of " << output_path
+          << " would not be noticed\n";
+      return true;
+  }
+  return true;
 }
+
+// Unsaved edits of a server stopped without the user's word go to a recovery copy: 0 when
+// there were none or they were kept, 1 when they could not be.
+int KeepUnsaved(ViewSession& session, HostThread& host, std::ostream& err) {
+  bool unsaved = false, kept = false;
+  std::string path, error;
+  host.Run([&] {
+    unsaved = session.Unsaved();
+    if (unsaved) kept = session.WriteRecovery(path, error);
+  });
+  if (!unsaved) return 0;
+  if (kept) {
+    err << "kerfmark view: unsaved changes written to " << path << std::endl;
+    return 0;
+  }
+  err << "kerfmark: unsaved changes lost: " << error << std::endl;
+  return 1;
+}
+
+}  // namespace
 
 int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, std::ostream& out,
               std::ostream& err) {
@@ -78,11 +108,23 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
     err << "kerfmark: " << error << "\n";
     return 1;
   }
+  // The lock file names the address without the token: others may read it.
+  const std::vector<std::string>& hosts = server.hosts();
+  const std::string address = "http://" + (hosts.size() > 2 ? hosts.back() : hosts.front()) + "/";
+  OutputLock lock;
+  if (!setup.output_path.empty() && !TakeOutputLock(lock, setup.output_path, address, err)) {
+    return 1;
+  }
 
   std::atomic<bool> stopping{false};
-  std::thread stopper([&server, &stopping, stop_signals] {
-    int signal_number = 0;
-    sigwait(&stop_signals, &signal_number);
+  std::atomic<int> stop_signal{0};
+  std::thread stopper([&] {
+    const auto unsaved = [&session, &host] {
+      bool answer = false;
+      host.Run([&] { answer = session.Unsaved(); });
+      return answer;
+    };
+    stop_signal = WaitForStop(stop_signals, unsaved, err);
     stopping = true;
     server.Stop();
   });
@@ -97,6 +139,8 @@ int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, 
   }
   if (!stopping) pthread_kill(stopper.native_handle(), SIGTERM);  // the server stopped itself
   stopper.join();
+  const bool confirmed = stopping && stop_signal == SIGINT;  // a Ctrl-C, after the warning if any
+  const int status = confirmed ? 0 : KeepUnsaved(session, host, err);
   out << "kerfmark view: stopped" << std::endl;
-  return 0;
+  return status;
 }

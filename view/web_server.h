@@ -7,6 +7,7 @@
 #include <string>
 
 #include "view/host_thread.h"
+#include "view/stop_signals.h"
 #include "view/view_session.h"
 
 constexpr int kDefaultViewPort = 8470;
@@ -16,14 +17,13 @@ struct ServerSetup {
   int port = kDefaultViewPort;  // 0: any free port
   bool port_given = false;      // a given port is that port; otherwise this one or the next free
   bool open_browser = false;
-  std::string token;  // what API requests carry; empty: a random one
+  std::string output_path;  // the file Save writes, locked while serving; empty: none
+  std::string token;        // what API requests carry; empty: a random one
 };
 
-// Blocks SIGINT and SIGTERM in the calling thread and in every thread it starts after this, so
-// that ServeView's waiting thread alone takes them. Call before the first thread is started.
-sigset_t BlockStopSignals();
-
-// Serves session until SIGINT or SIGTERM; prints the address to out once listening. The session
-// is only touched on host. Returns the exit status.
+// Serves session until it is stopped (view/stop_signals.h); prints the address to out once
+// listening. With an output path, refuses to serve while another server holds that file's lock.
+// Edits still unsaved when it stops otherwise than by a repeated Ctrl-C go to a recovery copy.
+// The session is only touched on host. Returns the exit status.
 int ServeView(ViewSession& session, HostThread& host, const ServerSetup& setup, std::ostream& out,
               std::ostream& err);

@@ -19,6 +19,7 @@
 #include "cut_fixture.h"
 #include "host/host_state.h"
 #include "host/object.h"
+#include "lcg.h"
 
 namespace cut_test {
 namespace {
@@ -26,22 +27,6 @@ namespace {
 using standin::HostCall;
 using standin::Object;
 using standin::TheHost;
-
-// Same sequence in every build.
-class Lcg {
- public:
-  explicit Lcg(uint32_t seed) : state_(seed) {}
-  uint32_t Next() { return state_ = state_ * 1664525u + 1013904223u; }
-  float Uniform(float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
-  }
-  int32_t Below(int32_t n) {
-    return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n));
-  }
-
- private:
-  uint32_t state_;
-};
 
 // Grid vertex (i, j) of an n x n grid of cells, spacing 0.5, lower left at `origin`.
 int32_t GridVertex(int32_t n, int32_t base, int32_t i, int32_t j) { return base + j * (n + 1) + i; }

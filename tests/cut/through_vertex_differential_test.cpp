@@ -19,6 +19,7 @@
 #include "host/host_state.h"
 #include "host/object.h"
 #include "host/scene.h"
+#include "lcg.h"
 #include "reference_cut.h"
 
 namespace cut_test {
@@ -27,22 +28,6 @@ namespace {
 using standin::Object;
 using standin::Scene;
 using standin::TheHost;
-
-// Same sequence in every build.
-class Lcg {
- public:
-  explicit Lcg(uint32_t seed) : state_(seed) {}
-  uint32_t Next() { return state_ = state_ * 1664525u + 1013904223u; }
-  float Uniform(float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
-  }
-  int32_t Below(int32_t n) {
-    return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n));
-  }
-
- private:
-  uint32_t state_;
-};
 
 // An n x n grid of cells of `spacing`, quads or each cell as two triangles, its vertices moved
 // by up to `jitter` in x and y.

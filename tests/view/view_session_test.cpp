@@ -76,6 +76,19 @@ TEST_F(ViewSessionTest, AGestureCutsAndUndoRedoSwapItBack) {
   EXPECT_EQ(Faces(), cut_faces);
 }
 
+// Without the server settling the session between requests: the cut after an undo is still a
+// step of its own.
+TEST_F(ViewSessionTest, ACutRightAfterAnUndoCanBeUndone) {
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Send("press", start_x_, start_y_, standin::kLeftButton), 200);
+    EXPECT_EQ(Send("drag", 790, 300, standin::kLeftButton), 200);
+    EXPECT_EQ(Send("release", 790, 300, 0), 200);
+    EXPECT_GT(Faces(), 47);
+    EXPECT_EQ(session_.Undo("a").status, 200) << "round " << round;
+    EXPECT_EQ(Faces(), 47);
+  }
+}
+
 // The last cut can be framed from its release until an undo; the current object always.
 TEST_F(ViewSessionTest, FramingTheLastCutNeedsOne) {
   CameraRequest cut = CameraAsk("a", CameraOp::kFrame);

@@ -39,14 +39,22 @@ export async function startView(obj, extra = []) {
     child.stderr.on('data', (chunk) => { text += chunk; });
     child.on('exit', (code) => reject(new Error(`kerfmark view exited ${code}: ${text}`)));
   });
+  // Ctrl-C, and again when it warns of unsaved changes: the tests' edits are not kept.
   const stop = () => new Promise((resolve) => {
     child.removeAllListeners('exit');
     child.on('exit', (code, signal) => resolve({ code, signal }));
+    child.stderr.on('data', (chunk) => { if (/Ctrl-C again to quit/.test(chunk)) child.kill('SIGINT'); });
     child.kill('SIGINT');
+  });
+  // The server gone at once, as when it crashes or its machine goes away.
+  const crash = () => new Promise((resolve) => {
+    child.removeAllListeners('exit');
+    child.on('exit', () => resolve());
+    child.kill('SIGKILL');
   });
   // The printed address holds the token; url is the server's root, as the page's own paths are.
   const printed = new URL(url);
-  return { url: printed.origin + '/', address: url, token: printed.searchParams.get('token'), out, stop,
+  return { url: printed.origin + '/', address: url, token: printed.searchParams.get('token'), out, stop, crash,
     port: Number(printed.port) };
 }
 

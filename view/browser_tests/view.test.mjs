@@ -919,3 +919,79 @@ test('edges are drawn only where they stay a few pixels apart', async () => {
     await view.stop();
   }
 });
+
+test('leaving the page asks first while changes are unsaved, and not once they are saved', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    const dialogs = [];
+    page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.dismiss(); });
+    await gesture(page, await vertexPixel(view, page, 0, 7), [945, 250]);
+    // Dismissed, the page stays where it was.
+    await assert.rejects(page.goto('about:blank'));
+    assert.deepEqual(dialogs, ['beforeunload']);
+    assert.equal(new URL(page.url()).origin, new URL(view.url).origin);
+    await save(page, view);
+    await page.goto('about:blank');
+    assert.deepEqual(dialogs, ['beforeunload']);
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('Save does not write over a file another program changed: the page offers to save anyway or download', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    await gesture(page, await vertexPixel(view, page, 0, 7), [945, 250]);
+    fs.writeFileSync(view.out, '# another program\'s\n');
+    await page.click('#save');
+    await idle(page);
+    assert.equal(fs.readFileSync(view.out, 'utf8'), '# another program\'s\n');
+    assert.equal(await page.locator('#conflict').isVisible(), true);
+    assert.match(await page.locator('#conflict').textContent(), /changed by another program/);
+    assert.equal(await page.locator('#unsaved').isVisible(), true);
+
+    const downloaded = page.waitForEvent('download');
+    await page.click('#download-instead');
+    const download = await downloaded;
+    assert.deepEqual(fs.readFileSync(await download.path()), await meshText(view));
+    assert.equal(await page.locator('#conflict').isVisible(), false);
+    assert.equal(fs.readFileSync(view.out, 'utf8'), '# another program\'s\n');
+
+    await page.click('#save');
+    await idle(page);
+    await page.click('#save-anyway');
+    await idle(page);
+    assert.equal(await page.locator('#conflict').isVisible(), false);
+    assert.equal(await page.locator('#unsaved').isVisible(), false);
+    assert.deepEqual(withLibrariesResolved(fs.readFileSync(view.out), path.dirname(view.out)),
+      await meshText(view));
+  } finally {
+    await page.close();
+    await view.stop();
+  }
+});
+
+test('the server gone is said plainly, what needs it is disabled and the unsaved marker stays', async () => {
+  const view = await startView(sample);
+  const page = await openPage(view);
+  try {
+    await gesture(page, await vertexPixel(view, page, 0, 7), [945, 250]);
+    await view.crash();
+    await page.mouse.move(...await at(page, 100, 100));
+    await page.waitForSelector('#offline', { state: 'visible' });
+    await idle(page);
+    assert.match(await page.locator('#offline').textContent(), /server is not answering/);
+    assert.doesNotMatch(await page.locator('#status').textContent(), /fetch/i);
+    assert.equal(await page.locator('#unsaved').isVisible(), true);
+    for (const id of ['undo', 'redo', 'weld', 'save', 'frame', 'projection', 'current', 'current-only']) {
+      assert.equal(await page.locator('#' + id).isDisabled(), true, id);
+    }
+    assert.equal(await page.locator('#download').getAttribute('href'), null);
+    assert.equal(await page.locator('#wireframe').isDisabled(), false);  // the page's own drawing
+  } finally {
+    await page.close();
+  }
+});

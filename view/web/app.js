@@ -46,8 +46,18 @@ const $ = (id) => document.getElementById(id);
 
 // ---- Requests ------------------------------------------------------------------------------
 
+// A request that got no answer at all: the server has stopped or cannot be reached.
+class ServerGone extends Error {}
+async function fetchOrGone(path, options) {
+  try {
+    return await fetch(path, options);
+  } catch (error) {
+    throw new ServerGone(error.message);
+  }
+}
+
 async function post(path, body = {}) {
-  const response = await fetch(path, {
+  const response = await fetchOrGone(path, {
     method: 'POST', headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(Object.assign({ client: page.client }, body)),
   });
@@ -60,6 +70,7 @@ async function post(path, body = {}) {
 const queue = [];
 let busy = false;
 function enqueue(job) {
+  if (page.gone) return;
   const last = queue[queue.length - 1];
   if (last && job.merge && last.merge === job.merge) {
     queue[queue.length - 1] = job;
@@ -71,15 +82,17 @@ function enqueue(job) {
 async function pump() {
   if (busy) return;
   busy = true;
-  while (queue.length) {
+  while (queue.length && !page.gone) {
     const job = queue.shift();
     if (job.fresh) $('error').textContent = '';
     try {
       await job.run();
     } catch (error) {
-      showStatus(null, error.message);
+      if (error instanceof ServerGone) serverGone();
+      else showStatus(null, error.message);
     }
   }
+  if (page.gone) queue.length = 0;
   busy = false;
 }
 // A request the user asked for: an error from before it is no longer said.
@@ -170,11 +183,11 @@ async function afterAnswer(answer, kind, started, sent = started) {
 }
 
 async function loadMesh() {
-  let response = await fetch('/api/mesh?since=' + meshView.revision);
+  let response = await fetchOrGone('/api/mesh?since=' + meshView.revision);
   // Answers other clients leave unread hold the server's bound for a while: ask again.
   for (let tries = 0; response.status === 503 && tries < 30; ++tries) {
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    response = await fetch('/api/mesh?since=' + meshView.revision);
+    response = await fetchOrGone('/api/mesh?since=' + meshView.revision);
   }
   if (!response.ok) throw new Error(`the mesh could not be read (${response.status})`);
   updateMesh(await response.arrayBuffer());
@@ -275,6 +288,39 @@ async function command(path, body) {
   page.note = '';
   await afterAnswer(answer, path, performance.now());
   drawMesh(meshCanvas, page.state.camera);
+}
+
+// Save, unless another program has changed the file since it was read or saved: then the page
+// asks whether to save over it anyway or to download the mesh instead.
+async function saveFile(replace) {
+  try {
+    await command('/api/save', replace ? { replace: true } : {});
+    $('conflict').hidden = true;
+  } catch (error) {
+    if (!error.answer || !error.answer.conflict) throw error;
+    $('conflict-text').textContent = error.message + ' ';
+    $('conflict').hidden = false;
+  }
+}
+
+// Without its server the page can only draw what it has: that is said plainly, every control
+// that asks the server is disabled, and the unsaved marker stays as it was.
+function serverGone() {
+  if (page.gone) return;
+  page.gone = true;
+  page.gesture = false;
+  page.camera = null;
+  page.snapTarget = null;
+  $('offline').hidden = false;
+  $('conflict').hidden = true;
+  for (const control of document.querySelectorAll('header button, header select, header input')) {
+    if (control.id !== 'wireframe') control.disabled = true;
+  }
+  $('download').classList.add('disabled');
+  $('download').removeAttribute('href');
+  $('guides').style.cursor = 'not-allowed';
+  showStatus();
+  drawGuides();
 }
 
 // ---- The plug-in's guides, where the host projects them --------------------------------------
@@ -530,6 +576,7 @@ function endGesture(x, y, buttons, started) {
 }
 
 function onPointerDown(e) {
+  if (page.gone) return;
   const started = e.timeStamp;
   const [x, y] = pixelOf(e);
   if (page.gesture) {
@@ -638,6 +685,13 @@ addEventListener('pagehide', () => {
     body: JSON.stringify({ client: page.client }) });
 });
 
+// Closing or reloading the tab with unsaved changes asks first, as editors do.
+addEventListener('beforeunload', (e) => {
+  if (!page.status || !page.status.unsaved) return;
+  e.preventDefault();
+  e.returnValue = '';
+});
+
 // ---- Buttons and keys --------------------------------------------------------------------------
 
 // The command line's joined views: two or three of the six directions, no opposite pair.
@@ -687,7 +741,12 @@ function bindControls() {
   $('undo').addEventListener('click', () => run(() => command('/api/undo')));
   $('redo').addEventListener('click', () => run(() => command('/api/redo')));
   $('weld').addEventListener('click', () => run(() => command('/api/weld')));
-  $('save').addEventListener('click', () => run(() => command('/api/save')));
+  $('save').addEventListener('click', () => run(() => saveFile(false)));
+  $('save-anyway').addEventListener('click', () => run(() => saveFile(true)));
+  $('download-instead').addEventListener('click', () => {
+    $('conflict').hidden = true;
+    $('download').click();
+  });
   $('current').addEventListener('change', () => objectsOp({ current: Number($('current').value) }));
   $('current-only').addEventListener('change', () => objectsOp({ current_only: $('current-only').checked }));
   // A list or box keeps the keyboard once chosen from: give it back to the view's keys.
@@ -703,7 +762,7 @@ function onKey(e) {
   if (key === 'escape' && page.gesture) giveUp('gesture cancelled (Esc): nothing cut');
   else if (e.ctrlKey && key === 'z') run(() => command(e.shiftKey ? '/api/redo' : '/api/undo'));
   else if (e.ctrlKey && key === 'y') run(() => command('/api/redo'));
-  else if (e.ctrlKey && key === 's') run(() => command('/api/save'));
+  else if (e.ctrlKey && key === 's') run(() => saveFile(false));
   else if (e.ctrlKey || e.altKey || e.metaKey) return;
   else if (kViewKeys[key]) setView(kViewKeys[key]);
   else if (key === 'p') toggleProjection();
