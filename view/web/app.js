@@ -219,7 +219,10 @@ function openSocket() {
     }
     enqueue({ merge: null, run: () => takePush(e.data) });
   };
-  socket.onclose = () => { page.socket = null; setTimeout(openSocket, 1000); };
+  socket.onclose = () => {
+    page.socket = null;
+    if (!page.gone) setTimeout(openSocket, 1000);
+  };
   page.socket = socket;
 }
 
@@ -259,7 +262,7 @@ async function takePush(data) {
 // This tab's state as the server has it now: the camera (showing or hiding objects frames it
 // anew), the object list, the status and, when it moved on, the mesh.
 async function syncState() {
-  const response = await fetch('/api/state?client=' + encodeURIComponent(page.client));
+  const response = await fetchOrGone('/api/state?client=' + encodeURIComponent(page.client));
   if (!response.ok) throw new Error(`the view could not be read (${response.status})`);
   page.state = await response.json();
   layout();
