@@ -17,7 +17,9 @@ try {
   const page = await openPage(browser, view, '1000x700');
   const timings = (kind) => page.evaluate((k) => window.kerfmark.timings.filter((t) => t.kind === k), kind);
   await page.evaluate(() => { window.kerfmark.timings.length = 0; });
+  // Interleaved: every other move taken as pointermove gives it, at the next frame.
   for (let i = 0; i < kMoves; ++i) {
+    await page.evaluate((framed) => { window.kerfmark.frameMoves = framed; }, i % 2 === 0);
     const [x, y] = await vertexPixel(view, page, 0, 1000 + i * 317 + i);
     await page.mouse.move(...await at(page, x, y));
     await idle(page);
@@ -51,15 +53,16 @@ try {
     ['sent to patched, less the plug-in', (t) => stage(t, 'sent', 'patched') - t.plugin_ms],
     ['event to drawn, less the plug-in', (t) => stage(t, 'event', 'drawn') - t.plugin_ms],
   ];
-  const sets = [['pointer move (guide)', moves], ['release, change in the answer', inline],
+  const sets = [['move, at the next frame', moves.filter((t) => t.framed)],
+    ['move, raw update', moves.filter((t) => !t.framed)], ['release, change in the answer', inline],
     ['release, change pushed', pushed]];
   console.log(`view latency, ${status.vertices} vertices, ${status.faces} faces: median / fastest, ms`);
-  console.log(''.padEnd(36) + sets.map(([name, set]) => `${name} (n=${set.length})`.padStart(34)).join(''));
+  console.log(''.padEnd(36) + sets.map(([name, set]) => `${name} (n=${set.length})`.padStart(31)).join(''));
   const report = {};
   for (const [name, value] of columns) {
     const cells = sets.map(([, set]) => {
       const values = set.map(value);
-      return `${median(values).toFixed(1)} / ${fastest(values).toFixed(1)}`.padStart(34);
+      return `${median(values).toFixed(1)} / ${fastest(values).toFixed(1)}`.padStart(31);
     });
     console.log(name.padEnd(36) + cells.join(''));
     report[name.trim()] = Object.fromEntries(sets.map(([setName, set]) =>
@@ -67,6 +70,8 @@ try {
   }
   const ours = (set) => median(set.map((t) => stage(t, 'sent', 'patched') - t.plugin_ms));
   console.log(`pushed / in the answer, release sent to patched less the plug-in: ${(ours(pushed) / ours(inline)).toFixed(2)}`);
+  const guide = (set) => median(set.map((t) => stage(t, 'event', 'drawn') - t.plugin_ms));
+  console.log(`raw / at the next frame, move event to drawn less the plug-in: ${(guide(moves.filter((t) => !t.framed)) / guide(moves.filter((t) => t.framed))).toFixed(2)}`);
   fs.writeFileSync(path.join(output, 'latency-bench.json'), JSON.stringify(report, null, 2) + '\n');
 } finally {
   await view.stop();

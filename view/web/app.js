@@ -32,6 +32,7 @@ const page = {
   lastPush: null,    // {revision, data}: the last change it brought
   pushWaiters: new Map(),  // revision -> what waits for that change
   inlinePatch: false,
+  frameMoves: false,
 };
 // The test hook: the page's state and an idle test, only for a page opened with ?test.
 if (kSearch.has('test')) {
@@ -175,7 +176,7 @@ async function afterAnswer(answer, kind, started, sent = started) {
     const stages = { event: started, sent, answered, patched: loaded, drawn, painted };
     for (const [name, at] of Object.entries(stages)) performance.mark(`kerfmark ${kind} ${name}`, { startTime: at });
     page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: painted - started, host_ms: answer.host_ms,
-      plugin_ms: answer.plugin_ms, pushed: !!answer.patch_pushed, queued_ms: sent - started, answer_ms: answered - started,
+      plugin_ms: answer.plugin_ms, pushed: !!answer.patch_pushed, framed: page.frameMoves, queued_ms: sent - started, answer_ms: answered - started,
       mesh_ms: loaded - answered, draw_ms: drawn - loaded, stages });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
     if (performance.getEntriesByType('mark').length > 6000) performance.clearMarks();
@@ -661,7 +662,10 @@ function giveUp(note) {
 guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 guideCanvas.addEventListener('pointerdown', onPointerDown);
 // Raw updates come as the pointer moves; pointermove is held back for the next frame.
-guideCanvas.addEventListener('onpointerrawupdate' in guideCanvas ? 'pointerrawupdate' : 'pointermove', onPointerMove);
+// frameMoves (a benchmark's switch) takes the moves from pointermove all the same.
+const kRawMoves = 'onpointerrawupdate' in guideCanvas;
+guideCanvas.addEventListener('pointermove', (e) => { if (!kRawMoves || page.frameMoves) onPointerMove(e); });
+if (kRawMoves) guideCanvas.addEventListener('pointerrawupdate', (e) => { if (!page.frameMoves) onPointerMove(e); });
 guideCanvas.addEventListener('pointerup', onPointerUp);
 guideCanvas.addEventListener('pointerleave', () => { page.pointer = null; });
 guideCanvas.addEventListener('lostpointercapture', (e) => {
