@@ -121,11 +121,12 @@ bench-view: build-native
 bench: deps build-native
 	cmake --build --preset native --target bench
 
-# The command-line knife on generated grids of 316, 1000 and 2000 quads a side (files in
-# build/native/bench-cli), stage by stage, beside Blender's import + bisect + export when
-# `blender` is on PATH; then the read stage alone beside the peer parsers of ../shared/peers (when
-# their sources are there) on every core, two and one. BENCH_CLI_ARGS passes more, e.g.
-# "--reps 5 --sizes 1000".
+# The command-line knife on generated grids of 316, 1000 and 2000 quads a side and on a torus of
+# 1000^2 quads written as exporters write a smooth surface (o, v, vt, vn, s 1, f v/vt/vn; files in
+# build/native/bench-cli), stage by stage, beside Blender's import + bisect + export of the grids
+# when `blender` is on PATH; then the read stage alone beside the peer parsers of ../shared/peers
+# (when their sources are there) on every core, two and one. BENCH_CLI_ARGS passes more, e.g.
+# "--reps 5 --sizes 1000 --torus 0".
 bench-cli: deps
 	cmake --preset native >/dev/null
 	cmake --build --preset native --target kerfmark_cli_bench kerfmark_cli kerfmark_plugin \

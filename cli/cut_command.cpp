@@ -80,7 +80,9 @@ class StageClock {
   std::vector<std::pair<const char*, double>> seconds_;
 };
 
-std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t written_bytes) {
+// read_again: why the input was read again on one thread after its shares, or null.
+std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t written_bytes,
+                        const char* read_again) {
   std::string text = "kerfmark: timings:";
   char part[96];
   double total = 0.0;
@@ -95,7 +97,11 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
   std::snprintf(part, sizeof(part), " total %.4f s; read %.0f MB/s; write %.0f MB/s; peak %ld kB\n",
                 total, read > 0 ? read_bytes / 1e6 / read : 0.0,
                 write > 0 ? written_bytes / 1e6 / write : 0.0, usage.ru_maxrss);
-  return text + part;
+  text += part;
+  if (read_again != nullptr) {
+    text.insert(text.size() - 1, std::string("; read again on one thread: ") + read_again);
+  }
+  return text;
 }
 
 // The vertex --from-vertex names, once the gesture is built (so it exists); else kNoDocumentVertex.
@@ -407,7 +413,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
                 mesh_file.materials.dropped);
   const std::string companion = CompanionNote(options.input_path, mesh_file, before, document);
   if (!companion.empty()) err << "kerfmark: note: " << companion << "\n";
-  if (options.timings) err << TimingsText(clock, read_bytes, written_bytes);
+  if (options.timings)
+    err << TimingsText(clock, read_bytes, written_bytes, mesh_file.materials.read_again);
   std::string summary_line = SummaryLine(summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
   // Standard output may carry an output file; the summary must not run into it.

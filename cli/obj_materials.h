@@ -43,4 +43,7 @@ struct ObjMaterials {
   std::string color_texts;               // the colour texts of every object's vertices
   std::vector<ObjObjectExtras> objects;  // per document slot
   std::vector<std::string> dropped;      // what the file held that is not kept, for one note
+  // Why a file given several threads was read again on one after its shares, for --timings;
+  // null when it was not.
+  const char* read_again = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +34,9 @@ constexpr size_t kReadBlock = size_t{16} << 20;
 constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
 // Files below this are read on one thread: the threads would cost more than they save.
 constexpr size_t kSharedFrom = size_t{1} << 20;
-// A later share's material before its first usemtl: whatever the shares before it leave.
-constexpr int32_t kInheritedMaterial = -2;
+// A later share's material, smoothing group or group before its first usemtl, s or g line:
+// whatever the shares before it leave.
+constexpr int32_t kInherited = -2;
 
 enum class PrimitiveKind : uint8_t { kFace, kLine, kPoints };
 
@@ -91,11 +94,18 @@ struct ParsedFile {
   std::vector<ForwardReference> forward;
   int32_t normal_count = 0;
   ObjMaterials materials;
+  std::vector<Block> group_blocks;  // one per `g` line, for a file without `o`
+  bool saw_object = false;          // an `o` line
   // What a share of the file leaves to the merge: its negative indices, its largest positive
-  // index of each kind (0-based; -1 when none), its material after its last line.
+  // index of each kind (0-based; -1 when none), its material, smoothing group and group after
+  // its last line, and whether a `g` line came after its last `o` (-1: it has neither).
   std::vector<RelativeIndex> relative;
   int32_t largest_index[3] = {-1, -1, -1};
-  int32_t material_at_end = -1;
+  int32_t material_at_end = -1, smoothing_at_end = -1, group_at_end = -1;
+  int8_t after_group_at_end = -1;
+  // A hidden mark before the share's first `o` or `g` line; one after a `g` line and no `o`,
+  // which marks the object in force instead when a share before saw an `o`.
+  bool leading_hidden = false, hidden_if_objects = false;
   bool read_whole = false;  // a share holds what only a reading of the whole file can place
   bool mixed_uvs = false;   // some primitives name texture coordinates, others none
 };
@@ -138,6 +148,42 @@ bool ReadNumber(const char* begin, const char* end, float& value, const char*& t
   return ok;
 }
 
+// [-]digits[.digits] of at most seven significant digits or so (a whole part below 2^24), up to
+// the next blank or end: the float nearest to it, as ReadNumber reads it, without its
+// generality. Both operands of the division are exact floats, so the one rounding is the
+// number's own. false (at anywhere) leaves the number to ReadNumber.
+inline bool QuickNumber(const char*& at, const char* end, float& value) {
+#if FLT_EVAL_METHOD == 0
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const bool negative = at < end && *at == '-';
+  if (negative) ++at;
+  uint32_t digits = 0;
+  const char* start = at;
+  for (; at < end && IsDigit(*at); ++at) digits = digits * 10 + static_cast<uint32_t>(*at - '0');
+  if (at == start || at - start > 8) return false;
+  int decimals = 0;
+  if (at < end && *at == '.') {
+    const char* point = ++at;
+    for (; at < end && IsDigit(*at); ++at) {
+      digits = digits * 10 + static_cast<uint32_t>(*at - '0');
+      if (digits > (uint32_t{1} << 24)) return false;
+    }
+    decimals = static_cast<int>(at - point);
+    if (decimals == 0 || decimals > 10) return false;
+  }
+  if (digits > (uint32_t{1} << 24) || (at < end && *at != ' ')) return false;
+  const float magnitude = static_cast<float>(digits) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+#else
+  (void)at;
+  (void)end;
+  (void)value;
+  return false;
+#endif
+}
+
 // A token as an error line quotes it: whole up to kQuoteMost bytes, else its start (never cut
 // inside a UTF-8 sequence) and its length.
 std::string Quoted(Span token) {
@@ -165,6 +211,138 @@ bool ReadIndex(Span text, int32_t& value) {
   return true;
 }
 
+// For each block, one past the last block of its run: the least span of consecutive blocks
+// such that no face uses a vertex declared outside its run. A block of neither vertices nor
+// faces joins the next.
+std::vector<size_t> GroupRuns(const ParsedFile& file, const std::vector<Block>& blocks) {
+  std::vector<int32_t> firsts;
+  for (const Block& block : blocks) firsts.push_back(block.first_vertex);
+  // reach[b]: the last block that a face of b, or of a block that uses b's vertices, reaches.
+  std::vector<size_t> reach(blocks.size());
+  for (size_t b = 0; b < blocks.size(); ++b) reach[b] = b;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const Block& block = blocks[b];
+    if (block.vertex_count == 0 && block.primitive_count == 0 && b + 1 < blocks.size()) {
+      reach[b] = b + 1;
+    }
+    for (uint32_t p = 0; p < block.primitive_count; ++p) {
+      const Primitive& primitive = file.primitives[block.first_primitive + p];
+      for (int32_t c = 0; c < primitive.corner_count; ++c) {
+        const int32_t vertex = file.corner_vertex[primitive.first_corner + c];
+        if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
+          continue;
+        }
+        const size_t owner = static_cast<size_t>(
+            std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
+        reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
+      }
+    }
+  }
+  std::vector<size_t> run_end(blocks.size());
+  for (size_t b = 0; b < blocks.size();) {
+    size_t end = reach[b] + 1;
+    for (size_t inside = b; inside < end; ++inside) end = std::max(end, reach[inside] + 1);
+    run_end[b] = end;
+    b = end;
+  }
+  return run_end;
+}
+
+// Groups and no objects: groups that share vertices make one object (an exporter writes one
+// object's vertices under its first group and its faces under a group per material), named
+// by its first group; what comes before the first group is the default object, or joins the
+// groups that use its vertices.
+void ObjectsOfGroups(ParsedFile& file) {
+  std::vector<Block> blocks;
+  blocks.push_back(std::move(file.blocks[0]));
+  for (Block& block : file.group_blocks) blocks.push_back(std::move(block));
+  file.group_blocks.clear();
+  const int32_t vertex_end = static_cast<int32_t>(file.positions.size());
+  const uint32_t primitive_end = static_cast<uint32_t>(file.primitives.size());
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const bool last = b + 1 == blocks.size();
+    Block& block = blocks[b];
+    block.vertex_count = (last ? vertex_end : blocks[b + 1].first_vertex) - block.first_vertex;
+    block.primitive_count =
+        (last ? primitive_end : blocks[b + 1].first_primitive) - block.first_primitive;
+  }
+  const std::vector<size_t> run_end = GroupRuns(file, blocks);
+  file.blocks.clear();
+  for (size_t b = 0; b < blocks.size(); b = run_end[b]) {
+    Block run = std::move(blocks[b]);
+    for (size_t other = b + 1; other < run_end[b]; ++other) {
+      const Block& next = blocks[other];
+      if (!run.named) {
+        run.name = next.name;
+        run.named = true;
+        run.group = next.group;
+      }
+      run.hidden = run.hidden || next.hidden;
+      run.vertex_count += next.vertex_count;
+      run.primitive_count += next.primitive_count;
+    }
+    file.blocks.push_back(std::move(run));
+  }
+  // The default block stays first, even when it holds nothing and is skipped.
+  if (file.blocks[0].named) {
+    file.blocks.insert(file.blocks.begin(), Block());
+    file.blocks[0].named = false;
+  }
+  file.materials.groups_are_objects = true;
+}
+
+// What follows the last line of a good file, read whole or put together from its shares: the
+// end of the last colour text, and the objects of a file of groups only.
+void FinishParsed(ParsedFile& file) {
+  if (!file.color_text_starts.empty()) {
+    file.color_text_starts.push_back(static_cast<uint32_t>(file.color_texts.size()));
+  }
+  if (!file.saw_object && !file.group_blocks.empty()) ObjectsOfGroups(file);
+}
+
+// The whole pages inside [begin, end), when there are any.
+bool WholePages(const void* begin, const void* end, uintptr_t& from, uintptr_t& to) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  to = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+  return to > from;
+}
+
+// Makes [begin, end) resident from several threads, so that the one thread that then writes
+// there does not stop at every page. (Huge pages are not asked for: where the kernel readies
+// fresh ones as they are first touched, that costs more than the faults they save.)
+void Populate(void* begin, void* end, int threads) {
+  constexpr uintptr_t kWorthIt = uintptr_t{1} << 20;  // below, the calls cost more than they save
+  uintptr_t from, to;
+  if (!WholePages(begin, end, from, to) || to - from < kWorthIt) return;
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kStep = uintptr_t{32} << 20;
+  RunInParallel((to - from + kStep - 1) / kStep, threads, [&](size_t i) {
+    const uintptr_t at = from + i * kStep;
+    madvise(reinterpret_cast<void*>(at), std::min(kStep, to - at), MADV_POPULATE_WRITE);
+  });
+#else
+  (void)threads;
+#endif
+}
+
+// vector grown to size, its new room made resident first by several threads.
+template <typename Vector>
+void GrowTo(Vector& vector, size_t size, int threads) {
+  if (size <= vector.size()) return;
+  vector.reserve(size);
+  Populate(vector.data() + vector.size(), vector.data() + size, threads);
+  vector.resize(size);
+}
+
+// The room for count more items past what vector holds made resident on several threads.
+template <typename Vector>
+void PopulateRoom(Vector& vector, size_t count, int threads) {
+  if (vector.capacity() - vector.size() >= count) {
+    Populate(vector.data() + vector.size(), vector.data() + vector.size() + count, threads);
+  }
+}
+
 // Which part of the file a parser reads: all of it, its first share or a later share. A share
 // knows nothing of the shares before it, so it leaves to the merge what depends on them:
 // negative indices, indices past its own lines, the material in force and the object its first
@@ -181,7 +359,7 @@ class Parser {
       file_.blocks[0].name = "default";
       file_.blocks[0].named = false;
     }
-    if (part == Part::kLaterShare) material_ = kInheritedMaterial;
+    if (part == Part::kLaterShare) material_ = smoothing_ = group_ = kInherited;
   }
 
   // The whole file, with a progress line on progress_out.
@@ -211,6 +389,9 @@ class Parser {
       reported = at;
     });
     file_.material_at_end = material_;
+    file_.smoothing_at_end = smoothing_;
+    file_.group_at_end = group_;
+    if (opened_) file_.after_group_at_end = after_group_line_ ? 1 : 0;
     return ok;
   }
 
@@ -226,6 +407,8 @@ class Parser {
     file_.colors.reserve(size / 8 + 16);
     file_.uvs.reserve(size / 6 + 16);
     file_.primitives.reserve(size / 8 + 16);
+    file_.normals.reserve(size / 8 + 16);
+    file_.corner_normal.reserve(size / 2 + 16);
   }
 
   // Every line of [begin, end); a byte order mark is skipped at the file's start. A line ends at
@@ -282,18 +465,64 @@ class Parser {
 
   Block& current() { return file_.blocks.back(); }
 
+  // A v line's count numbers, rest the text after its keyword.
+  void AddVertex(const float* values, size_t count, Span rest) {
+    file_.positions.push_back({values[0], values[1], values[2]});
+    // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
+    const bool colored = count == 6 || count == 7;
+    file_.colors.push_back(colored ? PackedOpaqueColor(values + (count - 3)) : kNoCornerColor);
+    if (colored) {
+      KeepColorText(rest);
+    } else if (!file_.color_text_starts.empty()) {
+      file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
+    }
+    if (count == 4 || count == 7) Dropped("vertex weights");
+    ++current().vertex_count;
+  }
+
+  void AddUv(const float* values, size_t count) {
+    file_.uvs.push_back({values[0], count > 1 ? values[1] : 0.0f});
+    if (count == 3) Dropped("third texture coordinates");
+  }
+
+  void AddNormal(const float* values) {
+    file_.normals.push_back({values[0], values[1], values[2]});
+    ++file_.normal_count;
+  }
+
+  // The lines exporters write most, "v x y z", "vt u v", "vn x y z" and "f ..." of plain
+  // numbers and single spaces, read without the keyword search and the token loop. false,
+  // with nothing stored, leaves the line to the general reading, which reads it the same.
+  bool QuickLine(Span line) {
+    const char* at = line.begin;
+    if (line.size() < 3) return false;
+    if (at[0] == 'f' && at[1] == ' ') return QuickFace({at + 2, line.end});
+    if (at[0] != 'v') return false;
+    const int kind = at[1] == ' '   ? 0
+                     : at[2] != ' ' ? -1
+                     : at[1] == 't' ? 1
+                     : at[1] == 'n' ? 2
+                                    : -1;
+    if (kind < 0) return false;
+    at += kind == 0 ? 2 : 3;
+    float values[3];
+    const int count = kind == 1 ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && (at == line.end || *at++ != ' ')) return false;
+      if (!QuickNumber(at, line.end, values[i])) return false;
+    }
+    if (at != line.end) return false;
+    if (kind == 0) AddVertex(values, 3, line);
+    if (kind == 1) AddUv(values, 2);
+    if (kind == 2) AddNormal(values);
+    return true;
+  }
+
   bool Line(Span line) {
     if (line.empty()) return true;
+    if (QuickLine(line)) return true;
     if (*line.begin == '#') {
-      if (line.Is(kHiddenMarker)) {
-        // The marker follows the line that opened its object: an `o`, or a `g` of a file of
-        // groups only (decided at the end, so both are marked).
-        if (after_group_line_ && !saw_object_) {
-          group_blocks_.back().hidden = true;
-        } else {
-          current().hidden = true;
-        }
-      }
+      if (line.Is(kHiddenMarker)) MarkHidden();
       return true;
     }
     const char* space = line.begin;
@@ -305,38 +534,23 @@ class Parser {
       float values[7];
       size_t count = 0;
       if (!Numbers(rest, values, 7, count, 3, "vertex")) return false;
-      file_.positions.push_back({values[0], values[1], values[2]});
-      // Colours: numbers 4 to 6 of six, or 5 to 7 of seven (after a weight).
-      uint32_t color = kNoCornerColor;
-      if (count == 6 || count == 7) {
-        const float* rgb = values + (count - 3);
-        color = PackedOpaqueColor(rgb);
-      }
-      file_.colors.push_back(color);
-      if (count == 6 || count == 7) KeepColorText(rest);
-      if (!file_.color_text_starts.empty() && count != 6 && count != 7) {
-        file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
-      }
-      if (count == 4 || count == 7) Dropped("vertex weights");
-      ++current().vertex_count;
+      AddVertex(values, count, rest);
     } else if (keyword.Is("vt")) {
       float values[3];
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 1, "texture coordinate")) return false;
-      file_.uvs.push_back({values[0], count > 1 ? values[1] : 0.0f});
-      if (count == 3) Dropped("third texture coordinates");
+      AddUv(values, count);
     } else if (keyword.Is("vn")) {
       float values[3];
       size_t count = 0;
       if (!Numbers(rest, values, 3, count, 3, "normal")) return false;
-      file_.normals.push_back({values[0], values[1], values[2]});
-      ++file_.normal_count;
+      AddNormal(values);
     } else if (keyword.Is("f")) {
       return QuickFace(rest) || Primitives('f', rest);
     } else if (keyword.Is("l") || keyword.Is("p")) {
       return Primitives(*keyword.begin, rest);
     } else if (keyword.Is("o")) {
-      saw_object_ = true;
+      file_.saw_object = opened_ = true;
       after_group_line_ = false;
       file_.blocks.emplace_back();
       Block& block = file_.blocks.back();
@@ -358,12 +572,30 @@ class Parser {
       block.group = group_;
       block.first_vertex = static_cast<int32_t>(file_.positions.size());
       block.first_primitive = static_cast<uint32_t>(file_.primitives.size());
-      group_blocks_.push_back(std::move(block));
-      after_group_line_ = true;
+      file_.group_blocks.push_back(std::move(block));
+      after_group_line_ = opened_ = true;
     } else {
       Dropped("'" + keyword.text() + "' lines");
     }
     return true;
+  }
+
+  // The marker follows the line that opened its object: an `o`, or a `g` of a file of groups
+  // only (decided at the end, so both are marked). A later share that has seen no `o` does not
+  // know which it is, and leaves that to the merge.
+  void MarkHidden() {
+    if (part_ == Part::kLaterShare && !file_.saw_object) {
+      if (!opened_) {
+        file_.leading_hidden = true;
+        return;
+      }
+      file_.hidden_if_objects = true;
+    }
+    if (after_group_line_ && !file_.saw_object) {
+      file_.group_blocks.back().hidden = true;
+    } else {
+      current().hidden = true;
+    }
   }
 
   // The text of a v line's last three numbers, its colour, kept to be written back as it was.
@@ -592,9 +824,13 @@ class Parser {
         file_.relative.push_back({corner, resolved[kind], kind});
       }
     }
+    if (vn != 0 && !file_.has_normals) {
+      file_.has_normals = true;
+      file_.corner_normal.assign(file_.corner_vertex.size(), -1);
+    }
+    if (file_.has_normals) file_.corner_normal.push_back(vn == 0 ? -1 : resolved[2]);
     file_.corner_vertex.push_back(resolved[0]);
     file_.corner_uv.push_back(vt == 0 ? -1 : resolved[1]);
-    if (vn != 0) file_.has_normals = true;  // the shares are then read again on one thread
     return true;
   }
 
@@ -620,90 +856,8 @@ class Parser {
     }
     line_number_ = 0;
     if (file_.primitives.empty()) return Fail("no faces or lines in the file");
-    if (!file_.color_text_starts.empty()) {
-      file_.color_text_starts.push_back(static_cast<uint32_t>(file_.color_texts.size()));
-    }
-    if (!saw_object_ && !group_blocks_.empty()) ObjectsOfGroups();
+    FinishParsed(file_);
     return true;
-  }
-
-  // Groups and no objects: groups that share vertices make one object (an exporter writes one
-  // object's vertices under its first group and its faces under a group per material), named
-  // by its first group; what comes before the first group is the default object, or joins the
-  // groups that use its vertices.
-  void ObjectsOfGroups() {
-    std::vector<Block> blocks;
-    blocks.push_back(std::move(file_.blocks[0]));
-    for (Block& block : group_blocks_) blocks.push_back(std::move(block));
-    const int32_t vertex_end = static_cast<int32_t>(file_.positions.size());
-    const uint32_t primitive_end = static_cast<uint32_t>(file_.primitives.size());
-    for (size_t b = 0; b < blocks.size(); ++b) {
-      const bool last = b + 1 == blocks.size();
-      Block& block = blocks[b];
-      block.vertex_count = (last ? vertex_end : blocks[b + 1].first_vertex) - block.first_vertex;
-      block.primitive_count =
-          (last ? primitive_end : blocks[b + 1].first_primitive) - block.first_primitive;
-    }
-    const std::vector<size_t> run_end = GroupRuns(blocks);
-    file_.blocks.clear();
-    for (size_t b = 0; b < blocks.size(); b = run_end[b]) {
-      Block run = std::move(blocks[b]);
-      for (size_t other = b + 1; other < run_end[b]; ++other) {
-        const Block& next = blocks[other];
-        if (!run.named) {
-          run.name = next.name;
-          run.named = true;
-          run.group = next.group;
-        }
-        run.hidden = run.hidden || next.hidden;
-        run.vertex_count += next.vertex_count;
-        run.primitive_count += next.primitive_count;
-      }
-      file_.blocks.push_back(std::move(run));
-    }
-    // The default block stays first, even when it holds nothing and is skipped.
-    if (file_.blocks[0].named) {
-      file_.blocks.insert(file_.blocks.begin(), Block());
-      file_.blocks[0].named = false;
-    }
-    file_.materials.groups_are_objects = true;
-  }
-
-  // For each block, one past the last block of its run: the least span of consecutive blocks
-  // such that no face uses a vertex declared outside its run. A block of neither vertices nor
-  // faces joins the next.
-  std::vector<size_t> GroupRuns(const std::vector<Block>& blocks) const {
-    std::vector<int32_t> firsts;
-    for (const Block& block : blocks) firsts.push_back(block.first_vertex);
-    // reach[b]: the last block that a face of b, or of a block that uses b's vertices, reaches.
-    std::vector<size_t> reach(blocks.size());
-    for (size_t b = 0; b < blocks.size(); ++b) reach[b] = b;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-      const Block& block = blocks[b];
-      if (block.vertex_count == 0 && block.primitive_count == 0 && b + 1 < blocks.size()) {
-        reach[b] = b + 1;
-      }
-      for (uint32_t p = 0; p < block.primitive_count; ++p) {
-        const Primitive& primitive = file_.primitives[block.first_primitive + p];
-        for (int32_t c = 0; c < primitive.corner_count; ++c) {
-          const int32_t vertex = file_.corner_vertex[primitive.first_corner + c];
-          if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
-            continue;
-          }
-          const size_t owner = static_cast<size_t>(
-              std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
-          reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
-        }
-      }
-    }
-    std::vector<size_t> run_end(blocks.size());
-    for (size_t b = 0; b < blocks.size();) {
-      size_t end = reach[b] + 1;
-      for (size_t inside = b; inside < end; ++inside) end = std::max(end, reach[inside] + 1);
-      run_end[b] = end;
-      b = end;
-    }
-    return run_end;
   }
 
   // An empty name ends the material in force; with none in force it is a material of its own,
@@ -741,8 +895,7 @@ class Parser {
   int32_t material_ = -1;
   int32_t smoothing_ = -1, group_ = -1;
   std::unordered_map<std::string, int32_t> smoothing_index_, group_index_;
-  std::vector<Block> group_blocks_;  // one per `g` line, for a file without `o`
-  bool saw_object_ = false;
+  bool opened_ = false;            // an `o` or `g` line
   bool after_group_line_ = false;  // a `g` line came after the last `o`
   bool trailing_blank_ = false;    // the line being read had blanks after its last word
 };
@@ -772,34 +925,88 @@ struct BlockVertices {
   }
 };
 
-// The faces of one block through the builder: a face as it is, a polyline one line per segment,
-// points one each. corner_vertex is where the file's corner vertices are read from.
-void WriteBlockFaces(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
-                     const std::vector<int32_t>& borrowed_local, const int32_t* corner_vertex,
-                     standin::ObjectBuilder& builder) {
+// A run of a block's primitives, written on a thread of its own: where its faces and corners
+// start in the object, and the vertices outside the block its corners name.
+struct PrimitiveRun {
+  uint32_t first = 0, end = 0;  // the block's primitives [first, end)
+  size_t face = 0, corner = 0;
+  bool faces_only = true;
+  std::vector<int32_t> outside;
+};
+
+constexpr uint32_t kRunPrimitives = uint32_t{1} << 15;
+
+// A block's primitives in runs, each counted on some thread, placed one after another; the
+// totals after the last.
+struct BlockRuns {
+  std::vector<PrimitiveRun> runs;
+  size_t faces = 0, corners = 0;
+  bool faces_only = true;
+};
+
+BlockRuns RunsOf(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
+                 int threads) {
+  BlockRuns made;
+  for (uint32_t p = 0; p < block.primitive_count; p += kRunPrimitives) {
+    made.runs.emplace_back();
+    made.runs.back().first = p;
+    made.runs.back().end = std::min(block.primitive_count, p + kRunPrimitives);
+  }
+  const Primitive* primitives = file.primitives.data() + block.first_primitive;
+  RunInParallel(made.runs.size(), threads, [&](size_t r) {
+    PrimitiveRun& run = made.runs[r];
+    for (uint32_t p = run.first; p < run.end; ++p) {
+      const Primitive& primitive = primitives[p];
+      run.faces_only = run.faces_only && primitive.kind == PrimitiveKind::kFace;
+      run.face += FaceCountOf(primitive);
+      run.corner += CornerCountOf(primitive);
+      const int32_t* corners = file.corner_vertex.data() + primitive.first_corner;
+      for (int32_t c = 0; c < primitive.corner_count; ++c) {
+        if (corners[c] < vertices.own_first || corners[c] >= vertices.own_end) {
+          run.outside.push_back(corners[c]);
+        }
+      }
+    }
+  });
+  for (PrimitiveRun& run : made.runs) {
+    const size_t faces = run.face, corners = run.corner;
+    run.face = made.faces;
+    run.corner = made.corners;
+    made.faces += faces;
+    made.corners += corners;
+    made.faces_only = made.faces_only && run.faces_only;
+  }
+  return made;
+}
+
+// The faces of one run of a block: a face as it is, a polyline one line per segment, points one
+// each. corner_vertex is where the file's corner vertices are read from.
+void WriteRunFaces(const ParsedFile& file, const Block& block, const PrimitiveRun& run,
+                   const BlockVertices& vertices, const std::vector<int32_t>& borrowed_local,
+                   const int32_t* corner_vertex, standin::ObjectBuilder::RangeWriter& writer) {
   auto corner = [&](uint32_t k) {
     const int32_t vertex = corner_vertex[k];
     const int32_t uv = file.corner_uv[k];
-    builder.AppendCorner(vertices.Local(vertex, borrowed_local),
-                         uv >= 0 ? file.uvs[uv] : Coord2{0.0f, 0.0f}, file.colors[vertex]);
+    writer.AppendCorner(vertices.Local(vertex, borrowed_local),
+                        uv >= 0 ? file.uvs[uv] : Coord2{0.0f, 0.0f}, file.colors[vertex]);
   };
   const Primitive* primitives = file.primitives.data() + block.first_primitive;
-  for (uint32_t p = 0; p < block.primitive_count; ++p) {
+  for (uint32_t p = run.first; p < run.end; ++p) {
     const Primitive& primitive = primitives[p];
     const uint32_t first = primitive.first_corner;
     const int32_t n = primitive.corner_count;
     if (primitive.kind == PrimitiveKind::kFace) {
-      builder.AppendFace(n, primitive.material);
+      writer.AppendFace(n, primitive.material);
       for (int32_t c = 0; c < n; ++c) corner(first + c);
     } else if (primitive.kind == PrimitiveKind::kLine) {
       for (int32_t c = 0; c + 1 < n; ++c) {
-        builder.AppendFace(2, primitive.material);
+        writer.AppendFace(2, primitive.material);
         corner(first + c);
         corner(first + c + 1);
       }
     } else {
       for (int32_t c = 0; c < n; ++c) {
-        builder.AppendFace(1, primitive.material);
+        writer.AppendFace(1, primitive.material);
         corner(first + c);
       }
     }
@@ -821,39 +1028,55 @@ bool MixedUvs(const ParsedFile& file) {
   return false;
 }
 
-// What one block's object takes beside the host: its faces' smoothing groups and groups, its
-// corners' normals and its vertices' colour texts, in the order WriteBlockFaces writes them.
-void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
-                ObjObjectExtras& extras) {
-  extras.head_group = block.group;
+// One run's share of its object's extras: its faces' smoothing groups, groups and missing
+// coordinates, its corners' normals, in the order WriteRunFaces writes them; whether a corner
+// had a normal.
+bool FillRunExtras(const ParsedFile& file, const Block& block, const PrimitiveRun& run,
+                   ObjObjectExtras& extras) {
   const Primitive* primitives = file.primitives.data() + block.first_primitive;
-  if (file.mixed_uvs) {
-    for (uint32_t p = 0; p < block.primitive_count; ++p) {
-      extras.face_without_uv.insert(extras.face_without_uv.end(), FaceCountOf(primitives[p]),
-                                    WithoutUv(file, primitives[p]) ? 1 : 0);
-    }
-  }
-  const bool normals = file.has_normals;
+  size_t face = run.face, corner = run.corner;
   bool any_normal = false;
-  for (uint32_t p = 0; p < block.primitive_count; ++p) {
+  auto put_normal = [&](uint32_t k) {
+    const int32_t normal = file.corner_normal[k];
+    any_normal = any_normal || normal >= 0;
+    extras.corner_normals[corner++] = normal >= 0 ? file.normals[normal] : Point3{NAN, 0.0f, 0.0f};
+  };
+  for (uint32_t p = run.first; p < run.end; ++p) {
     const Primitive& primitive = primitives[p];
     const size_t faces = FaceCountOf(primitive);
-    extras.face_smoothing.insert(extras.face_smoothing.end(), faces, primitive.smoothing);
-    extras.face_group.insert(extras.face_group.end(), faces, primitive.group);
-    if (!normals) continue;
-    auto corner = [&](uint32_t k) {
-      const int32_t normal = file.corner_normal[k];
-      any_normal = any_normal || normal >= 0;
-      extras.corner_normals.push_back(normal >= 0 ? file.normals[normal] : Point3{NAN, 0.0f, 0.0f});
-    };
+    std::fill_n(extras.face_smoothing.begin() + face, faces, primitive.smoothing);
+    std::fill_n(extras.face_group.begin() + face, faces, primitive.group);
+    if (file.mixed_uvs) {
+      std::fill_n(extras.face_without_uv.begin() + face, faces, WithoutUv(file, primitive) ? 1 : 0);
+    }
+    face += faces;
+    if (!file.has_normals) continue;
     const uint32_t first = primitive.first_corner;
     const int32_t n = primitive.corner_count;
     for (int32_t c = 0; c < n; ++c) {
-      corner(first + c);
-      if (primitive.kind == PrimitiveKind::kLine && c > 0 && c + 1 < n) corner(first + c);
+      put_normal(first + c);
+      if (primitive.kind == PrimitiveKind::kLine && c > 0 && c + 1 < n) put_normal(first + c);
     }
   }
-  if (!any_normal) extras.corner_normals.clear();
+  return any_normal;
+}
+
+// What one block's object takes beside the host: its runs' extras, each on some thread, and its
+// vertices' colour texts.
+void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
+                const BlockRuns& runs, int threads, ObjObjectExtras& extras) {
+  extras.head_group = block.group;
+  extras.face_smoothing.resize(runs.faces);
+  extras.face_group.resize(runs.faces);
+  if (file.mixed_uvs) extras.face_without_uv.resize(runs.faces);
+  if (file.has_normals) GrowTo(extras.corner_normals, runs.corners, threads);
+  std::vector<char> any_normal(runs.runs.size(), 0);
+  RunInParallel(runs.runs.size(), threads, [&](size_t r) {
+    any_normal[r] = FillRunExtras(file, block, runs.runs[r], extras) ? 1 : 0;
+  });
+  if (std::find(any_normal.begin(), any_normal.end(), 1) == any_normal.end()) {
+    extras.corner_normals.clear();
+  }
   if (file.color_text_starts.empty()) return;
   auto vertex = [&](int32_t v) {
     extras.read_colors.push_back(file.colors[v]);
@@ -864,82 +1087,93 @@ void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices&
   for (int32_t v : vertices.borrowed) vertex(v);
 }
 
-// The objects of a parsed file: each block's own vertices, then the ones it borrows from other
-// blocks in file order, then its primitives.
-bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& error) {
+// One block's object: the block's own vertices, then the ones it borrows from other blocks in
+// file order, then its primitives, written in runs on up to threads threads. last: the file's
+// last block. borrowed_local is all -1 before and after.
+bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extras, int threads,
+                 std::vector<int32_t>& borrowed_local, standin::Document& document,
+                 std::string& error) {
   const int32_t vertex_count = static_cast<int32_t>(file.positions.size());
+  standin::Object* object = document.AddObject(block.name);
+  object->visible = block.hidden ? 0 : 1;
+  if (!block.named) file.materials.first_unnamed = true;
+  BlockVertices vertices;
+  vertices.own_first = block.first_vertex;
+  vertices.own_end = block.first_vertex + block.vertex_count;
+  const BlockRuns runs = RunsOf(file, block, vertices, threads);
+  for (const PrimitiveRun& run : runs.runs) {
+    for (int32_t vertex : run.outside) {
+      if (borrowed_local.empty()) borrowed_local.assign(vertex_count, -1);
+      if (borrowed_local[vertex] == -1) {
+        borrowed_local[vertex] = 0;
+        vertices.borrowed.push_back(vertex);
+      }
+    }
+  }
+  std::sort(vertices.borrowed.begin(), vertices.borrowed.end());
+  const size_t object_vertices = static_cast<size_t>(block.vertex_count) + vertices.borrowed.size();
+  // The last block holding every vertex and every corner of a faces-only file (the usual
+  // one-object file): its vertex and corner lists are the file's own, so they are taken, not
+  // copied, and their pages are not touched a second time.
+  const bool take_whole = runs.faces_only && last && vertices.own_first == 0 &&
+                          vertices.own_end == vertex_count && block.first_primitive == 0 &&
+                          block.primitive_count == file.primitives.size() &&
+                          runs.corners == file.corner_vertex.size();
+  standin::ObjectBuilder builder(*object);
+  builder.Reserve(WithRoom(object_vertices), WithRoom(runs.faces), WithRoom(runs.corners));
+  // The builder makes room for the faces on this thread: their pages are made resident first
+  // on all of them.
+  PopulateRoom(object->faces, runs.faces, threads);
+  PopulateRoom(object->corner_uvs, runs.corners, threads);
+  PopulateRoom(object->corner_colors, runs.corners, threads);
+  if (!take_whole) PopulateRoom(object->corner_vertices, runs.corners, threads);
+  if (take_whole) {
+    builder.TakeVertices(std::move(file.positions));
+    // The corner list is taken as it is: the room for a cut is made while it is still ours.
+    file.corner_vertex.reserve(WithRoom(runs.corners));
+  } else {
+    builder.AppendVertices(file.positions.data() + vertices.own_first, block.vertex_count);
+  }
+  for (int32_t vertex : vertices.borrowed) {
+    borrowed_local[vertex] = builder.AppendVertex(file.positions[vertex]);
+  }
+  // A taken corner list keeps its place: each corner is read before it is written back.
+  const int32_t* corner_vertex = file.corner_vertex.data();
+  const bool opened = take_whole ? builder.OpenFaces(runs.faces, std::move(file.corner_vertex))
+                                 : builder.OpenFaces(runs.faces, runs.corners);
+  if (!opened) {
+    error = "'" + block.name + "' has more faces or corners than the host can hold";
+    return false;
+  }
+  RunInParallel(runs.runs.size(), threads, [&](size_t r) {
+    const PrimitiveRun& run = runs.runs[r];
+    standin::ObjectBuilder::RangeWriter writer = builder.WriterAt(run.face, run.corner);
+    WriteRunFaces(file, block, run, vertices, borrowed_local, corner_vertex, writer);
+  });
+  builder.WrittenInRanges();
+  builder.Finish();
+  if (with_extras) {
+    file.materials.objects.resize(document.ObjectCount());
+    FillExtras(file, block, vertices, runs, threads, file.materials.objects.back());
+  }
+  for (int32_t vertex : vertices.borrowed) borrowed_local[vertex] = -1;
+  return true;
+}
+
+// The objects of a parsed file, one a block.
+bool BuildObjects(ParsedFile& file, standin::Document& document, std::string& error, int threads) {
   file.mixed_uvs = !file.uvs.empty() && MixedUvs(file);
   const bool with_extras = file.mixed_uvs || !file.materials.smoothing_texts.empty() ||
                            !file.materials.group_names.empty() || file.has_normals ||
                            !file.color_text_starts.empty();
   std::vector<int32_t> borrowed_local;  // file-wide vertex -> the block's index; -1 when none
-  BlockVertices vertices;
   for (size_t b = 0; b < file.blocks.size(); ++b) {
     const Block& block = file.blocks[b];
     if (b == 0 && block.primitive_count == 0) continue;  // vertices only, shared by later blocks
-    standin::Object* object = document.AddObject(block.name);
-    object->visible = block.hidden ? 0 : 1;
-    if (!block.named) file.materials.first_unnamed = true;
-    vertices.own_first = block.first_vertex;
-    vertices.own_end = block.first_vertex + block.vertex_count;
-
-    const Primitive* primitives = file.primitives.data() + block.first_primitive;
-    size_t corner_total = 0, face_total = 0;
-    bool faces_only = true;
-    vertices.borrowed.clear();
-    for (uint32_t p = 0; p < block.primitive_count; ++p) {
-      const Primitive& primitive = primitives[p];
-      faces_only = faces_only && primitive.kind == PrimitiveKind::kFace;
-      corner_total += CornerCountOf(primitive);
-      face_total += FaceCountOf(primitive);
-      const int32_t* corners = file.corner_vertex.data() + primitive.first_corner;
-      for (int32_t c = 0; c < primitive.corner_count; ++c) {
-        const int32_t vertex = corners[c];
-        if (vertex >= vertices.own_first && vertex < vertices.own_end) continue;
-        if (borrowed_local.empty()) borrowed_local.assign(vertex_count, -1);
-        if (borrowed_local[vertex] == -1) {
-          borrowed_local[vertex] = 0;
-          vertices.borrowed.push_back(vertex);
-        }
-      }
-    }
-    std::sort(vertices.borrowed.begin(), vertices.borrowed.end());
-    const size_t object_vertices =
-        static_cast<size_t>(block.vertex_count) + vertices.borrowed.size();
-    // The last block holding every vertex and every corner of a faces-only file (the usual
-    // one-object file): its vertex and corner lists are the file's own, so they are taken, not
-    // copied, and their pages are not touched a second time.
-    const bool take_whole = faces_only && b + 1 == file.blocks.size() && vertices.own_first == 0 &&
-                            vertices.own_end == vertex_count && block.first_primitive == 0 &&
-                            block.primitive_count == file.primitives.size() &&
-                            corner_total == file.corner_vertex.size();
-    standin::ObjectBuilder builder(*object);
-    builder.Reserve(WithRoom(object_vertices), WithRoom(face_total), WithRoom(corner_total));
-    if (take_whole) {
-      builder.TakeVertices(std::move(file.positions));
-      // The corner list is taken as it is: the room for a cut is made while it is still ours.
-      file.corner_vertex.reserve(WithRoom(corner_total));
-    } else {
-      builder.AppendVertices(file.positions.data() + vertices.own_first, block.vertex_count);
-    }
-    for (int32_t vertex : vertices.borrowed) {
-      borrowed_local[vertex] = builder.AppendVertex(file.positions[vertex]);
-    }
-    // A taken corner list keeps its place: each corner is read before it is written back.
-    const int32_t* corner_vertex = file.corner_vertex.data();
-    const bool opened = take_whole ? builder.OpenFaces(face_total, std::move(file.corner_vertex))
-                                   : builder.OpenFaces(face_total, corner_total);
-    if (!opened) {
-      error = "'" + block.name + "' has more faces or corners than the host can hold";
+    if (!BuildObject(file, block, b + 1 == file.blocks.size(), with_extras, threads, borrowed_local,
+                     document, error)) {
       return false;
     }
-    WriteBlockFaces(file, block, vertices, borrowed_local, corner_vertex, builder);
-    builder.Finish();
-    if (with_extras) {
-      file.materials.objects.resize(document.ObjectCount());
-      FillExtras(file, block, vertices, file.materials.objects.back());
-    }
-    for (int32_t vertex : vertices.borrowed) borrowed_local[vertex] = -1;
   }
   return true;
 }
@@ -988,95 +1222,205 @@ bool SharesFit(const std::vector<ParsedFile>& shares) {
   return primitives > 0 && corners <= UINT32_MAX && primitives <= INT32_MAX;
 }
 
-// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
-// file): the later shares' blocks, primitives and corners shifted by the counts before them,
-// their materials numbered in the file's order of first use, their negative indices fixed. The
-// later shares are emptied; done_with gets what is left of them to free.
-void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
+// The file's number of each name the shares meet (materials, smoothing texts, groups), given in
+// the order the file first meets them.
+class FileNumbering {
+ public:
+  explicit FileNumbering(std::vector<std::string>& names) : names_(names) {
+    for (size_t i = 0; i < names.size(); ++i) index_.emplace(names[i], static_cast<int32_t>(i));
+  }
+  // For one share: [0] the number in force at its start, then one per name of its own; in_force
+  // becomes the number in force after its last line.
+  std::vector<int32_t> Place(const std::vector<std::string>& local, int32_t at_end,
+                             int32_t& in_force) {
+    std::vector<int32_t> numbers;
+    numbers.reserve(local.size() + 1);
+    numbers.push_back(in_force);
+    for (const std::string& name : local) {
+      auto found = index_.emplace(name, static_cast<int32_t>(names_.size()));
+      if (found.second) names_.push_back(name);
+      numbers.push_back(found.first->second);
+    }
+    in_force = Number(numbers, at_end);
+    return numbers;
+  }
+  static int32_t Number(const std::vector<int32_t>& numbers, int32_t local) {
+    return local == kInherited ? numbers[0] : local < 0 ? -1 : numbers[local + 1];
+  }
+
+ private:
+  std::vector<std::string>& names_;
+  std::unordered_map<std::string, int32_t> index_;
+};
+
+// Where a share goes in the file, and the file's numbers of its names.
+struct Placement {
+  size_t vertex = 0, uv = 0, normal = 0, corner = 0, primitive = 0, color_text = 0;
+  std::vector<int32_t> materials, smoothing, groups;
+};
+
+// The later shares' blocks, group blocks, names, libraries and dropped kinds put after the
+// first share's, in file order, with the places of their arrays: what one thread does.
+std::vector<Placement> PlaceShares(std::vector<ParsedFile>& shares) {
   ParsedFile& file = shares[0];
-  // Where each share goes, and the file's number of each of its materials (the one in force at
-  // its start first), share by share in file order.
-  struct Placement {
-    int32_t vertex = 0, uv = 0;
-    uint32_t corner = 0, primitive = 0;
-    std::vector<int32_t> materials;  // [0]: in force at the start; then per local material
-  };
   std::vector<Placement> placements(shares.size());
-  std::unordered_map<std::string, int32_t> material_index;
-  for (size_t m = 0; m < file.materials.names.size(); ++m) {
-    material_index.emplace(file.materials.names[m], static_cast<int32_t>(m));
-  }
+  FileNumbering materials(file.materials.names), smoothing(file.materials.smoothing_texts),
+      groups(file.materials.group_names);
+  int32_t material = file.material_at_end, smooth = file.smoothing_at_end,
+          group = file.group_at_end;
+  bool after_group = file.after_group_at_end == 1;
   Placement next;
-  next.vertex = static_cast<int32_t>(file.positions.size());
-  next.uv = static_cast<int32_t>(file.uvs.size());
-  next.corner = static_cast<uint32_t>(file.corner_vertex.size());
-  next.primitive = static_cast<uint32_t>(file.primitives.size());
-  int32_t material = file.material_at_end;
-  for (size_t r = 1; r < shares.size(); ++r) {
+  for (size_t r = 0; r < shares.size(); ++r) {
     ParsedFile& share = shares[r];
-    Placement& placement = placements[r];
-    placement = next;
-    placement.materials.push_back(material);
-    for (const std::string& name : share.materials.names) {
-      auto found = material_index.emplace(name, static_cast<int32_t>(file.materials.names.size()));
-      if (found.second) file.materials.names.push_back(name);
-      placement.materials.push_back(found.first->second);
-    }
-    if (share.material_at_end != kInheritedMaterial) {
-      material = share.material_at_end < 0 ? -1 : placement.materials[share.material_at_end + 1];
-    }
-    next.vertex += static_cast<int32_t>(share.positions.size());
-    next.uv += static_cast<int32_t>(share.uvs.size());
-    next.corner += static_cast<uint32_t>(share.corner_vertex.size());
-    next.primitive += static_cast<uint32_t>(share.primitives.size());
-  }
-  // Each later share put in the file's terms in its own arrays, all at once.
-  RunInParallel(shares.size() - 1, threads, [&](size_t i) {
-    ParsedFile& share = shares[i + 1];
-    const Placement& placement = placements[i + 1];
-    for (Primitive& primitive : share.primitives) {
-      primitive.first_corner += placement.corner;
-      primitive.material = primitive.material == kInheritedMaterial ? placement.materials[0]
-                           : primitive.material < 0                 ? -1
-                                                    : placement.materials[primitive.material + 1];
-    }
-    for (const RelativeIndex& index : share.relative) {
-      if (index.kind == 0) share.corner_vertex[index.corner] += placement.vertex;
-      if (index.kind == 1) share.corner_uv[index.corner] += placement.uv;
-    }
-    for (Block& block : share.blocks) {
-      block.first_vertex += placement.vertex;
-      block.first_primitive += placement.primitive;
-    }
-  });
-  for (size_t r = 1; r < shares.size(); ++r) {
-    ParsedFile& share = shares[r];
-    for (std::string& library : share.materials.libraries) {
-      file.materials.libraries.push_back(std::move(library));
-    }
+    Placement& at = placements[r];
+    at = next;
+    next.vertex += share.positions.size();
+    next.uv += share.uvs.size();
+    next.normal += share.normals.size();
+    next.corner += share.corner_vertex.size();
+    next.primitive += share.primitives.size();
+    next.color_text += share.color_texts.size();
+    if (r == 0) continue;
+    at.materials = materials.Place(share.materials.names, share.material_at_end, material);
+    at.smoothing = smoothing.Place(share.materials.smoothing_texts, share.smoothing_at_end, smooth);
+    at.groups = groups.Place(share.materials.group_names, share.group_at_end, group);
     Block& going_on = file.blocks.back();
     going_on.vertex_count += share.blocks[0].vertex_count;
     going_on.primitive_count += share.blocks[0].primitive_count;
-    going_on.hidden = going_on.hidden || share.blocks[0].hidden;
-    for (size_t b = 1; b < share.blocks.size(); ++b)
+    going_on.hidden =
+        going_on.hidden || share.blocks[0].hidden || (share.hidden_if_objects && file.saw_object);
+    if (share.leading_hidden) {
+      (after_group && !file.saw_object ? file.group_blocks.back() : going_on).hidden = true;
+    }
+    for (size_t b = 1; b < share.blocks.size(); ++b) {
       file.blocks.push_back(std::move(share.blocks[b]));
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-    append(file.primitives, share.primitives);
-    append(file.positions, share.positions);
-    append(file.colors, share.colors);
-    append(file.uvs, share.uvs);
-    append(file.corner_vertex, share.corner_vertex);
-    append(file.corner_uv, share.corner_uv);
-    file.normal_count += share.normal_count;
-    done_with.push_back(std::move(share));
+      file.blocks.back().first_vertex += static_cast<int32_t>(at.vertex);
+      file.blocks.back().first_primitive += static_cast<uint32_t>(at.primitive);
+    }
+    for (Block& block : share.group_blocks) {
+      block.first_vertex += static_cast<int32_t>(at.vertex);
+      block.first_primitive += static_cast<uint32_t>(at.primitive);
+      block.group = FileNumbering::Number(at.groups, block.group);
+      file.group_blocks.push_back(std::move(block));
+    }
+    if (share.after_group_at_end >= 0) after_group = share.after_group_at_end == 1;
+    file.saw_object = file.saw_object || share.saw_object;
+    file.has_normals = file.has_normals || share.has_normals;
+    for (std::string& library : share.materials.libraries) {
+      file.materials.libraries.push_back(std::move(library));
+    }
+    std::vector<std::string>& dropped = file.materials.dropped;
+    for (const std::string& what : share.materials.dropped) {
+      if (std::find(dropped.begin(), dropped.end(), what) == dropped.end()) dropped.push_back(what);
+    }
+  }
+  placements[0].vertex = next.vertex;  // the first share's entry holds the file's totals
+  placements[0].uv = next.uv;
+  placements[0].normal = next.normal;
+  placements[0].corner = next.corner;
+  placements[0].primitive = next.primitive;
+  placements[0].color_text = next.color_text;
+  return placements;
+}
+
+// A later share's arrays copied into their places in the file's, put in the file's terms: its
+// primitives' corners and names, its negative indices, its colour texts' places.
+void CopyShare(const ParsedFile& share, const Placement& at, ParsedFile& file) {
+  Primitive* primitives = file.primitives.data() + at.primitive;
+  for (size_t p = 0; p < share.primitives.size(); ++p) {
+    Primitive primitive = share.primitives[p];
+    primitive.first_corner += static_cast<uint32_t>(at.corner);
+    primitive.material = FileNumbering::Number(at.materials, primitive.material);
+    primitive.smoothing = FileNumbering::Number(at.smoothing, primitive.smoothing);
+    primitive.group = FileNumbering::Number(at.groups, primitive.group);
+    primitives[p] = primitive;
+  }
+  auto copy = [](auto& to, size_t place, const auto& from) {
+    if (!from.empty()) std::memcpy(&to[place], from.data(), from.size() * sizeof(from[0]));
+  };
+  copy(file.positions, at.vertex, share.positions);
+  copy(file.colors, at.vertex, share.colors);
+  copy(file.uvs, at.uv, share.uvs);
+  copy(file.normals, at.normal, share.normals);
+  copy(file.corner_vertex, at.corner, share.corner_vertex);
+  copy(file.corner_uv, at.corner, share.corner_uv);
+  if (file.has_normals) {
+    if (share.has_normals) {
+      copy(file.corner_normal, at.corner, share.corner_normal);
+    } else {
+      std::fill_n(file.corner_normal.begin() + at.corner, share.corner_vertex.size(), -1);
+    }
+  }
+  for (const RelativeIndex& index : share.relative) {
+    const size_t corner = at.corner + index.corner;
+    if (index.kind == 0) file.corner_vertex[corner] += static_cast<int32_t>(at.vertex);
+    if (index.kind == 1) file.corner_uv[corner] += static_cast<int32_t>(at.uv);
+    if (index.kind == 2) file.corner_normal[corner] += static_cast<int32_t>(at.normal);
+  }
+  if (file.color_text_starts.empty()) return;
+  uint32_t* starts = file.color_text_starts.data() + at.vertex;
+  const uint32_t base = static_cast<uint32_t>(at.color_text);
+  if (share.color_text_starts.empty()) {
+    std::fill_n(starts, share.positions.size(), base);
+  } else {
+    for (size_t v = 0; v < share.positions.size(); ++v) {
+      starts[v] = base + share.color_text_starts[v];
+    }
+  }
+  if (!share.color_texts.empty()) {
+    std::memcpy(&file.color_texts[at.color_text], share.color_texts.data(),
+                share.color_texts.size());
   }
 }
 
+// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
+// file), each later share copied to its place on a thread of its own. The later shares are
+// emptied; done_with gets what is left of them to free.
+void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
+  ParsedFile& file = shares[0];
+  const size_t first_vertices = file.positions.size(), first_corners = file.corner_vertex.size();
+  const bool colored = std::any_of(shares.begin(), shares.end(), [](const ParsedFile& share) {
+    return !share.color_text_starts.empty();
+  });
+  const std::vector<Placement> placements = PlaceShares(shares);
+  const Placement& total = placements[0];
+  if (file.has_normals && file.corner_normal.empty()) file.corner_normal.assign(first_corners, -1);
+  if (colored && file.color_text_starts.empty()) file.color_text_starts.assign(first_vertices, 0);
+  GrowTo(file.primitives, total.primitive, threads);
+  GrowTo(file.positions, total.vertex, threads);
+  GrowTo(file.colors, total.vertex, threads);
+  GrowTo(file.uvs, total.uv, threads);
+  GrowTo(file.normals, total.normal, threads);
+  GrowTo(file.corner_vertex, total.corner, threads);
+  GrowTo(file.corner_uv, total.corner, threads);
+  if (file.has_normals) GrowTo(file.corner_normal, total.corner, threads);
+  if (colored) GrowTo(file.color_text_starts, total.vertex, threads);
+  GrowTo(file.color_texts, total.color_text, threads);
+  file.normal_count = static_cast<int32_t>(total.normal);
+  RunInParallel(shares.size() - 1, threads,
+                [&](size_t i) { CopyShare(shares[i + 1], placements[i + 1], file); });
+  for (size_t r = 1; r < shares.size(); ++r) done_with.push_back(std::move(shares[r]));
+  shares.resize(1);
+  FinishParsed(file);
+}
+
+// Why a file read in shares is read again on one thread, for --timings; null when it is not.
+const char* ReadAgainReason(const std::vector<ParsedFile>& shares, const std::vector<char>& good) {
+  if (std::find(good.begin(), good.end(), 0) != good.end() || !SharesFit(shares)) {
+    return "an error, found on one thread";
+  }
+  for (const ParsedFile& share : shares) {
+    if (share.read_whole) return "an empty usemtl past the first share";
+  }
+  return nullptr;
+}
+
 // The file read in shares on threads threads, each into its own arrays; false when it is not
-// good, with nothing said: the caller reads it again on one thread for the error.
+// good or cannot be put together from its shares, with why in reason: the caller then reads it
+// again on one thread, which also finds the error.
 bool ParseInShares(const std::string& name, const char* data, size_t size, int threads,
-                   size_t share_bytes, std::ostream* progress_out,
-                   std::vector<ParsedFile>& shares) {
+                   size_t share_bytes, std::ostream* progress_out, std::vector<ParsedFile>& shares,
+                   const char*& reason) {
   const std::vector<Span> spans = Shares(data, size, share_bytes);
   shares.resize(spans.size());
   std::vector<char> good(spans.size(), 0);
@@ -1092,16 +1436,8 @@ bool ParseInShares(const std::string& name, const char* data, size_t size, int t
                                 if (std::this_thread::get_id() == caller) progress.Update(total);
                               });
   });
-  // What is kept beside the host (smoothing groups, groups, normals, colour texts) and what is
-  // not is put together by one reading of the whole file.
-  for (const ParsedFile& share : shares) {
-    const ObjMaterials& held = share.materials;
-    if (!held.smoothing_texts.empty() || !held.group_names.empty() || share.has_normals ||
-        !share.color_text_starts.empty() || !held.dropped.empty() || share.read_whole) {
-      return false;
-    }
-  }
-  return std::find(good.begin(), good.end(), 0) == good.end() && SharesFit(shares);
+  reason = ReadAgainReason(shares, good);
+  return reason == nullptr;
 }
 
 // release gives the file's bytes back; it runs once they are read, before the objects are built.
@@ -1110,13 +1446,16 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
                    ObjMaterials& materials, std::string& error, std::ostream* progress,
                    const ObjReadOptions& options) {
   ParsedFile file;
+
   const int threads = ThreadsToUse(options.threads);
   const size_t share_bytes =
       options.range_bytes > 0 ? options.range_bytes : (size + threads - 1) / threads;
   const bool shared =
       threads > 1 && (options.range_bytes > 0 || size >= kSharedFrom) && share_bytes < size;
   std::vector<ParsedFile> shares;
-  if (shared && ParseInShares(name, data, size, threads, share_bytes, progress, shares)) {
+  const char* read_again = nullptr;
+  if (shared &&
+      ParseInShares(name, data, size, threads, share_bytes, progress, shares, read_again)) {
     release();
     std::vector<ParsedFile> done_with;
     MergeShares(shares, threads, done_with);
@@ -1133,12 +1472,13 @@ bool ParseAndBuild(const std::string& name, const char* data, size_t size,
       return false;
     }
   }
-  if (!BuildObjects(file, document, error)) {
+  if (!BuildObjects(file, document, error, threads)) {
     error = name + ": " + error;
     return false;
   }
   file.materials.color_texts = std::move(file.color_texts);
   materials = std::move(file.materials);
+  materials.read_again = read_again;
   return true;
 }
 
@@ -1193,8 +1533,13 @@ class FileBytes {
   }
   const char* data() const { return bytes_; }
   size_t size() const { return size_; }
+  // Giving a large buffer's pages back takes a while: a thread of its own does it.
   void Release() {
-    std::free(bytes_);
+    if (capacity_ >= kReadBlock) {
+      std::thread([doomed = bytes_] { std::free(doomed); }).detach();
+    } else {
+      std::free(bytes_);
+    }
     bytes_ = nullptr;
     size_ = capacity_ = 0;
   }

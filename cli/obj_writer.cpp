@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "cli/color_byte.h"
@@ -17,6 +16,9 @@
 namespace {
 
 constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
+// Corners from which an object's numbering is worth threads of its own.
+constexpr size_t kCornersForThreads = size_t{1} << 16;
+
 // Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
 // few enough that handing them over costs nothing.
 constexpr size_t kVerticesPerPiece = 65536;
@@ -182,8 +184,9 @@ class UvNumbers {
  public:
   // Faces marked in without_uv (per face slot; may be shorter) are left out.
   UvNumbers(const standin::Object& object, int32_t vertex_count,
-            const std::vector<uint8_t>& without_uv)
+            const std::vector<uint8_t>& without_uv, int threads)
       : object_(object),
+        threads_(threads),
         corner_id_(new int32_t[object.corner_vertices.size()]),
         last_key_(vertex_count),
         last_id_(vertex_count, -1) {
@@ -235,14 +238,40 @@ class UvNumbers {
     std::vector<uint32_t> order(n), spare(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
     // Least significant digit first, 16 bits at a time; each pass keeps the order of equal
-    // digits, so equal keys end in id order.
-    std::vector<uint32_t> counts(65537);
+    // digits, so equal keys end in id order. A pass is split into runs of the order, one a
+    // thread: each counts its digits, then writes from where the runs before it leave each
+    // digit.
+    constexpr size_t kDigits = 65536, kLeastRun = size_t{1} << 18;
+    const size_t runs =
+        std::max<size_t>(1, std::min(static_cast<size_t>(ThreadsToUse(threads_)), n / kLeastRun));
+    const size_t run_size = (n + runs - 1) / runs;
+    std::vector<uint32_t> counts(runs * kDigits);
     for (int shift = 0; shift < 64; shift += 16) {
+      auto digit = [&](uint32_t id) { return static_cast<size_t>((keys_[id] >> shift) & 0xFFFFu); };
       std::fill(counts.begin(), counts.end(), 0);
-      for (uint32_t id : order) ++counts[((keys_[id] >> shift) & 0xFFFFu) + 1];
-      if (counts[((keys_.empty() ? 0 : keys_[0] >> shift) & 0xFFFFu) + 1] == n) continue;
-      for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-      for (uint32_t id : order) spare[counts[(keys_[id] >> shift) & 0xFFFFu]++] = id;
+      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+        uint32_t* own = counts.data() + r * kDigits;
+        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i)
+          ++own[digit(order[i])];
+      });
+      const size_t first_digit = keys_.empty() ? 0 : digit(0);
+      size_t same = 0;
+      for (size_t r = 0; r < runs; ++r) same += counts[r * kDigits + first_digit];
+      if (same == n) continue;
+      uint32_t next = 0;
+      for (size_t d = 0; d < kDigits; ++d) {
+        for (size_t r = 0; r < runs; ++r) {
+          const uint32_t count = counts[r * kDigits + d];
+          counts[r * kDigits + d] = next;
+          next += count;
+        }
+      }
+      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+        uint32_t* own = counts.data() + r * kDigits;
+        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i) {
+          spare[own[digit(order[i])]++] = order[i];
+        }
+      });
       order.swap(spare);
     }
     first_.resize(n);
@@ -264,6 +293,7 @@ class UvNumbers {
   }
 
   const standin::Object& object_;
+  const int threads_;                     // for sorting the keys
   std::unique_ptr<int32_t[]> corner_id_;  // per corner of a face; the others are never read
   std::vector<uint64_t> keys_;            // per id
   std::vector<uint32_t> first_;           // per id
@@ -273,23 +303,33 @@ class UvNumbers {
   std::vector<int32_t> last_id_;          // per vertex; -1 before its first corner
 };
 
-// What an object's text needs, worked out before any of it is made.
 // Distinct corner normals of one object, by their bits, numbered in order of first use over the
-// faces of all corners with a normal (the others are written without).
+// faces of all corners with a normal (the others are written without). The corners of a vertex
+// mostly share one normal, so each vertex remembers its last and only the corners that bring
+// something new to it are looked up, in an open table of numbers.
 class NormalNumbers {
  public:
   NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals)
       : numbers_(normals.size(), -1) {
-    std::unordered_map<std::array<uint32_t, 3>, int32_t, KeyHash> ids;
+    const size_t vertices = object.positions.size();
+    std::vector<Key> last_key(vertices);
+    std::vector<int32_t> last_number(vertices, -1);
+    Grow(vertices);
     for (const standin::Object::FaceSlot& slot : object.faces) {
       if (!AllHaveNormals(slot, normals)) continue;
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
-        std::array<uint32_t, 3> key;
-        std::memcpy(key.data(), &normals[k], 12);
-        auto found = ids.emplace(key, static_cast<int32_t>(in_order_.size()));
-        if (found.second) in_order_.push_back(normals[k]);
-        numbers_[k] = found.first->second;
+        const uint32_t vertex = static_cast<uint32_t>(object.corner_vertices[k]);
+        const Key key = KeyOf(normals[k]);
+        if (vertex < vertices && last_number[vertex] >= 0 && last_key[vertex] == key) {
+          numbers_[k] = last_number[vertex];
+          continue;
+        }
+        numbers_[k] = Find(key, normals[k]);
+        if (vertex < vertices) {
+          last_key[vertex] = key;
+          last_number[vertex] = numbers_[k];
+        }
       }
     }
   }
@@ -305,16 +345,55 @@ class NormalNumbers {
   const std::vector<Point3>& in_order() const { return in_order_; }
 
  private:
-  struct KeyHash {
-    size_t operator()(const std::array<uint32_t, 3>& key) const {
-      return (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
-             (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^ key[2];
+  using Key = std::array<uint32_t, 3>;
+  static Key KeyOf(const Point3& normal) {
+    Key key;
+    std::memcpy(key.data(), &normal, 12);
+    return key;
+  }
+  static size_t Hash(const Key& key) {
+    const uint64_t mixed = (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
+                           (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^
+                           (uint64_t{key[2]} * 0x165667B19E3779F9ull);
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+  // The number of normal, given it when it is new.
+  int32_t Find(const Key& key, const Point3& normal) {
+    for (size_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+      const int32_t number = slots_[slot];
+      if (number < 0) {
+        const int32_t made = static_cast<int32_t>(in_order_.size());
+        in_order_.push_back(normal);
+        in_order_keys_.push_back(key);
+        slots_[slot] = made;
+        if (in_order_.size() * 2 > slots_.size()) Grow(in_order_.size());
+        return made;
+      }
+      if (in_order_keys_[number] == key) return number;
     }
-  };
+  }
+  // Room for at least twice count numbers, the ones there placed again.
+  void Grow(size_t count) {
+    size_t size = 64;
+    while (size < 2 * count + 2) size *= 2;
+    if (size <= slots_.size()) return;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+    for (size_t number = 0; number < in_order_keys_.size(); ++number) {
+      size_t slot = Hash(in_order_keys_[number]) & mask_;
+      while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
+      slots_[slot] = static_cast<int32_t>(number);
+    }
+  }
+
   std::vector<int32_t> numbers_;  // per corner entry; -1 none
   std::vector<Point3> in_order_;
+  std::vector<Key> in_order_keys_;
+  std::vector<int32_t> slots_;  // open addressing: a number, or -1
+  size_t mask_ = 0;
 };
 
+// What an object's text needs, worked out before any of it is made.
 struct ObjectPlan {
   const standin::Object* object = nullptr;
   const ObjObjectExtras* extras = nullptr;  // what the file held beside the host; may be null
@@ -602,21 +681,28 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       break;
     }
     const int32_t vertex_count = object->VertexCount();
-    if (write_colors) plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
-    // Corners with equal coordinates share one vt line, numbered in order of first use.
-    static const std::vector<uint8_t> kAllWithUv;
-    if (write_uvs) {
-      plan.uv_numbers = std::make_unique<UvNumbers>(
-          *object, vertex_count,
-          plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv);
-    }
+    // The vertices' colours, the coordinates' numbers and the normals' numbers depend on one
+    // another in nothing: a large object's are worked out at once, on threads of their own.
+    const bool large = object->corner_vertices.size() >= kCornersForThreads;
+    RunInParallel(3, large ? threads : 1, [&](size_t job) {
+      if (job == 0 && write_colors) {
+        plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
+      }
+      // Corners with equal coordinates share one vt line, numbered in order of first use.
+      static const std::vector<uint8_t> kAllWithUv;
+      if (job == 1 && write_uvs) {
+        plan.uv_numbers = std::make_unique<UvNumbers>(
+            *object, vertex_count,
+            plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv, threads);
+      }
+      if (job == 2 && plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
+        plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
+      }
+    });
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
     plan.vertex_texts =
         std::make_unique<IndexTexts>(vertex_base, static_cast<size_t>(vertex_count), threads);
     plan.uv_texts = std::make_unique<IndexTexts>(uv_base, uv_count, threads);
-    if (plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
-      plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
-    }
     const size_t normal_count = plan.normal_numbers ? plan.normal_numbers->in_order().size() : 0;
     plan.normal_texts = std::make_unique<IndexTexts>(normal_base, normal_count, threads);
     vertex_base += vertex_count;

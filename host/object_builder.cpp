@@ -81,6 +81,24 @@ bool ObjectBuilder::Open(size_t face_count, size_t first_corner, size_t corner_c
   return true;
 }
 
+ObjectBuilder::RangeWriter ObjectBuilder::WriterAt(size_t face, size_t corner) const {
+  assert(next_face_ + face <= face_end_ && next_corner_ + corner <= corner_end_ &&
+         "a writer past the opened space");
+  RangeWriter writer;
+  writer.face_ = faces_ + next_face_ + face;
+  writer.corner_vertices_ = corner_vertices_;
+  writer.corner_uvs_ = corner_uvs_;
+  writer.corner_colors_ = corner_colors_;
+  writer.ref_counts_ = ref_counts_;
+  writer.corner_ = static_cast<uint32_t>(next_corner_ + corner);
+  return writer;
+}
+
+void ObjectBuilder::WrittenInRanges() {
+  next_face_ = face_end_;
+  next_corner_ = corner_end_;
+}
+
 void ObjectBuilder::Finish() {
   assert(next_face_ == face_end_ && next_corner_ == corner_end_ &&
          "Finish before every opened face and corner was written");

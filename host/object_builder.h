@@ -63,6 +63,39 @@ class STANDIN_API ObjectBuilder {
     ++ref_counts_[vertex];
   }
 
+  // Writes faces and corners of the opened space from several threads at once: each writer
+  // starts at a face and a corner of its own (counted from the start of the opened space) and
+  // writes faces and corners there as AppendFace and AppendCorner would, never past its range.
+  // The reference counts are shared, so each is raised atomically.
+  class RangeWriter {
+   public:
+    void AppendFace(int32_t point_count, int32_t material) {
+      assert(point_count >= 1 && point_count <= 255 && "a face has 1 to 255 corners");
+      *face_++ = Object::FaceSlot{corner_, point_count, material};
+    }
+    void AppendCorner(int32_t vertex, Coord2 uv, uint32_t color) {
+      corner_vertices_[corner_] = vertex;
+      corner_uvs_[corner_] = uv;
+      corner_colors_[corner_] = color;
+      ++corner_;
+      __atomic_fetch_add(&ref_counts_[vertex], 1, __ATOMIC_RELAXED);
+    }
+
+   private:
+    friend class ObjectBuilder;
+    int32_t* ref_counts_ = nullptr;
+    Object::FaceSlot* face_ = nullptr;
+    int32_t* corner_vertices_ = nullptr;
+    Coord2* corner_uvs_ = nullptr;
+    uint32_t* corner_colors_ = nullptr;
+    uint32_t corner_ = 0;
+  };
+  // Safe to call from several threads; the writers together must write the whole opened space,
+  // and WrittenInRanges says so once they are done.
+  RangeWriter WriterAt(size_t face, size_t corner) const;
+  // Every writer has finished: the opened space is written.
+  void WrittenInRanges();
+
   // Every opened face and corner must have been written.
   void Finish();
 

@@ -1,6 +1,7 @@
-// `make bench-cli`: the whole command-line knife on generated quad grids, stage by stage, beside
-// the cost of the bytes themselves and, when `blender` is on PATH, Blender's import + bisect +
-// export of the same files. Runs are interleaved and the fastest of each kind is reported. With
+// `make bench-cli`: the whole command-line knife on generated quad grids and an exporter's torus,
+// stage by stage, beside the cost of the bytes themselves and, when `blender` is on PATH,
+// Blender's import + bisect + export of the grids. Runs are interleaved and the fastest of each
+// kind is reported. With
 // --reader, then the read stage alone beside the peer parsers on four files, on every core, two
 // and one, each reading a child process pinned to those cores.
 #include <fcntl.h>
@@ -98,8 +99,9 @@ bool WriteGrid(const std::string& path, int n, bool triangulated = false) {
   return std::fclose(file) == 0;
 }
 
-// A closed M x M quad mesh on a torus, as a modeller exports a smooth subdivided surface: six
-// decimals a position and a texture coordinate, four a normal, every corner v/vt/vn.
+// A closed M x M quad mesh on a torus, as a modeller's exporter writes a smooth-shaded surface:
+// `o`, six decimals a position and a texture coordinate, four a normal, `s 1`, every corner
+// v/vt/vn.
 bool WriteDenseMesh(const std::string& path, int m) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -124,6 +126,7 @@ bool WriteDenseMesh(const std::string& path, int m) {
                    std::sin(angle(j)), std::cos(angle(j)) * std::sin(angle(i)));
     }
   }
+  std::fputs("s 1\n", file);
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < m; ++i) {
       const int ring[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
@@ -291,12 +294,13 @@ void CompareReaders(const std::string& reader, const std::string& scratch, int r
       {"1000^2 grid, v/vt", scratch + "/grid-1000.obj"},
       {"2000^2 grid, v/vt", scratch + "/grid-2000.obj"},
       {"2000^2 grid triangulated", scratch + "/grid-2000-triangles.obj"},
-      {"700^2 torus, v/vt/vn", scratch + "/torus-700.obj"},
+      {"1000^2 torus as exported, v/vt/vn, s 1", scratch + "/torus-1000.obj"},
   };
   const Clock::time_point start = Clock::now();
   if ((FileSize(files[0].path) == 0 && !WriteGrid(files[0].path, 1000)) ||
       (FileSize(files[1].path) == 0 && !WriteGrid(files[1].path, 2000)) ||
-      !WriteGrid(files[2].path, 2000, true) || !WriteDenseMesh(files[3].path, 700)) {
+      !WriteGrid(files[2].path, 2000, true) ||
+      (FileSize(files[3].path) == 0 && !WriteDenseMesh(files[3].path, 1000))) {
     std::fprintf(stderr, "cannot write the files to read in %s\n", scratch.c_str());
     return;
   }
@@ -367,7 +371,7 @@ void CompareReaders(const std::string& reader, const std::string& scratch, int r
 int main(int argc, char** argv) {
   std::string kerfmark, scratch = "bench-cli", script, reader;
   std::vector<int> sizes = {316, 1000, 2000};
-  int reps = 3, blender_reps = 2;
+  int reps = 3, blender_reps = 2, torus = 1000;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
     if (name == "--kerfmark") kerfmark = value;
@@ -375,6 +379,7 @@ int main(int argc, char** argv) {
     if (name == "--blender-script") script = value;
     if (name == "--reader") reader = value;
     if (name == "--reps") reps = std::max(1, std::atoi(value.c_str()));
+    if (name == "--torus") torus = std::max(0, std::atoi(value.c_str()));
     if (name == "--blender-reps") blender_reps = std::max(0, std::atoi(value.c_str()));
     if (name == "--sizes") {
       sizes.clear();
@@ -389,18 +394,23 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
-        "[--sizes 316,1000,2000] [--blender-script PATH] [--blender-reps R] [--reader PATH]\n");
+        "[--sizes 316,1000,2000] [--torus 1000] [--blender-script PATH] [--blender-reps R] "
+        "[--reader PATH]\n");
     return 2;
   }
   mkdir(scratch.c_str(), 0755);
   const bool blender = !script.empty() && OnPath("blender") && blender_reps > 0;
   if (!blender) std::printf("blender: not on PATH (or no script); its columns stay empty\n");
 
+  // The exporter's torus of --torus M quads a side after the grids, as size -M.
+  if (torus > 0) sizes.push_back(-torus);
+  auto label = [](int n) { return n < 0 ? "torus " + std::to_string(-n) : std::to_string(n); };
   std::vector<std::string> grids;
   for (int n : sizes) {
-    const std::string path = scratch + "/grid-" + std::to_string(n) + ".obj";
+    const std::string path =
+        scratch + (n < 0 ? "/torus-" : "/grid-") + std::to_string(std::abs(n)) + ".obj";
     const Clock::time_point start = Clock::now();
-    if (!WriteGrid(path, n)) {
+    if (n < 0 ? FileSize(path) == 0 && !WriteDenseMesh(path, -n) : !WriteGrid(path, n)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
@@ -419,20 +429,22 @@ int main(int argc, char** argv) {
       const int row = n / 2;
       char to_point[96];
       // Eight rows up over the width: a few pixels of slope, so the line crosses faces rather
-      // than running along a row of vertices.
+      // than running along a row of vertices. The torus: from its first vertex up its axis.
       std::snprintf(to_point, sizeof(to_point), "%.9g,%.9g,0", 1.0 + 0.5 / n, (row + kRise) / n);
+      const std::string from_vertex = n < 0 ? "0" : std::to_string(row * (n + 1));
       const std::string out = scratch + "/cut-" + std::to_string(n) + ".obj";
       const std::string svg = scratch + "/cut-" + std::to_string(n) + ".svg";
       Run run =
           RunChild({kerfmark, "cut", grids[s], "-o", out, "--svg", svg, "--from-vertex",
-                    std::to_string(row * (n + 1)), "--to-point", to_point, "--timings", "--quiet"},
+                    from_vertex, "--to-point", n < 0 ? "0,1,0" : to_point, "--timings", "--quiet"},
                    scratch);
       if (!run.ok)
         std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", grids[s].c_str(), run.err.c_str());
       ours[s].Offer(run, Timings(run.err));
       output_size[s] = FileSize(out);
       std::printf(
-          "rep %d N=%d kerfmark %.3f s, %.0f MB peak; %s", rep + 1, n, run.wall, run.peak_kb / 1e3,
+          "rep %d N=%s kerfmark %.3f s, %.0f MB peak; %s", rep + 1, label(n).c_str(), run.wall,
+          run.peak_kb / 1e3,
           run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut "))
               .c_str());
       read_once[s] = std::min(read_once[s], ReadOnce(grids[s]));
@@ -466,13 +478,14 @@ int main(int argc, char** argv) {
       return found == best.timings.end() ? 0.0 : found->second;
     };
     std::printf(
-        "| %d | %.1f | %.3f | %.0f | %.2f | %.3f | %.0f | %.3f | %.3f | %.3f | %.3f | %.0f | %.3f "
+        "| %s | %.1f | %.3f | %.0f | %.2f | %.3f | %.0f | %.3f | %.3f | %.3f | %.3f | %.0f | %.3f "
         "| %.3f | "
         "%.4f (%.0f) | %.4f (%.0f) |\n",
-        sizes[s], file_mb, best.run.wall, best.run.peak_kb / 1e3, best.run.peak_kb / 1e3 / file_mb,
-        t("read [s]"), t("read [MB/s]"), t("view and gesture [s]"), t("cut [s]"),
-        t("snapshots [s]"), t("write [s]"), t("write [MB/s]"), t("picture [s]"), t("commit [s]"),
-        read_once[s], file_mb / read_once[s], copy_once[s], output_size[s] / 1e6 / copy_once[s]);
+        label(sizes[s]).c_str(), file_mb, best.run.wall, best.run.peak_kb / 1e3,
+        best.run.peak_kb / 1e3 / file_mb, t("read [s]"), t("read [MB/s]"),
+        t("view and gesture [s]"), t("cut [s]"), t("snapshots [s]"), t("write [s]"),
+        t("write [MB/s]"), t("picture [s]"), t("commit [s]"), read_once[s], file_mb / read_once[s],
+        copy_once[s], output_size[s] / 1e6 / copy_once[s]);
   }
   if (blender) {
     std::printf(

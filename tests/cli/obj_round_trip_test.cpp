@@ -318,6 +318,49 @@ TEST(CliObjFile, FilesReadInSharesAreReadAsOnOneThread) {
   }
 }
 
+// What is kept beside the host is put together from the shares too, wherever they are cut:
+// smoothing groups and groups in force across a cut, normals named from the end, colour texts,
+// what is dropped, objects made of groups, and hidden marks whose object a share cannot know.
+TEST(CliObjFile, ExtrasReadInSharesAreReadAsOnOneThread) {
+  const std::string texts[] = {
+      // An exporter's objects: v, vt, vn, s, f v/vt/vn; colours on some vertices only.
+      "mtllib a.mtl\no A\n# kerfmark: hidden\nv 0 0 0\nv 1 0 0 0.5 0.25 1\nv 0 1 0\nvt 0 0\n"
+      "vt 1 0\nvn 0 0 1\nvn 0 1 0\ns 1\ng top\nusemtl m\nf 1/1/1 2/2/1 3/1/2\ns off\n"
+      "f -1/-1/-1 -2/-2/-2 -3/-1/-1\nvp 1 2\no B\nv 2 2 2 1 0 0\nv 3 2 2 1\nv 2 3 2\nvn 1 0 0\n"
+      "f 4//3 5//-1 6//3\ng\ns 2\nf 4 5 6\nl 4 5 6\n",
+      // Groups only: groups sharing vertices are one object; a mark after a group's line.
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\ns 1\nf 1 2 3\ng b\n# kerfmark: hidden\nf 3 2 1\ng c\n"
+      "v 5 5 5\nv 6 5 5\nv 5 6 5\nf 4 5 6\ng d\n# kerfmark: hidden\nv 7 7 7\nf 4 5 7\n",
+      // Groups, then objects: a mark after a group's line then marks the object in force.
+      "g a\n# kerfmark: hidden\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no B\nv 2 2 2\nf 1 2 4\n"
+      "g c\n# kerfmark: hidden\nf 4 2 1\no D\nf 1 4 2\n",
+  };
+  for (const std::string& text : texts) {
+    auto read = [&](const ObjReadOptions& reading, ObjMaterials& materials) {
+      standin::Document document;
+      std::string error;
+      EXPECT_TRUE(ReadObjBytes("extras.obj", text.data(), text.size(), document, materials, error,
+                               nullptr, reading))
+          << error;
+      ObjWriteReport report;
+      return WriteObj(document, materials, report);
+    };
+    ObjMaterials one_thread_materials;
+    const std::string one_thread = read({1, 0}, one_thread_materials);
+    for (size_t share = 1; share <= text.size(); ++share) {
+      SCOPED_TRACE(text.substr(0, share) + "|" + text.substr(share));
+      ObjMaterials materials;
+      EXPECT_EQ(read({3, share}, materials), one_thread);
+      EXPECT_EQ(materials.read_again, nullptr) << materials.read_again;
+      EXPECT_EQ(materials.smoothing_texts, one_thread_materials.smoothing_texts);
+      EXPECT_EQ(materials.group_names, one_thread_materials.group_names);
+      EXPECT_EQ(materials.dropped, one_thread_materials.dropped);
+      EXPECT_EQ(materials.groups_are_objects, one_thread_materials.groups_are_objects);
+      EXPECT_EQ(materials.color_texts, one_thread_materials.color_texts);
+    }
+  }
+}
+
 TEST(CliObjFile, WriterColoursFollowTheCorners) {
   // Vertex 0 is red in face 0 and green in face 1: the first corner's colour is written and
   // the vertex counted. Vertex 3 is used by no face: white. Alpha is not written.

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,11 @@ TEST(ObjectBuilder, WritesWhatAddFaceWouldStore) {
   for (const std::vector<int32_t>& face : mesh.faces) {
     all_corners.insert(all_corners.end(), face.begin(), face.end());
   }
-  // Appended vertex by vertex into fresh storage, and taken whole with the corner list reused.
-  for (bool take : {false, true}) {
-    SCOPED_TRACE(take ? "taken" : "appended");
+  // Appended vertex by vertex into fresh storage, taken whole with the corner list reused, and
+  // taken whole with the faces written in two ranges on two threads, the later range first.
+  for (int way = 0; way < 3; ++way) {
+    const bool take = way > 0, ranges = way == 2;
+    SCOPED_TRACE(way);
     Object built;
     ObjectBuilder builder(built);
     builder.Reserve(16, 16, 16);
@@ -81,11 +84,27 @@ TEST(ObjectBuilder, WritesWhatAddFaceWouldStore) {
       ASSERT_TRUE(builder.AppendVertices(mesh.positions.data(), mesh.positions.size()));
       ASSERT_TRUE(builder.OpenFaces(mesh.faces.size(), all_corners.size()));
     }
-    for (const std::vector<int32_t>& face : mesh.faces) {
-      builder.AppendFace(static_cast<int32_t>(face.size()), 7);
-      for (size_t c = 0; c < face.size(); ++c, ++read_from) {
-        builder.AppendCorner(*read_from, mesh.Uv(*read_from), mesh.Color(*read_from));
+    auto write = [&](auto& writer, size_t first_face, size_t end_face) {
+      const int32_t* from = read_from;
+      for (size_t f = 0; f < first_face; ++f) from += mesh.faces[f].size();
+      for (size_t f = first_face; f < end_face; ++f) {
+        writer.AppendFace(static_cast<int32_t>(mesh.faces[f].size()), 7);
+        for (size_t c = 0; c < mesh.faces[f].size(); ++c, ++from) {
+          writer.AppendCorner(*from, mesh.Uv(*from), mesh.Color(*from));
+        }
       }
+    };
+    if (ranges) {
+      std::thread later([&] {
+        ObjectBuilder::RangeWriter writer = builder.WriterAt(1, mesh.faces[0].size());
+        write(writer, 1, mesh.faces.size());
+      });
+      later.join();
+      ObjectBuilder::RangeWriter writer = builder.WriterAt(0, 0);
+      write(writer, 0, 1);
+      builder.WrittenInRanges();
+    } else {
+      write(builder, 0, mesh.faces.size());
     }
     builder.Finish();
     ExpectSameMesh(expected, built);
