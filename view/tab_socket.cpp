@@ -4,6 +4,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
 
+#include "view/view_routes.h"
 #include "view/view_server.h"
 
 namespace {
@@ -23,6 +24,7 @@ TabSocket::~TabSocket() { server_.Forget(this); }
 
 void TabSocket::Accept(const HttpRequest& request) {
   const ServerLimits& limits = server_.limits();
+  client_ = ViewRoutes::TabOf(request);
   // The socket keeps its own time from here on: pings while the tab is quiet, and a tab that
   // answers none of them is closed.
   boost::beast::get_lowest_layer(socket_).expires_never();
@@ -76,8 +78,40 @@ void TabSocket::Close() {
 void TabSocket::Read() {
   socket_.async_read(input_, [self = shared_from_this()](const error_code& failed, size_t) {
     if (failed || self->closed_) return self->Close();
+    if (!self->socket_.got_text()) {
+      self->input_.clear();
+      return self->Read();
+    }
+    std::string text = boost::beast::buffers_to_string(self->input_.data());
     self->input_.clear();
-    self->Read();
+    self->Answer(std::move(text));
+  });
+}
+
+// One event at a time per tab: the next message is read once this one is answered, so a tab
+// queues no more host work than one event.
+void TabSocket::Answer(std::string text) {
+  ViewRoutes& routes = server_.routes();
+  server_.host().Post([self = shared_from_this(), executor = socket_.get_executor(), &routes,
+                       &server = server_, text = std::move(text)]() mutable {
+    std::string answer;
+    try {
+      answer = routes.SocketEvent(self->client_, text);
+    } catch (const std::exception&) {
+      answer = R"({"seq": null, "code": 500, "answer": {"error": "the host could not answer"}})";
+    }
+    std::vector<TabMessage> change = routes.TakeChange();
+    boost::asio::post(executor, [self = std::move(self), &server, change = std::move(change),
+                                 answer = std::move(answer)]() mutable {
+      if (!change.empty()) server.PushToTabs(change);
+      self->Push({std::make_shared<const std::string>(std::move(answer)), false});
+      if (!self->closed_) self->Read();
+    });
+    try {
+      routes.AfterAnswer();
+    } catch (const std::exception&) {
+      // Only a copy taken ahead of need failed; whatever needs it takes it again.
+    }
   });
 }
 

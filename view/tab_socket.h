@@ -1,7 +1,7 @@
 // One tab's kept-open WebSocket: the server pushes every change of the document down it (the
 // mesh's change as binary, the status as text), so that each tab shows what another tab did
-// without asking. Lives on the server's network thread; what a tab sends is read only to keep
-// the socket's pings and closing going.
+// without asking. The tab sends its pointer events down it too, each answered on it once its
+// change has been pushed. Lives on the server's network thread.
 #pragma once
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -37,11 +37,13 @@ class TabSocket : public std::enable_shared_from_this<TabSocket> {
 
  private:
   void Read();
+  void Answer(std::string text);
   void WriteNext();
 
   ViewServer& server_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
   boost::beast::flat_buffer input_;
+  std::string client_;            // the tab the socket was opened for
   std::deque<TabMessage> queue_;  // the front one is being written once open_
   size_t queued_bytes_ = 0;
   bool open_ = false;

@@ -203,10 +203,18 @@ std::vector<TabMessage> ViewRoutes::TakeChange() {
 
 // Checked here like every API request; the connection then hands its socket over.
 HttpAnswer ViewRoutes::Socket(const HttpRequest& request) {
+  std::string client;
+  if (!ClientOf(request, client)) return kLongClient;
   if (request.websocket) return HttpAnswer{101, "", "", {}};
   HttpAnswer refused = JsonAnswer(426, {{"error", "this is a WebSocket: ask for an upgrade"}});
   refused.fields.emplace_back("Upgrade", "websocket");
   return refused;
+}
+
+std::string ViewRoutes::TabOf(const HttpRequest& upgrade) {
+  std::string client;
+  ClientOf(upgrade, client);
+  return client;
 }
 
 // The page, which anyone who reaches the port may read; opened with the right token, it also
@@ -273,12 +281,40 @@ HttpAnswer ViewRoutes::Event(const HttpRequest& request) {
   if (!ReadPointer(body, event)) {
     return JsonAnswer(400, {{"error", "kind, x, y, buttons, client and seq"}});
   }
+  return JsonAnswer(Pointer(event));
+}
+
+PageAnswer ViewRoutes::Pointer(PagePointer& event) {
   const auto started = std::chrono::steady_clock::now();
   PageAnswer answer = session_.Pointer(event);
   // The host's share of the page's latency: the plug-in's event, redraw and the edit record.
   answer.body["host_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  return JsonAnswer(answer);
+  return answer;
+}
+
+std::string ViewRoutes::SocketEvent(const std::string& client, const std::string& text) {
+  const json body = json::parse(text, nullptr, false);
+  json seq = nullptr;
+  if (body.is_object() && body.contains("seq") && body["seq"].is_number_integer()) {
+    seq = body["seq"];
+  }
+  PagePointer event;
+  PageAnswer answer;
+  if (!body.is_object()) {
+    answer = {400, {{"error", "the message is not a JSON object"}}};
+  } else if (!ReadPointer(body, event)) {
+    answer = {400, {{"error", "kind, x, y, buttons, client and seq"}}};
+  } else if (event.client != client) {
+    // A socket speaks for the tab it was opened for, and no other.
+    answer = {403, {{"error", "this socket belongs to another tab"}}};
+  } else {
+    // The change always comes down this socket, pushed ahead of the answer.
+    event.patch_pushed = true;
+    answer = Pointer(event);
+  }
+  return json{{"seq", seq}, {"code", answer.status}, {"answer", answer.body}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
 HttpAnswer ViewRoutes::Leave(const HttpRequest& request) {

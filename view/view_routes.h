@@ -28,6 +28,13 @@ class ViewRoutes {
   // changed, then the status (text); nothing when nothing they show changed.
   std::vector<TabMessage> TakeChange();
 
+  // A pointer event a tab sent down its socket, checked as POST /api/event checks it; `client`
+  // is the tab the socket was opened for. The answer's text carries the event's "seq".
+  std::string SocketEvent(const std::string& client, const std::string& text);
+
+  // The tab an upgrade to its socket was asked for (checked by then to be no longer than a tab id).
+  static std::string TabOf(const HttpRequest& upgrade);
+
   // The API's requests, "METHOD PATH" each.
   static std::vector<std::string> ApiRequests();
 
@@ -41,6 +48,7 @@ class ViewRoutes {
   HttpAnswer Obj(const HttpRequest& request);
   HttpAnswer Vertex(const HttpRequest& request);
   HttpAnswer Event(const HttpRequest& request);
+  PageAnswer Pointer(PagePointer& event);
   HttpAnswer Leave(const HttpRequest& request);
   HttpAnswer Camera(const HttpRequest& request);
   HttpAnswer Undo(const HttpRequest& request);

@@ -132,6 +132,34 @@ std::string CheckAnswer(ViewRoutes& routes, const HttpRequest& request, const Ap
   return CheckAnswer(answer);
 }
 
+// The request's body sent down a tab's socket as a message, by the tab its target names (or
+// "a"): answered as an event is, and one that speaks for another tab changes nothing.
+std::string CheckSocketMessage(ViewRoutes& routes, const HttpRequest& request,
+                               ViewSession& session) {
+  std::string tab = ViewRoutes::TabOf(request);
+  if (tab.empty()) tab = "a";
+  const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+  const bool other_tab = body.is_object() && body.contains("client") &&
+                         body["client"].is_string() && body["client"] != tab;
+  const std::string before = other_tab ? Observable(session) : std::string();
+  const nlohmann::json answer =
+      nlohmann::json::parse(routes.SocketEvent(tab, request.body), nullptr, false);
+  routes.AfterAnswer();
+  if (!answer.is_object() || !answer.contains("seq") || !answer.contains("code") ||
+      !answer["code"].is_number_integer() || !answer.contains("answer") ||
+      !answer["answer"].is_object()) {
+    return "a socket answer is not {seq, code, answer}";
+  }
+  static const int kCodes[] = {200, 400, 403, 409};
+  if (std::find(std::begin(kCodes), std::end(kCodes), answer["code"].get<int>()) ==
+      std::end(kCodes)) {
+    return "a socket message answered " + answer.dump();
+  }
+  if (answer["answer"].contains("patch")) return "a socket answer carries the change itself";
+  if (other_tab && Observable(session) != before) return "a message for another tab changed it";
+  return std::string();
+}
+
 }  // namespace
 
 std::string CheckHttpInput(const uint8_t* data, size_t size) {
@@ -154,6 +182,9 @@ std::string CheckHttpInput(const uint8_t* data, size_t size) {
     try {
       fault = CheckAnswer(routes, framing.requests[i], secret, session);
       routes.AfterAnswer();
+      if (fault.empty() && !framing.requests[i].body.empty()) {
+        fault = CheckSocketMessage(routes, framing.requests[i], session);
+      }
     } catch (const std::exception& failure) {
       fault = std::string("an answer threw: ") + failure.what();
     }

@@ -1,5 +1,6 @@
 // The tabs' sockets: opened only as every API request is let in, every change pushed to every
-// open one in order, and a tab that reads nothing dropped rather than held.
+// open one in order, a tab's pointer events answered on its own socket behind their change, and
+// a tab that reads nothing dropped rather than held.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -22,9 +23,9 @@ constexpr const char* kAccept = "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=";
 
 // A page's upgrade with its token and Origin lines replaced by `credentials` and `origin`.
 std::string Upgrade(int port, const std::string& credentials, const std::string& origin,
-                    const std::string& upgrade_fields) {
-  return "GET /api/socket?client=a HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
-         credentials + origin + upgrade_fields + "\r\n";
+                    const std::string& upgrade_fields, const std::string& tab = "a") {
+  return "GET /api/socket?client=" + tab + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+         "\r\n" + credentials + origin + upgrade_fields + "\r\n";
 }
 
 std::string OwnOrigin(int port) {
@@ -36,10 +37,31 @@ const std::string kUpgradeFields = std::string("Upgrade: websocket\r\nConnection
                                    "Sec-WebSocket-Key: " + kKey +
                                    "\r\nSec-WebSocket-Version: 13\r\n";
 
-// An open socket of tab "a".
-void OpenSocket(RawClient& client, int port) {
-  client.Send(Upgrade(port, kBearer, OwnOrigin(port), kUpgradeFields));
+// An open socket of the tab.
+void OpenSocket(RawClient& client, int port, const std::string& tab = "a") {
+  client.Send(Upgrade(port, kBearer, OwnOrigin(port), kUpgradeFields, tab));
   ASSERT_EQ(client.ReadAnswer(), 101);
+}
+
+// One message as a page sends it: masked (with a zero key, which leaves the payload as it is).
+void SendMessage(RawClient& client, const std::string& payload, bool binary = false) {
+  std::string frame(1, static_cast<char>(binary ? 0x82 : 0x81));
+  if (payload.size() < 126) {
+    frame += static_cast<char>(0x80 | payload.size());
+  } else {
+    frame += static_cast<char>(0x80 | 126);
+    frame += static_cast<char>(payload.size() >> 8);
+    frame += static_cast<char>(payload.size() & 0xff);
+  }
+  frame += std::string(4, '\0');
+  client.Send(frame + payload);
+}
+
+std::string PointerMessage(const std::string& client, const char* kind, int x, int y, int buttons,
+                           int sequence) {
+  return nlohmann::json{{"client", client}, {"kind", kind},       {"x", x},
+                        {"y", y},           {"buttons", buttons}, {"seq", sequence}}
+      .dump();
 }
 
 struct Frame {
@@ -168,6 +190,63 @@ TEST(ViewTabSocket, EveryChangeIsPushedToEveryOpenTabInOrder) {
     }
     revision = state["status"]["revision"];
   }
+}
+
+TEST(ViewTabSocket, PointerEventsAreAnsweredOnTheTabsSocketBehindTheirChange) {
+  ServedSample served;
+  const int port = served.port();
+  RawClient own(port), other(port);
+  OpenSocket(own, port);
+  OpenSocket(other, port, "b");
+  Point3 start{};
+  served.OnHost([&] { ASSERT_TRUE(served.session().ProjectVertex("a", 0, 7, start)); });
+  const int x = static_cast<int>(std::lround(start.x)), y = static_cast<int>(std::lround(start.y));
+  const struct {
+    const char* what;
+    std::string message;
+    bool binary;
+    int code;  // 0: no answer at all
+    bool cuts;
+  } steps[] = {
+      {"not JSON", "press", false, 400, false},
+      {"a field missing", R"({"client": "a", "kind": "press", "x": 1, "y": 1, "seq": 1})", false,
+       400, false},
+      {"another tab's event", PointerMessage("b", "press", x, y, 1, 1), false, 403, false},
+      {"a binary message", PointerMessage("a", "press", x, y, 1, 1), true, 0, false},
+      {"the press", PointerMessage("a", "press", x, y, 1, 2), false, 200, false},
+      {"a stale event", PointerMessage("a", "drag", 600, 300, 1, 2), false, 409, false},
+      {"the drag", PointerMessage("a", "drag", 790, 300, 1, 3), false, 200, false},
+      {"the release", PointerMessage("a", "release", 790, 300, 0, 4), false, 200, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    SendMessage(own, step.message, step.binary);
+    if (step.code == 0) continue;
+    // What the event changed comes first, the mesh's change pushed to every tab; then the answer.
+    std::vector<Frame> before;
+    Frame answer;
+    for (;;) {
+      answer = ReadFrame(own);
+      ASSERT_NE(answer.opcode, -1) << "no answer";
+      if (answer.opcode == 1 && nlohmann::json::parse(answer.payload).contains("code")) break;
+      before.push_back(answer);
+    }
+    const nlohmann::json read = nlohmann::json::parse(answer.payload);
+    EXPECT_EQ(read["code"], step.code) << answer.payload;
+    EXPECT_TRUE(read["answer"].is_object());
+    EXPECT_FALSE(read["answer"].contains("patch")) << "the change is pushed, not answered";
+    const bool pushed_mesh = !before.empty() && before.front().opcode == 2;
+    EXPECT_EQ(pushed_mesh, step.cuts);
+    if (step.cuts) {
+      EXPECT_EQ(read["seq"], 4);
+      EXPECT_TRUE(read["answer"]["status"]["revision"] == 1);
+      EXPECT_EQ(ReadFrame(other).opcode, 2) << "every tab has the cut";
+    }
+  }
+  // A message beyond the bound ends the socket; the other tab's stays.
+  SendMessage(own, std::string(kMaxTabMessageBytes + 1, ' '));
+  EXPECT_TRUE(own.ClosedWithin(milliseconds(5000)));
+  EXPECT_FALSE(other.HungUp());
 }
 
 TEST(ViewTabSocket, ATabThatReadsNothingIsDroppedAndTheOthersGoOn) {

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { root, scratch, launchBrowser, startView, openPage, at, vertexPixel, idle, gesture, writeGrid, median } from './harness.mjs';
 
-const kMoves = 60, kCuts = 30;
+const kMoves = 80, kCuts = 45;
 const output = process.env.VIEW_TEST_OUTPUT || path.join(root, 'build/view-tests');
 fs.mkdirSync(output, { recursive: true });
 const grid = path.join(scratch, 'grid.obj');
@@ -17,9 +17,13 @@ try {
   const page = await openPage(browser, view, '1000x700');
   const timings = (kind) => page.evaluate((k) => window.kerfmark.timings.filter((t) => t.kind === k), kind);
   await page.evaluate(() => { window.kerfmark.timings.length = 0; });
-  // Interleaved: every other move taken as pointermove gives it, at the next frame.
+  // Interleaved: every other move taken as pointermove gives it, at the next frame; every other
+  // pair sent as a request of its own, the rest down the tab's socket.
   for (let i = 0; i < kMoves; ++i) {
-    await page.evaluate((framed) => { window.kerfmark.frameMoves = framed; }, i % 2 === 0);
+    await page.evaluate(([framed, http]) => {
+      window.kerfmark.frameMoves = framed;
+      window.kerfmark.httpEvents = http;
+    }, [i % 2 === 0, i % 4 >= 2]);
     const [x, y] = await vertexPixel(view, page, 0, 1000 + i * 317 + i);
     await page.mouse.move(...await at(page, x, y));
     await idle(page);
@@ -28,15 +32,21 @@ try {
   const moves = await timings('move');
   await page.evaluate(() => { window.kerfmark.timings.length = 0; });
   // Rows well inside the view, each cut level with its start vertex.
-  // Interleaved: every other cut takes its change in the answer, as text, the rest pushed.
+  // Interleaved: a cut in three takes its change in the answer, as text, the rest pushed, after
+  // a request of its own or down the tab's socket.
   for (let i = 0; i < kCuts; ++i) {
-    await page.evaluate((inline) => { window.kerfmark.inlinePatch = inline; }, i % 2 === 0);
-    const from = await vertexPixel(view, page, 0, 317 * (100 + i * 6) + 2);
+    await page.evaluate(([inline, http]) => {
+      window.kerfmark.inlinePatch = inline;
+      window.kerfmark.httpEvents = http;
+    }, [i % 3 === 0, i % 3 === 1]);
+    const from = await vertexPixel(view, page, 0, 317 * (100 + i * 4) + 2);
     await gesture(page, from, [995, from[1] + 7]);
     await page.waitForFunction((n) => window.kerfmark.timings.filter((t) => t.kind === 'release+mesh').length >= n, i + 1);
   }
   const cuts = await timings('release+mesh');
-  const pushed = cuts.filter((t) => t.pushed), inline = cuts.filter((t) => !t.pushed);
+  const inline = cuts.filter((t) => !t.pushed);
+  const pushed = cuts.filter((t) => t.pushed && !t.socket), onSocket = cuts.filter((t) => t.socket);
+  const framed = moves.filter((t) => t.framed);
   const status = await page.evaluate(() => window.kerfmark.status);
   const fastest = (values) => Math.min(...values);
   const stage = (t, from, to) => t.stages[to] - t.stages[from];
@@ -53,16 +63,17 @@ try {
     ['sent to patched, less the plug-in', (t) => stage(t, 'sent', 'patched') - t.plugin_ms],
     ['event to drawn, less the plug-in', (t) => stage(t, 'event', 'drawn') - t.plugin_ms],
   ];
-  const sets = [['move, at the next frame', moves.filter((t) => t.framed)],
+  const sets = [['move, next frame, request', framed.filter((t) => !t.socket)],
+    ['move, next frame, socket', framed.filter((t) => t.socket)],
     ['move, raw update', moves.filter((t) => !t.framed)], ['release, change in the answer', inline],
-    ['release, change pushed', pushed]];
+    ['release, change pushed', pushed], ['release, on the socket', onSocket]];
   console.log(`view latency, ${status.vertices} vertices, ${status.faces} faces: median / fastest, ms`);
-  console.log(''.padEnd(36) + sets.map(([name, set]) => `${name} (n=${set.length})`.padStart(31)).join(''));
+  console.log(''.padEnd(36) + sets.map(([name, set]) => `${name} (n=${set.length})`.padStart(38)).join(''));
   const report = {};
   for (const [name, value] of columns) {
     const cells = sets.map(([, set]) => {
       const values = set.map(value);
-      return `${median(values).toFixed(1)} / ${fastest(values).toFixed(1)}`.padStart(31);
+      return `${median(values).toFixed(1)} / ${fastest(values).toFixed(1)}`.padStart(38);
     });
     console.log(name.padEnd(36) + cells.join(''));
     report[name.trim()] = Object.fromEntries(sets.map(([setName, set]) =>
@@ -70,8 +81,10 @@ try {
   }
   const ours = (set) => median(set.map((t) => stage(t, 'sent', 'patched') - t.plugin_ms));
   console.log(`pushed / in the answer, release sent to patched less the plug-in: ${(ours(pushed) / ours(inline)).toFixed(2)}`);
+  console.log(`socket / request, release sent to patched less the plug-in: ${(ours(onSocket) / ours(pushed)).toFixed(2)}`);
   const guide = (set) => median(set.map((t) => stage(t, 'event', 'drawn') - t.plugin_ms));
-  console.log(`raw / at the next frame, move event to drawn less the plug-in: ${(guide(moves.filter((t) => !t.framed)) / guide(moves.filter((t) => t.framed))).toFixed(2)}`);
+  console.log(`raw / at the next frame, move event to drawn less the plug-in: ${(guide(moves.filter((t) => !t.framed)) / guide(framed)).toFixed(2)}`);
+  console.log(`socket / request, move at the next frame, event to drawn less the plug-in: ${(guide(framed.filter((t) => t.socket)) / guide(framed.filter((t) => !t.socket))).toFixed(2)}`);
   fs.writeFileSync(path.join(output, 'latency-bench.json'), JSON.stringify(report, null, 2) + '\n');
 } finally {
   await view.stop();

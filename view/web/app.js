@@ -31,6 +31,7 @@ const page = {
   socket: null,      // the kept-open socket changes are pushed down
   lastPush: null,    // {revision, data}: the last change it brought
   pushWaiters: new Map(),  // revision -> what waits for that change
+  eventWaiters: new Map(),  // seq -> what waits for that event's answer
   inlinePatch: false,
   frameMoves: false,
 };
@@ -109,7 +110,10 @@ function sendEvent(kind, x, y, buttons, started) {
       const sent = performance.now();
       // inlinePatch (a benchmark's switch): the change comes in the answer, as text.
       const socket = page.socket?.readyState === WebSocket.OPEN && !page.inlinePatch;
-      const event = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence, socket });
+      const viaPost = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence, socket });
+      // httpEvents (a benchmark's switch): the event goes as a request of its own.
+      const event = () => (socket && !page.httpEvents
+        ? socketEvent({ kind, x, y, buttons, seq: ++page.sequence }, viaPost) : viaPost());
       let answer;
       try {
         try {
@@ -126,6 +130,31 @@ function sendEvent(kind, x, y, buttons, started) {
       await afterAnswer(answer, kind, started, sent);
     },
   });
+}
+
+// A pointer event down the tab's socket: answered on it as POST /api/event answers, after the
+// change it made has been pushed. A socket that closes before the answer came leaves the event
+// to `fallback`, a request, which also finds out whether the server is gone.
+async function socketEvent(body, fallback) {
+  if (page.socket?.readyState !== WebSocket.OPEN) return fallback();
+  try {
+    const answer = await new Promise((resolve, reject) => {
+      page.eventWaiters.set(body.seq, { resolve, reject });
+      page.socket.send(JSON.stringify(Object.assign({ client: page.client }, body)));
+    });
+    return Object.assign(answer, { socket_event: true });
+  } catch (error) {
+    if (error.socketLost) return fallback();
+    throw error;
+  }
+}
+
+function takeEventAnswer({ seq, code, answer }) {
+  const waiter = page.eventWaiters.get(seq);
+  if (!waiter) return;
+  page.eventWaiters.delete(seq);
+  if (code === 200) waiter.resolve(answer);
+  else waiter.reject(Object.assign(new Error(answer.error || `the event was refused (${code})`), { answer }));
 }
 
 // The host would not take the press (another tab holds a gesture): this gesture ends here and
@@ -176,7 +205,7 @@ async function afterAnswer(answer, kind, started, sent = started) {
     const stages = { event: started, sent, answered, patched: loaded, drawn, painted };
     for (const [name, at] of Object.entries(stages)) performance.mark(`kerfmark ${kind} ${name}`, { startTime: at });
     page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: painted - started, host_ms: answer.host_ms,
-      plugin_ms: answer.plugin_ms, pushed: !!answer.patch_pushed, framed: page.frameMoves, queued_ms: sent - started, answer_ms: answered - started,
+      plugin_ms: answer.plugin_ms, pushed: !!answer.patch_pushed, socket: !!answer.socket_event, framed: page.frameMoves, queued_ms: sent - started, answer_ms: answered - started,
       mesh_ms: loaded - answered, draw_ms: drawn - loaded, stages });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
     if (performance.getEntriesByType('mark').length > 6000) performance.clearMarks();
@@ -218,10 +247,16 @@ function openSocket() {
         return;
       }
     }
+    if (typeof e.data === 'string') {
+      const message = JSON.parse(e.data);
+      if ('code' in message) return takeEventAnswer(message);
+    }
     enqueue({ merge: null, run: () => takePush(e.data) });
   };
   socket.onclose = () => {
     page.socket = null;
+    for (const waiter of page.eventWaiters.values()) waiter.reject(Object.assign(new Error('the socket closed'), { socketLost: true }));
+    page.eventWaiters.clear();
     if (!page.gone) setTimeout(openSocket, 1000);
   };
   page.socket = socket;
