@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "cli/color_byte.h"
@@ -641,27 +643,17 @@ void AddPieces(std::vector<PiecePlan>& pieces, Section section, size_t object, s
   }
 }
 
-}  // namespace
-
-bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink, int threads,
-                const std::vector<std::string>* libraries) {
-  report = ObjWriteReport();
-  const bool write_colors = AnyColor(document);
-  const bool write_uvs = AnyUv(document);
-
+// The objects' plans but their numbers; the file's current material, smoothing group and
+// group carry across objects.
+std::vector<ObjectPlan> PlanObjects(const standin::Document& document,
+                                    const ObjMaterials& materials) {
   std::vector<ObjectPlan> plans;
-  std::vector<PiecePlan> pieces;
-  pieces.push_back({Section::kHead, 0, 0, 0});
-  int64_t vertex_base = 1, uv_base = 1, normal_base = 1;
-  // The file's current material, smoothing group and group carry across objects.
   int32_t material = -1, smoothing = -1, group = -1;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     plans.emplace_back();
     ObjectPlan& plan = plans.back();
-    const size_t index = plans.size() - 1;
     plan.object = object;
     if (static_cast<size_t>(i) < materials.objects.size()) plan.extras = &materials.objects[i];
     plan.material_before = material;
@@ -680,23 +672,33 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       }
       break;
     }
-    const int32_t vertex_count = object->VertexCount();
+  }
+  return plans;
+}
+
+// Every object's colours, coordinate numbers, normal numbers and index texts.
+void NumberObjects(std::vector<ObjectPlan>& plans, bool write_colors, bool write_uvs, int threads,
+                   ObjWriteReport& report) {
+  int64_t vertex_base = 1, uv_base = 1, normal_base = 1;
+  for (ObjectPlan& plan : plans) {
+    const standin::Object& object = *plan.object;
+    const int32_t vertex_count = object.VertexCount();
     // The vertices' colours, the coordinates' numbers and the normals' numbers depend on one
     // another in nothing: a large object's are worked out at once, on threads of their own.
-    const bool large = object->corner_vertices.size() >= kCornersForThreads;
+    const bool large = object.corner_vertices.size() >= kCornersForThreads;
     RunInParallel(3, large ? threads : 1, [&](size_t job) {
       if (job == 0 && write_colors) {
-        plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
+        plan.vertex_color = VertexColors(object, report.mixed_color_vertices);
       }
       // Corners with equal coordinates share one vt line, numbered in order of first use.
       static const std::vector<uint8_t> kAllWithUv;
       if (job == 1 && write_uvs) {
         plan.uv_numbers = std::make_unique<UvNumbers>(
-            *object, vertex_count,
+            object, vertex_count,
             plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv, threads);
       }
       if (job == 2 && plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
-        plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
+        plan.normal_numbers = std::make_unique<NormalNumbers>(object, plan.extras->corner_normals);
       }
     });
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
@@ -708,36 +710,89 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     vertex_base += vertex_count;
     uv_base += static_cast<int64_t>(uv_count);
     normal_base += static_cast<int64_t>(normal_count);
+  }
+}
 
+// The file's head, then per object its head and its v, vt, vn and face lines. Only the first
+// object's head and v lines come before anything numbered.
+std::vector<PiecePlan> PiecesOf(const std::vector<ObjectPlan>& plans, bool numbered) {
+  std::vector<PiecePlan> pieces;
+  pieces.push_back({Section::kHead, 0, 0, 0});
+  for (size_t index = 0; index < plans.size(); ++index) {
+    const ObjectPlan& plan = plans[index];
     pieces.push_back({Section::kObject, index, 0, 0});
-    AddPieces(pieces, Section::kVertices, index, static_cast<size_t>(vertex_count),
+    AddPieces(pieces, Section::kVertices, index, static_cast<size_t>(plan.object->VertexCount()),
               kVerticesPerPiece);
+    if (!numbered) break;
+    const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
+    const size_t normal_count = plan.normal_numbers ? plan.normal_numbers->in_order().size() : 0;
     AddPieces(pieces, Section::kUvs, index, uv_count, kUvsPerPiece);
     AddPieces(pieces, Section::kNormals, index, normal_count, kUvsPerPiece);
-    AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
+    AddPieces(pieces, Section::kFaces, index, plan.object->faces.size(), kFacesPerPiece);
   }
+  return pieces;
+}
 
+}  // namespace
+
+bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
+                ObjWriteReport& report, const ObjTextSink& sink, int threads,
+                const std::vector<std::string>* libraries) {
+  report = ObjWriteReport();
+  const bool write_colors = AnyColor(document);
+  const bool write_uvs = AnyUv(document);
+  std::vector<ObjectPlan> plans = PlanObjects(document, materials);
+  const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
+                        write_colors, write_uvs);
+  // Small pieces (the heads) are gathered, so that the sink gets large writes only.
+  std::vector<char> gathered;
+  auto take = [&](const char* data, size_t size) {
+    if (gathered.empty() && size >= kGathered) return sink(data, size);
+    gathered.insert(gathered.end(), data, data + size);
+    if (gathered.size() < kGathered) return true;
+    const bool taken = sink(gathered.data(), gathered.size());
+    gathered.clear();
+    return taken;
+  };
+  auto make_in_order = [&](const std::vector<PiecePlan>& pieces, size_t first, int workers) {
+    return MakeInOrder(
+        pieces.size() - first, workers,
+        [&](size_t index, std::vector<char>& buffer) {
+          return maker.Make(pieces[first + index], buffer);
+        },
+        take);
+  };
+
+  // A large first object's v lines (uncoloured: the colours are worked out with the numbers)
+  // are made and written while the numbers are worked out, on the threads the numbering leaves.
+  const bool lead = !write_colors && ThreadsToUse(threads) > 3 && !plans.empty() &&
+                    plans[0].object->corner_vertices.size() >= kCornersForThreads;
+  std::vector<PiecePlan> lead_pieces;
+  bool lead_made = true;
+  if (lead) {
+    lead_pieces = PiecesOf(plans, false);
+    std::exception_ptr failed;
+    std::thread numbering([&] {
+      try {
+        NumberObjects(plans, write_colors, write_uvs, threads, report);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+    lead_made = make_in_order(lead_pieces, 0, ThreadsToUse(threads) - 3);
+    numbering.join();
+    if (failed) std::rethrow_exception(failed);
+  } else {
+    NumberObjects(plans, write_colors, write_uvs, threads, report);
+  }
+  const std::vector<PiecePlan> pieces = PiecesOf(plans, true);
   // A text of a piece or two is made on the calling thread: starting threads would cost more
   // (a view serves small meshes many times a second).
   size_t large_pieces = 0;
   for (const PiecePlan& piece : pieces) large_pieces += piece.end - piece.begin >= kFacesPerPiece;
   if (large_pieces < 2) threads = 1;
-  const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
-                        write_colors, write_uvs);
-  // Small pieces (the heads) are gathered, so that the sink gets large writes only.
-  std::vector<char> gathered;
-  const bool made = MakeInOrder(
-      pieces.size(), threads,
-      [&](size_t index, std::vector<char>& buffer) { return maker.Make(pieces[index], buffer); },
-      [&](const char* data, size_t size) {
-        if (gathered.empty() && size >= kGathered) return sink(data, size);
-        gathered.insert(gathered.end(), data, data + size);
-        if (gathered.size() < kGathered) return true;
-        const bool taken = sink(gathered.data(), gathered.size());
-        gathered.clear();
-        return taken;
-      });
-  return made && (gathered.empty() || sink(gathered.data(), gathered.size()));
+  return lead_made && make_in_order(pieces, lead_pieces.size(), threads) &&
+         (gathered.empty() || sink(gathered.data(), gathered.size()));
 }
 
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,
