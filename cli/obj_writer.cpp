@@ -323,7 +323,7 @@ class NormalNumbers {
         const uint32_t k = slot.first_corner + c;
         const uint32_t vertex = static_cast<uint32_t>(object.corner_vertices[k]);
         const Key key = KeyOf(normals[k]);
-        if (vertex < vertices && last_number[vertex] >= 0 && last_key[vertex] == key) {
+        if (vertex < vertices && last_number[vertex] >= 0 && Same(last_key[vertex], key)) {
           numbers_[k] = last_number[vertex];
           continue;
         }
@@ -353,6 +353,10 @@ class NormalNumbers {
     std::memcpy(key.data(), &normal, 12);
     return key;
   }
+  // Word by word: the array's own == calls memcmp, once per corner.
+  static bool Same(const Key& a, const Key& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  }
   static size_t Hash(const Key& key) {
     const uint64_t mixed = (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
                            (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^
@@ -371,7 +375,7 @@ class NormalNumbers {
         if (in_order_.size() * 2 > slots_.size()) Grow(in_order_.size());
         return made;
       }
-      if (in_order_keys_[number] == key) return number;
+      if (Same(in_order_keys_[number], key)) return number;
     }
   }
   // Room for at least twice count numbers, the ones there placed again.
