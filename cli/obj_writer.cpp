@@ -316,6 +316,8 @@ class NormalNumbers {
     const size_t vertices = object.positions.size();
     std::vector<Key> last_key(vertices);
     std::vector<int32_t> last_number(vertices, -1);
+    // Smooth shading has a normal a vertex; room never used is never touched.
+    in_order_.reserve(std::min(vertices, normals.size()));
     Grow(vertices);
     for (const standin::Object::FaceSlot& slot : object.faces) {
       if (!AllHaveNormals(slot, normals)) continue;
@@ -334,6 +336,8 @@ class NormalNumbers {
         }
       }
     }
+    // The table is for finding numbers only; the text needs none of it.
+    std::vector<int32_t>().swap(slots_);
   }
   static bool AllHaveNormals(const standin::Object::FaceSlot& slot,
                              const std::vector<Point3>& normals) {
@@ -370,12 +374,11 @@ class NormalNumbers {
       if (number < 0) {
         const int32_t made = static_cast<int32_t>(in_order_.size());
         in_order_.push_back(normal);
-        in_order_keys_.push_back(key);
         slots_[slot] = made;
         if (in_order_.size() * 2 > slots_.size()) Grow(in_order_.size());
         return made;
       }
-      if (Same(in_order_keys_[number], key)) return number;
+      if (Same(KeyOf(in_order_[number]), key)) return number;
     }
   }
   // Room for at least twice count numbers, the ones there placed again.
@@ -385,8 +388,8 @@ class NormalNumbers {
     if (size <= slots_.size()) return;
     slots_.assign(size, -1);
     mask_ = size - 1;
-    for (size_t number = 0; number < in_order_keys_.size(); ++number) {
-      size_t slot = Hash(in_order_keys_[number]) & mask_;
+    for (size_t number = 0; number < in_order_.size(); ++number) {
+      size_t slot = Hash(KeyOf(in_order_[number])) & mask_;
       while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
       slots_[slot] = static_cast<int32_t>(number);
     }
@@ -394,7 +397,6 @@ class NormalNumbers {
 
   std::vector<int32_t> numbers_;  // per corner entry; -1 none
   std::vector<Point3> in_order_;
-  std::vector<Key> in_order_keys_;
   std::vector<int32_t> slots_;  // open addressing: a number, or -1
   size_t mask_ = 0;
 };
