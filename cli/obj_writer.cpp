@@ -21,11 +21,13 @@ constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 25
 // Corners from which an object's numbering is worth threads of its own.
 constexpr size_t kCornersForThreads = size_t{1} << 16;
 
-// Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
-// few enough that handing them over costs nothing.
-constexpr size_t kVerticesPerPiece = 65536;
-constexpr size_t kUvsPerPiece = 65536;
-constexpr size_t kFacesPerPiece = 32768;
+// Lines per piece of text, about half a megabyte: enough pieces for every thread on a large mesh,
+// few enough that handing them over costs nothing, small enough that the pieces in flight hold
+// little beside the mesh.
+constexpr size_t kVerticesPerPiece = 16384;
+constexpr size_t kUvsPerPiece = 16384;
+constexpr size_t kFacesPerPiece = 8192;
+constexpr size_t kLinesForThreads = 65536;     // a text of fewer is made on the calling thread
 constexpr size_t kGathered = size_t{1} << 20;  // the least the sink is handed but at the end
 
 // One piece of the text, written at the start of a reused buffer that grows as lines need.
@@ -750,12 +752,18 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
   std::vector<ObjectPlan> plans = PlanObjects(document, materials);
   const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
                         write_colors, write_uvs);
-  // Small pieces (the heads) are gathered, so that the sink gets large writes only.
+  // Small pieces (the heads) are gathered, so that the sink gets large writes only; after the
+  // first a piece of lines goes as it is, without a copy.
   std::vector<char> gathered;
+  bool handed = false;
   auto take = [&](const char* data, size_t size) {
-    if (gathered.empty() && size >= kGathered) return sink(data, size);
+    if (gathered.empty() && size >= (handed ? kGathered / 4 : kGathered)) {
+      handed = true;
+      return sink(data, size);
+    }
     gathered.insert(gathered.end(), data, data + size);
     if (gathered.size() < kGathered) return true;
+    handed = true;
     const bool taken = sink(gathered.data(), gathered.size());
     gathered.clear();
     return taken;
@@ -792,11 +800,11 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     NumberObjects(plans, write_colors, write_uvs, threads, report);
   }
   const std::vector<PiecePlan> pieces = PiecesOf(plans, true);
-  // A text of a piece or two is made on the calling thread: starting threads would cost more
+  // A small text is made on the calling thread: starting threads would cost more
   // (a view serves small meshes many times a second).
-  size_t large_pieces = 0;
-  for (const PiecePlan& piece : pieces) large_pieces += piece.end - piece.begin >= kFacesPerPiece;
-  if (large_pieces < 2) threads = 1;
+  size_t lines = 0;
+  for (const PiecePlan& piece : pieces) lines += piece.end - piece.begin;
+  if (lines < kLinesForThreads) threads = 1;
   return lead_made && make_in_order(pieces, lead_pieces.size(), threads) &&
          (gathered.empty() || sink(gathered.data(), gathered.size()));
 }
