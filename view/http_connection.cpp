@@ -7,6 +7,7 @@
 #include <boost/beast/http/write.hpp>
 #include <nlohmann/json.hpp>
 
+#include "view/tab_socket.h"
 #include "view/view_server.h"
 
 namespace {
@@ -128,9 +129,10 @@ void HttpConnection::Dispatch() {
   header_read_ = false;
   HttpRequest request = framer_.TakeRequest(keep_alive_);
   head_ = request.headers.method == "HEAD";
+  if (request.websocket) upgrade_ = request;
   ViewRoutes& routes = server_.routes();
   server_.host().Post([self = shared_from_this(), executor = stream_.get_executor(), &routes,
-                       request = std::move(request)]() mutable {
+                       &server = server_, request = std::move(request)]() mutable {
     HttpAnswer answer;
     try {
       answer = routes.Answer(request);
@@ -138,10 +140,15 @@ void HttpConnection::Dispatch() {
       answer = HttpAnswer{
           500, "application/json; charset=utf-8", R"({"error": "the host could not answer"})", {}};
     }
+    std::vector<TabMessage> change = routes.TakeChange();
     // The answer moves the last reference over, so the connection ends on its own thread.
     boost::asio::post(executor, [self = std::move(self), answer = std::move(answer)]() mutable {
       self->Send(std::move(answer));
     });
+    if (!change.empty()) {
+      boost::asio::post(executor,
+                        [&server, change = std::move(change)] { server.PushToTabs(change); });
+    }
     try {
       routes.AfterAnswer();
     } catch (const std::exception&) {
@@ -152,6 +159,14 @@ void HttpConnection::Dispatch() {
 
 void HttpConnection::Send(HttpAnswer answer) {
   if (phase_ == Phase::kClosed) return;
+  if (answer.status == 101 && upgrade_.has_value()) {
+    if (server_.TakesTabSocket()) return Upgrade();
+    answer = HttpAnswer{503,
+                        "application/json; charset=utf-8",
+                        R"({"error": "too many tabs hold a socket open"})",
+                        {{"Retry-After", "5"}}};
+  }
+  upgrade_.reset();
   if (answer.shared_body != nullptr && !head_) {
     if (server_.HoldText(answer.shared_body)) {
       held_text_ = answer.shared_body;
@@ -184,6 +199,14 @@ void HttpConnection::Send(HttpAnswer answer) {
                     [self = shared_from_this(), outgoing](const error_code& failed, size_t) {
                       self->OnSent(failed);
                     });
+}
+
+// The connection is the tab's socket from here on; this object has no stream left to close.
+void HttpConnection::Upgrade() {
+  phase_ = Phase::kClosed;
+  const HttpRequest request = std::move(*upgrade_);
+  upgrade_.reset();
+  std::make_shared<TabSocket>(server_, std::move(stream_))->Accept(request);
 }
 
 void HttpConnection::OnSent(const error_code& failed) {

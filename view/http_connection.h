@@ -8,6 +8,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void SendContinue();
   void Dispatch();
   void Send(HttpAnswer answer);
+  void Upgrade();
   void OnSent(const boost::system::error_code& failed);
   void ReleaseText();
   void Refuse(int status);
@@ -64,4 +66,5 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool head_ = false;          // the current request is a HEAD: the answer goes without its body
   std::vector<char> dropped_;  // what arrives after a refusal
   std::shared_ptr<const std::string> held_text_;  // the mesh text of the answer being written
+  std::optional<HttpRequest> upgrade_;            // the current request asks for a WebSocket
 };

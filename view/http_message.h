@@ -15,6 +15,10 @@ struct HttpRequest {
   std::string body;
   std::string authorization;  // the fields that may carry the server's token; empty when absent
   std::string cookie;
+  // A WebSocket upgrade (GET with Upgrade: websocket): its key and version, as sent.
+  bool websocket = false;
+  std::string websocket_key;
+  std::string websocket_version;
 };
 
 struct HttpAnswer {

@@ -2,6 +2,7 @@
 
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <iterator>
 #include <string_view>
 
@@ -133,6 +134,9 @@ HttpRequest RequestFramer::TakeRequest(bool& keep_alive) {
   request.headers.content_type = field(http::field::content_type);
   request.authorization = field(http::field::authorization);
   request.cookie = field(http::field::cookie);
+  request.websocket = boost::beast::websocket::is_upgrade(message);
+  request.websocket_key = field(http::field::sec_websocket_key);
+  request.websocket_version = field(http::field::sec_websocket_version);
   request.target = std::string(message.target());
   TakeAbsoluteForm(request);
   request.body = std::move(message.body());

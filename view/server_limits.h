@@ -35,6 +35,19 @@ constexpr int kMaxConnectionsPerClient = 64;
 // sent when none is held, so that no mesh is too large to download.
 constexpr size_t kMaxUnreadAnswerBytes = size_t{256} << 20;
 
+// Tabs kept up to date over a WebSocket each. Past the bound a new one is refused (503): the page
+// then keeps to its own requests.
+constexpr int kMaxTabSockets = 64;
+// What is queued for one tab's socket and not yet written. A tab that falls this far behind is
+// dropped (it reloads when it reconnects) rather than held: every tab queues the same shared
+// texts, so all of them together hold at most this much. One message is always queued when none
+// is, so that no change is too large to push.
+constexpr size_t kMaxPushBytesPerTab = size_t{64} << 20;
+// A message from a tab: the page sends none, so anything longer is no page of ours.
+constexpr size_t kMaxTabMessageBytes = 4 * 1024;
+// A tab's socket that has answered nothing, not even the pings sent at half this, is closed.
+constexpr std::chrono::milliseconds kTabSocketIdleTimeout{30'000};
+
 struct ServerLimits {
   size_t max_body_bytes = kMaxBodyBytes;
   size_t max_header_bytes = kMaxHeaderBytes;
@@ -47,4 +60,8 @@ struct ServerLimits {
   int max_connections = kMaxConnections;
   int max_connections_per_client = kMaxConnectionsPerClient;
   size_t max_unread_answer_bytes = kMaxUnreadAnswerBytes;
+  int max_tab_sockets = kMaxTabSockets;
+  size_t max_push_bytes_per_tab = kMaxPushBytesPerTab;
+  size_t max_tab_message_bytes = kMaxTabMessageBytes;
+  std::chrono::milliseconds tab_socket_idle_timeout = kTabSocketIdleTimeout;
 };

@@ -113,6 +113,8 @@ bool ReadPointer(const json& body, PagePointer& event) {
   event.y = static_cast<int32_t>(y);
   event.buttons = static_cast<int32_t>(buttons);
   event.sequence = sequence;
+  event.patch_pushed =
+      body.contains("socket") && body["socket"].is_boolean() && body["socket"].get<bool>();
   return true;
 }
 
@@ -149,6 +151,7 @@ const ViewRoutes::Route ViewRoutes::kRoutes[] = {
     {"POST", "/api/camera", &ViewRoutes::Camera}, {"POST", "/api/undo", &ViewRoutes::Undo},
     {"POST", "/api/redo", &ViewRoutes::Redo},     {"POST", "/api/save", &ViewRoutes::Save},
     {"POST", "/api/weld", &ViewRoutes::Weld},     {"POST", "/api/objects", &ViewRoutes::Objects},
+    {"GET", "/api/socket", &ViewRoutes::Socket},
 };
 
 ViewRoutes::ViewRoutes(ViewSession& session, std::vector<std::string> hosts, ApiSecret secret)
@@ -184,6 +187,27 @@ HttpAnswer ViewRoutes::Answer(const HttpRequest& request) {
 }
 
 void ViewRoutes::AfterAnswer() { session_.SettleBaseline(); }
+
+std::vector<TabMessage> ViewRoutes::TakeChange() {
+  const std::array<int64_t, 4> mark = session_.ChangeMark();
+  if (mark == pushed_) return {};
+  std::vector<TabMessage> messages;
+  // The change from what the tabs were last pushed, or all of it when that is no one step.
+  if (mark[0] != pushed_[0]) messages.push_back({session_.SharedMesh(pushed_[0]), true});
+  messages.push_back(
+      {std::make_shared<const std::string>(JsonAnswer(200, {{"status", session_.Status()}}).body),
+       false});
+  pushed_ = mark;
+  return messages;
+}
+
+// Checked here like every API request; the connection then hands its socket over.
+HttpAnswer ViewRoutes::Socket(const HttpRequest& request) {
+  if (request.websocket) return HttpAnswer{101, "", "", {}};
+  HttpAnswer refused = JsonAnswer(426, {{"error", "this is a WebSocket: ask for an upgrade"}});
+  refused.fields.emplace_back("Upgrade", "websocket");
+  return refused;
+}
 
 // The page, which anyone who reaches the port may read; opened with the right token, it also
 // gets the cookie its API requests carry.

@@ -9,6 +9,7 @@
 
 #include "view/http_message.h"
 #include "view/server_secret.h"
+#include "view/tab_socket.h"
 #include "view/view_session.h"
 
 // Fields on every answer, refusals included: nothing is cached, sniffed or framed elsewhere.
@@ -23,6 +24,9 @@ class ViewRoutes {
   HttpAnswer Answer(const HttpRequest& request);
   // Work left over from the last answer, done once it is on its way.
   void AfterAnswer();
+  // What every tab is pushed since the last call: the mesh's change (binary) when the mesh
+  // changed, then the status (text); nothing when nothing they show changed.
+  std::vector<TabMessage> TakeChange();
 
   // The API's requests, "METHOD PATH" each.
   static std::vector<std::string> ApiRequests();
@@ -44,10 +48,12 @@ class ViewRoutes {
   HttpAnswer Save(const HttpRequest& request);
   HttpAnswer Weld(const HttpRequest& request);
   HttpAnswer Objects(const HttpRequest& request);
+  HttpAnswer Socket(const HttpRequest& request);
   HttpAnswer Command(const HttpRequest& request,
                      PageAnswer (ViewSession::*operation)(const std::string& client));
 
   ViewSession& session_;
   std::vector<std::string> hosts_;
   ApiSecret secret_;
+  std::array<int64_t, 4> pushed_{-1, -1, -1, -1};  // the change mark the tabs were last pushed
 };

@@ -6,6 +6,7 @@
 #include "view/http_connection.h"
 #include "view/port_binding.h"
 #include "view/request_checks.h"
+#include "view/tab_socket.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ bool ViewServer::Listen(const std::string& listen_host, int first_port, int trie
   hosts_ = ServedHosts(listen_host, port_);
   secret_ = SecretForPort(std::move(token), port_);
   routes_ = std::make_unique<ViewRoutes>(session_, hosts_, secret_);
+  // A tab loads the document as it is now; only what changes after is pushed.
+  host_.Run([this] { routes_->TakeChange(); });
   return true;
 }
 
@@ -51,6 +54,23 @@ void ViewServer::Stop() { io_.stop(); }
 void ViewServer::Remember(HttpConnection* connection) { connections_.push_back(connection); }
 
 void ViewServer::Forget(HttpConnection* connection) { connections_.remove(connection); }
+
+void ViewServer::Remember(TabSocket* tab) { tabs_.push_back(tab); }
+
+void ViewServer::Forget(TabSocket* tab) { tabs_.remove(tab); }
+
+bool ViewServer::TakesTabSocket() const {
+  const auto open = std::count_if(tabs_.begin(), tabs_.end(),
+                                  [](const TabSocket* tab) { return !tab->closed(); });
+  return open < limits_.max_tab_sockets;
+}
+
+void ViewServer::PushToTabs(const std::vector<TabMessage>& messages) {
+  // A push can drop a tab, which leaves the list when its last handler is done, not here.
+  for (TabSocket* tab : tabs_) {
+    for (const TabMessage& message : messages) tab->Push(message);
+  }
+}
 
 bool ViewServer::HoldText(const std::shared_ptr<const std::string>& text) {
   auto held = held_texts_.find(text.get());

@@ -19,6 +19,8 @@
 #include "view/view_session.h"
 
 class HttpConnection;
+class TabSocket;
+struct TabMessage;
 
 class ViewServer {
  public:
@@ -51,6 +53,13 @@ class ViewServer {
   ViewRoutes& routes() { return *routes_; }
   void Remember(HttpConnection* connection);
   void Forget(HttpConnection* connection);
+  void Remember(TabSocket* tab);
+  void Forget(TabSocket* tab);
+  // Whether another tab's socket may open.
+  bool TakesTabSocket() const;
+  size_t tab_sockets() const { return tabs_.size(); }
+  // To every open tab, in the order the host made them.
+  void PushToTabs(const std::vector<TabMessage>& messages);
   // An answer being written holds its mesh text through these. False, holding nothing, when
   // holding one more text would cross the bound of unread answers.
   bool HoldText(const std::shared_ptr<const std::string>& text);
@@ -72,6 +81,7 @@ class ViewServer {
   ApiSecret secret_;
   std::unique_ptr<ViewRoutes> routes_;
   std::list<HttpConnection*> connections_;        // open or closing; each removes itself
+  std::list<TabSocket*> tabs_;                    // likewise
   std::map<const std::string*, int> held_texts_;  // how many answers hold each
   size_t held_text_bytes_ = 0;
   // Last, so that it goes first: its pending work holds the connections.

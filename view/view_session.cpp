@@ -363,7 +363,15 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
   const int32_t repaints = host.scene_repaint_count + host.full_repaint_count;
   const int32_t edits = host.edit_done_count;
   const bool snapped = snapped_;  // the release forgets it
-  PlayEvent(event, tab.scene);
+  // The plug-in's own share of the answer: its event handlers and its drawing.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration plugin{};
+  const auto timed = [&plugin](auto&& call) {
+    const Clock::time_point started = Clock::now();
+    call();
+    plugin += Clock::now() - started;
+  };
+  timed([&] { PlayEvent(event, tab.scene); });
   owner_seen_ = std::chrono::steady_clock::now();
   // The modeller answers the plug-in's requests once the event is handled: an edit notice
   // records the edit, a repaint draws the view, which asks the plug-in for its guides again.
@@ -384,11 +392,13 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     NoteReplay(event, tab.camera, snapped);
     // The button is up where the pointer is: the plug-in's point follows it from there, as after
     // the host's next mouse move, rather than staying on the press vertex.
-    plugin_->Move(document_, tab.scene, event.x, event.y, event.buttons & ~standin::kLeftButton);
+    timed([&] {
+      plugin_->Move(document_, tab.scene, event.x, event.y, event.buttons & ~standin::kLeftButton);
+    });
     if (edited) cut_box_ = CutBox(before_gesture_, document_);
   }
   if (host.scene_repaint_count + host.full_repaint_count != repaints) {
-    Redraw(tab);
+    timed([&] { Redraw(tab); });
     // The pointer's move to the press made the same pick: the yellow point is on it.
     if (event.kind == "press") gesture_.press_vertex = hover_vertex_;
     // A snapping drag redraws only when it found its vertex: the knife's end is on it.
@@ -399,7 +409,11 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     }
   }
   PageAnswer answer = Answer(event.client);
-  if (edited && !last_patch_.empty() && last_patch_.size() <= kMaxInlinePatchBytes) {
+  answer.body["plugin_ms"] = std::chrono::duration<double, std::milli>(plugin).count();
+  // A tab with a socket open takes the change from the push that follows, as binary.
+  if (edited && !last_patch_.empty() && event.patch_pushed) {
+    answer.body["patch_pushed"] = true;
+  } else if (edited && !last_patch_.empty() && last_patch_.size() <= kMaxInlinePatchBytes) {
     answer.body["patch"] = Base64(last_patch_);
   }
   return answer;
@@ -731,6 +745,10 @@ json ViewSession::State(const std::string& client) {
   state["objects"] = ObjectList(document_, shift_jis_);
   state["file"] = DownloadName();
   return state;
+}
+
+std::array<int64_t, 4> ViewSession::ChangeMark() const {
+  return {revision_, document_.current_object, document_.options.cur_obj_only, saved_revision_};
 }
 
 std::array<int64_t, 3> ViewSession::DocumentMark() const {

@@ -37,9 +37,10 @@ struct ViewFiles {
 struct PagePointer {
   std::string kind;  // "move", "press", "drag", "release"
   int32_t x = 0, y = 0;
-  int32_t buttons = 0;   // button_state bits
-  std::string client;    // one id per tab
-  int64_t sequence = 0;  // rises with every event of that tab
+  int32_t buttons = 0;        // button_state bits
+  std::string client;         // one id per tab
+  int64_t sequence = 0;       // rises with every event of that tab
+  bool patch_pushed = false;  // the tab's socket is open: a cut's change comes down it only
 };
 
 // An answer to the page: an HTTP status and a JSON body.
@@ -86,6 +87,11 @@ class ViewSession {
 
   // The tab's camera, the objects, the status and the plug-in's last guides in its pixels.
   nlohmann::json State(const std::string& client);
+  // What every tab shows alike: counts, notes, the history and the save state.
+  nlohmann::json Status() const;
+  // Moves whenever something every tab shows changes: the mesh (cut, undo, redo, weld, shown or
+  // hidden), the current object or option, or the save state.
+  std::array<int64_t, 4> ChangeMark() const;
   // The mesh as the page reads it: the change since revision `since` when that is the one
   // before the current, else all of it.
   std::string Mesh(int64_t since) const { return *SharedMesh(since); }
@@ -116,7 +122,6 @@ class ViewSession {
   void SetShown(int32_t slot, bool shown);
   // The `kerfmark cut` line of the gesture just released in camera's view.
   void NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped);
-  nlohmann::json Status() const;
   // The mesh answer's smooth normals, as the file says each object is shaded.
   CornerNormalSource SmoothNormals() const;
   // Frames the camera on target's box; false when there is nothing to frame.

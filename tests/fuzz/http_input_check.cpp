@@ -106,7 +106,8 @@ std::string Observable(ViewSession& session) {
 }
 
 std::string CheckAnswer(const HttpAnswer& answer) {
-  static const int kStatuses[] = {200, 400, 401, 403, 404, 409};
+  // 101: a tab's socket may open; 426: its address asked for without the upgrade.
+  static const int kStatuses[] = {101, 200, 400, 401, 403, 404, 409, 426};
   if (std::find(std::begin(kStatuses), std::end(kStatuses), answer.status) == std::end(kStatuses)) {
     return "answered " + std::to_string(answer.status) + ": " + answer.Body();
   }

@@ -68,6 +68,18 @@ void Cut(ViewSession& session) {
   EXPECT_TRUE(session.Unsaved());
 }
 
+std::string WithoutLibraries(const std::string& obj) {
+  std::string kept;
+  size_t start = 0;
+  while (start < obj.size()) {
+    size_t end = obj.find('\n', start);
+    end = end == std::string::npos ? obj.size() : end + 1;
+    if (obj.compare(start, 7, "mtllib ") != 0) kept.append(obj, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 TEST(ViewSave, AFileAnotherProgramChangedIsNotWrittenOverUnlessAsked) {
   const std::string kTheirs = "# theirs\n";
   struct Case {
@@ -120,7 +132,8 @@ TEST(ViewSave, AFileAnotherProgramChangedIsNotWrittenOverUnlessAsked) {
     EXPECT_EQ(session.Unsaved(), !c.saved_first);
 
     EXPECT_EQ(session.Save("a", true).status, 200);
-    EXPECT_EQ(Contents(out), session.ObjText());
+    // The saved file names its libraries from its folder, the session's text absolutely.
+    EXPECT_EQ(WithoutLibraries(Contents(out)), WithoutLibraries(session.ObjText()));
     EXPECT_EQ(session.Save("a").status, 200);  // its own write is no change
     session.Close();
   }

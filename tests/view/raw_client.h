@@ -73,6 +73,16 @@ class RawClient {
     const size_t space = header.find(' ');
     return space == std::string::npos ? 0 : std::stoi(header.substr(space + 1, 3));
   }
+  // The next `count` bytes after the answers read, or fewer when the wait ran out first.
+  std::string ReadBytes(size_t count,
+                        std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (input_.size() < count && Fill(deadline)) {
+    }
+    std::string bytes = input_.substr(0, count);
+    input_.erase(0, bytes.size());
+    return bytes;
+  }
   // The header of the last answer read, lowered: "http/1.1 200 ok\r\ncontent-type: ...\r\n".
   std::string LastHeader() const { return Lowered(last_header_); }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/view/raw_client.h"
@@ -12,6 +15,24 @@
 #include "view/view_session.h"
 
 namespace view_test {
+
+// A grid of n x n quads in a scratch file; its name.
+inline std::string WriteGrid(int n) {
+  const std::string grid = ::testing::TempDir() + "view-server-grid-" + std::to_string(n) + "-" +
+                           std::to_string(getpid()) + ".obj";
+  std::ofstream out(grid);
+  out << "o Grid\n";
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) out << "v " << i << " " << j << " 0\n";
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      out << "f " << a << " " << a + 1 << " " << a + n + 2 << " " << a + n + 1 << "\n";
+    }
+  }
+  return grid;
+}
 
 class ServedSample {
  public:

@@ -18,6 +18,7 @@ using view_test::ChunkedPost;
 using view_test::PageRequest;
 using view_test::RawClient;
 using view_test::ServedSample;
+using view_test::WriteGrid;
 
 // A socket listening on 127.0.0.1 at a free port that lets other sockets listen on it too.
 int SharingListener(int& port) {
@@ -169,24 +170,6 @@ TEST(ViewServerLimits, EachTimeoutClosesTheConnectionThatCrossesIt) {
     ASSERT_TRUE(client.connected());
     EXPECT_TRUE(ClosesWhileDripping(client, c.bytes, c.drip));
   }
-}
-
-// A grid of n x n quads in a scratch file; its name.
-std::string WriteGrid(int n) {
-  const std::string grid = ::testing::TempDir() + "view-server-grid-" + std::to_string(n) + "-" +
-                           std::to_string(getpid()) + ".obj";
-  std::ofstream out(grid);
-  out << "o Grid\n";
-  for (int j = 0; j <= n; ++j) {
-    for (int i = 0; i <= n; ++i) out << "v " << i << " " << j << " 0\n";
-  }
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      const int a = j * (n + 1) + i + 1;
-      out << "f " << a << " " << a + 1 << " " << a + n + 2 << " " << a + n + 1 << "\n";
-    }
-  }
-  return grid;
 }
 
 TEST(ViewServerLimits, AnAnswerTheClientDoesNotReadTimesOut) {

@@ -505,6 +505,60 @@ test('two tabs in different views and sizes each cut in their own view', async (
   }
 });
 
+// What a person sees of a tab: its mesh as drawn, its status line, its unsaved marker and which
+// object its list marks current.
+async function seen(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('mesh');
+    const gl = canvas.getContext('webgl');
+    const pixels = new Uint8Array(canvas.width * canvas.height * 4);
+    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    let hash = 0;
+    for (let i = 0; i < pixels.length; ++i) hash = (hash * 31 + pixels[i]) >>> 0;
+    return { mesh: hash, status: document.getElementById('status').textContent,
+      unsaved: !document.getElementById('unsaved').hidden,
+      current: document.querySelector('#object-list button.current')?.textContent,
+      rows: [...document.querySelectorAll('#object-list input')].map((box) => box.checked) };
+  });
+}
+
+test('a change made in one tab shows in another at once, without a pointer event there', async () => {
+  const view = await startView(sample);
+  const maker = await openPage(view);
+  const watcher = await openPage(view);
+  try {
+    const cases = [
+      { what: 'a cut', act: async () => gesture(maker, await vertexPixel(view, maker, 0, 7), [945, 250]) },
+      { what: 'undo', act: () => maker.click('#undo') },
+      { what: 'redo', act: () => maker.click('#redo') },
+      { what: 'Save', act: () => maker.click('#save') },
+      { what: 'another object made current', act: () => maker.selectOption('#current', '1') },
+      { what: 'an object hidden', act: async () => {
+        await maker.click('#objects summary');
+        await maker.locator('#object-list div', { hasText: 'Ring' }).locator('input').uncheck();
+      } },
+    ];
+    let before = await seen(watcher);
+    for (const c of cases) {
+      await c.act();
+      await idle(maker);
+      const expected = await seen(maker);
+      // The watcher is never touched: it shows the change when the push has come.
+      await watcher.waitForFunction((status) => document.getElementById('status').textContent === status,
+        expected.status, { timeout: 10000 }).catch(() => {});
+      await idle(watcher);
+      const now = await seen(watcher);
+      assert.deepEqual(now, expected, c.what);
+      assert.notDeepEqual(now, before, `${c.what} changes what the watcher shows`);
+      before = now;
+    }
+  } finally {
+    await maker.close();
+    await watcher.close();
+    await view.stop();
+  }
+});
+
 test('the view fills the window and follows a resize; the cut is made at the new size', async () => {
   const view = await startView(sample);
   const page = await openPage(view, null, { width: 1100, height: 760 });

@@ -28,6 +28,11 @@ const page = {
   camera: null,      // {op, x, y} while the middle button drags
   modifiers: 0,      // the host's shift and snap bits as last seen
   resizeWaiting: false,
+  socket: null,      // the kept-open socket changes are pushed down
+  lastPush: null,    // {revision, data}: the last change it brought
+  pushWaiters: new Map(),  // revision -> what waits for that change
+  inlinePatch: false,
+  frameMoves: false,
 };
 // The test hook: the page's state and an idle test, only for a page opened with ?test.
 if (kSearch.has('test')) {
@@ -102,7 +107,9 @@ function sendEvent(kind, x, y, buttons, started) {
       // A refused press has no gesture to drag or release.
       if ((kind === 'drag' || kind === 'release') && page.refusedGesture === gesture) return;
       const sent = performance.now();
-      const event = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence });
+      // inlinePatch (a benchmark's switch): the change comes in the answer, as text.
+      const socket = page.socket?.readyState === WebSocket.OPEN && !page.inlinePatch;
+      const event = () => post('/api/event', { kind, x, y, buttons, seq: ++page.sequence, socket });
       let answer;
       try {
         try {
@@ -116,7 +123,7 @@ function sendEvent(kind, x, y, buttons, started) {
       } catch (error) {
         throw kind === 'press' ? refusePress(gesture, error) : error;
       }
-      await afterAnswer(answer, kind, started, sent - started);
+      await afterAnswer(answer, kind, started, sent);
     },
   });
 }
@@ -137,16 +144,19 @@ function afterPaint(callback) {
   paintChannel.port2.postMessage(0);
 }
 
-// Takes an answer's guides, status and mesh change in, draws, and times it to the painted frame.
-async function afterAnswer(answer, kind, started, queuedMs = 0) {
+// Takes an answer's guides, status and mesh change in, draws, and times it to the painted frame:
+// the stages are performance marks too (event, sent, answered, patched, drawn, painted).
+async function afterAnswer(answer, kind, started, sent = started) {
   const status = answer.status;
   const answered = performance.now();
   page.guides = answer.guides || page.guides;
   page.snapTarget = answer.snap_target || null;
   let cut = false;
-  if (answer.patch && status.revision === meshView.revision + 1) {
-    const changes = updateMesh(Uint8Array.from(atob(answer.patch), (c) => c.charCodeAt(0)).buffer);
-    markChanges(changes);
+  const next = status.revision === meshView.revision + 1;
+  const patch = !next ? null : answer.patch_pushed ? await pushedChange(status.revision)
+    : answer.patch ? Uint8Array.from(atob(answer.patch), (c) => c.charCodeAt(0)).buffer : null;
+  if (patch) {
+    markChanges(updateMesh(patch));
     cut = true;
   } else if (status.revision !== meshView.revision) {
     await loadMesh();
@@ -162,9 +172,14 @@ async function afterAnswer(answer, kind, started, queuedMs = 0) {
   // Painted: the frame that shows the change has run its rendering steps once a task queued
   // from its animation-frame callback runs.
   requestAnimationFrame(() => afterPaint(() => {
-    page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: performance.now() - started, host_ms: answer.host_ms,
-      queued_ms: queuedMs, answer_ms: answered - started, mesh_ms: loaded - answered, draw_ms: drawn - loaded });
+    const painted = performance.now();
+    const stages = { event: started, sent, answered, patched: loaded, drawn, painted };
+    for (const [name, at] of Object.entries(stages)) performance.mark(`kerfmark ${kind} ${name}`, { startTime: at });
+    page.timings.push({ kind: cut ? kind + '+mesh' : kind, ms: painted - started, host_ms: answer.host_ms,
+      plugin_ms: answer.plugin_ms, pushed: !!answer.patch_pushed, framed: page.frameMoves, queued_ms: sent - started, answer_ms: answered - started,
+      mesh_ms: loaded - answered, draw_ms: drawn - loaded, stages });
     if (page.timings.length > 2000) page.timings.splice(0, 1000);
+    if (performance.getEntriesByType('mark').length > 6000) performance.clearMarks();
   }));
 }
 
@@ -177,6 +192,88 @@ async function loadMesh() {
   }
   if (!response.ok) throw new Error(`the mesh could not be read (${response.status})`);
   updateMesh(await response.arrayBuffer());
+}
+
+// ---- Changes made in other tabs ---------------------------------------------------------------
+//
+// The server pushes every change down one kept-open socket per tab: the mesh's change as binary,
+// then the status as text. They take their turn with this tab's own requests, so what this tab
+// made itself is already here when its push comes and is passed over.
+
+function openSocket() {
+  const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+  const socket = new WebSocket(`${scheme}//${location.host}/api/socket?client=${encodeURIComponent(page.client)}`);
+  socket.binaryType = 'arraybuffer';
+  // Whatever changed before it opened (or while it was down) is read once it is open.
+  socket.onopen = () => enqueue({ merge: 'sync', run: () => syncState() });
+  socket.onmessage = (e) => {
+    // A change this tab's own answer waits for goes straight to it.
+    if (typeof e.data !== 'string') {
+      const revision = new Uint32Array(e.data, 0, 3)[2];
+      page.lastPush = { revision, data: e.data };
+      const waiter = page.pushWaiters.get(revision);
+      if (waiter) {
+        page.pushWaiters.delete(revision);
+        waiter(e.data);
+        return;
+      }
+    }
+    enqueue({ merge: null, run: () => takePush(e.data) });
+  };
+  socket.onclose = () => {
+    page.socket = null;
+    if (!page.gone) setTimeout(openSocket, 1000);
+  };
+  page.socket = socket;
+}
+
+// The pushed change to `revision`, which this tab's own answer said is on its way; null when it
+// does not come (the socket went down meanwhile): the mesh is then read afresh.
+function pushedChange(revision) {
+  if (page.lastPush?.revision === revision) return Promise.resolve(page.lastPush.data);
+  return new Promise((resolve) => {
+    page.pushWaiters.set(revision, resolve);
+    setTimeout(() => { if (page.pushWaiters.delete(revision)) resolve(null); }, 2000);
+  });
+}
+
+async function takePush(data) {
+  const started = performance.now();
+  if (typeof data !== 'string') {
+    const words = new Uint32Array(data, 0, 3);
+    const whole = words[1] === 0;
+    if (!whole && words[2] !== meshView.revision + 1) return;  // had it already, or missed one
+    const changes = updateMesh(data);
+    // Another tab's cut is a new gesture here too: the marks so far grow older.
+    if (changes) { ageMarks(); markChanges(changes); } else clearMarks();
+    drawMesh(meshCanvas, page.state.camera);
+    const patched = performance.now();
+    requestAnimationFrame(() => afterPaint(() => {
+      page.timings.push({ kind: 'push', ms: performance.now() - started, mesh_ms: patched - started });
+    }));
+    return;
+  }
+  const { status } = JSON.parse(data);
+  const seen = page.status || {};
+  const same = ['revision', 'current_object', 'current_only', 'unsaved', 'undo', 'redo']
+    .every((key) => seen[key] === status[key]);
+  if (!same || status.revision !== meshView.revision) await syncState();
+}
+
+// This tab's state as the server has it now: the camera (showing or hiding objects frames it
+// anew), the object list, the status and, when it moved on, the mesh.
+async function syncState() {
+  const response = await fetchOrGone('/api/state?client=' + encodeURIComponent(page.client));
+  if (!response.ok) throw new Error(`the view could not be read (${response.status})`);
+  page.state = await response.json();
+  layout();
+  if (page.state.status.revision !== meshView.revision) {
+    await loadMesh();
+    clearMarks();
+  }
+  showStatus(page.state.status);
+  drawMesh(meshCanvas, page.state.camera);
+  drawGuides();
 }
 
 async function cameraOp(body) {
@@ -564,7 +661,11 @@ function giveUp(note) {
 
 guideCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 guideCanvas.addEventListener('pointerdown', onPointerDown);
-guideCanvas.addEventListener('pointermove', onPointerMove);
+// Raw updates come as the pointer moves; pointermove is held back for the next frame.
+// frameMoves (a benchmark's switch) takes the moves from pointermove all the same.
+const kRawMoves = 'onpointerrawupdate' in guideCanvas;
+guideCanvas.addEventListener('pointermove', (e) => { if (!kRawMoves || page.frameMoves) onPointerMove(e); });
+if (kRawMoves) guideCanvas.addEventListener('pointerrawupdate', (e) => { if (!page.frameMoves) onPointerMove(e); });
 guideCanvas.addEventListener('pointerup', onPointerUp);
 guideCanvas.addEventListener('pointerleave', () => { page.pointer = null; });
 guideCanvas.addEventListener('lostpointercapture', (e) => {
@@ -718,4 +819,5 @@ page.ready = (async () => {
   $('download').download = page.state.file;
   // The download is in the format it was read in: the link says which.
   $('download').textContent = page.state.file.endsWith('.mqo') ? 'Download .mqo' : 'Download OBJ';
+  openSocket();
 })();
