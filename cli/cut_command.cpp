@@ -19,6 +19,7 @@
 #include "cli/gesture.h"
 #include "cli/gesture_player.h"
 #include "cli/library_paths.h"
+#include "cli/material_carry.h"
 #include "cli/mesh_file.h"
 #include "cli/mesh_snapshot.h"
 #include "cli/mesh_with_plugin.h"
@@ -175,35 +176,6 @@ bool PlanGesture(const CutOptions& options, standin::Document& document, FramedV
 
 // The mesh into file in the format its name asks for, finished but not committed; written_bytes
 // counts what went in. Its material libraries are named from its folder (read from input_path's).
-// The materials carried across formats: a library's looks for a new document; a document's
-// looks for the library written beside an OBJ output (library_text, "" when none), which the
-// output then names in place of libraries.
-MaterialCarry CarryMaterials(const std::string& path, const std::string& input_path,
-                             const MeshFile& mesh_file, bool streamed,
-                             std::vector<std::string>& libraries, std::string& library_text) {
-  MaterialCarry carry;
-  const MeshFormat format = OutputFormatOf(path);
-  const std::string folder_of_output = streamed ? std::string() : path;
-  if (format == MeshFormat::kMqo && mesh_file.format == MeshFormat::kObj) {
-    carry.looks = ReadMaterialLooks(mesh_file.materials, input_path, folder_of_output,
-                                    carry.not_carried, carry.unread_libraries);
-  } else if (format == MeshFormat::kObj && mesh_file.format == MeshFormat::kMqo &&
-             !mesh_file.materials.names.empty()) {
-    if (streamed) {
-      carry.not_carried.push_back("material colours and textures (no library beside a stream)");
-      return carry;
-    }
-    std::vector<MaterialLook> looks = mesh_file.kept.material_looks;
-    for (MaterialLook& look : looks) {
-      if (!look.texture.empty()) look.texture = PathsFrom({look.texture}, input_path, path)[0];
-    }
-    library_text = MaterialLibraryText(mesh_file.materials.names, looks);
-    const std::string library = MaterialLibraryPath(path);
-    libraries = {library.substr(library.rfind('/') + 1)};
-  }
-  return carry;
-}
-
 bool WriteMesh(const std::string& path, const std::string& input_path,
                const standin::Document& document, const MeshFile& mesh_file, int threads,
                std::ostream* progress, PendingFile& file, MeshWriteReport& write_report,

@@ -14,6 +14,7 @@
 #include "cli/t_junction_closing.h"
 #include "cli/through_vertices.h"
 #include "cli/touched_face_rejoin.h"
+#include "frame/cut_face_limit.h"
 #include "host/object_builder.h"
 
 // Old faces of more than four corners, seen and still whole, through whose inside the knife runs
@@ -32,7 +33,7 @@ int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Do
     for (size_t f = 0; f < state.point_counts.size(); ++f) {
       const standin::Object::FaceSlot& slot = object->faces[f];
       const int32_t n = slot.point_count;
-      if (n <= 4 || n != state.point_counts[f] || !state.facing[f]) continue;
+      if (n <= kMaxCutCorners || n != state.point_counts[f] || !state.facing[f]) continue;
       corners.clear();
       for (int32_t c = 0; c < n; ++c) {
         corners.push_back(

@@ -10,7 +10,7 @@ standin::Session* LoadMeshWithPlugin(const std::string& input_path, const std::s
   standin::TheHost().Reset();
   if (!ReadMeshFile(input_path, document, file, error, progress, read_options)) return nullptr;
   standin::Session* session = LoadedPlugin(
-      plugin_path.empty() ? standin::BesideExecutable("kerfmark.so") : plugin_path, error);
+      plugin_path.empty() ? standin::ModuleBesideExecutable("kerfmark") : plugin_path, error);
   if (session == nullptr) error = "cannot load the plug-in: " + error;
   return session;
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kMaxCorners = 255;  // as for OBJ files
-
 // A face chunk's faces, in the host's corner order, until they go to the object at once.
 struct FaceStage {
   std::vector<int32_t> point_counts, materials, corner_vertices;
@@ -476,9 +474,9 @@ class Reader {
     MqoLine line, first;
     bool seen_first = false;
     int64_t seen = 0;
-    int32_t vertices[kMaxCorners];
-    Coord2 uvs[kMaxCorners];
-    uint32_t colors[kMaxCorners];
+    int32_t vertices[standin::kMaxFaceCorners];
+    Coord2 uvs[standin::kMaxFaceCorners];
+    uint32_t colors[standin::kMaxFaceCorners];
     const int32_t material_count = static_cast<int32_t>(materials_.names.size());
     for (;;) {
       if (!lines_.Next(line)) return Unclosed(open);
@@ -494,8 +492,9 @@ class Reader {
         return Fail(line.number, "a face line starts with its number of corners");
       }
       if (corners < 2) return Fail(line.number, "a face has at least 2 corners");
-      if (corners > kMaxCorners) {
-        return Fail(line.number, "a face has more than " + Text(kMaxCorners) + " corners");
+      if (corners > standin::kMaxFaceCorners) {
+        return Fail(line.number,
+                    "a face has more than " + Text(standin::kMaxFaceCorners) + " corners");
       }
       const int32_t k = static_cast<int32_t>(corners);
       bool has_v = false, has_uv = false, has_col = false;
@@ -505,7 +504,7 @@ class Reader {
       MqoAttribute attribute;
       while (attributes.Next(attribute)) {
         if (Same(attribute.name, "V")) {
-          int64_t values[kMaxCorners];
+          int64_t values[standin::kMaxFaceCorners];
           if (!ReadInts(attribute, values, k)) {
             return Fail(line.number, "V() needs " + Text(k) + " vertex indices");
           }
@@ -533,7 +532,7 @@ class Reader {
           }
           has_uv = true;
         } else if (Same(attribute.name, "COL")) {
-          int64_t values[kMaxCorners];
+          int64_t values[standin::kMaxFaceCorners];
           if (!ReadInts(attribute, values, k)) {
             return Fail(line.number, "COL() needs " + Text(k) + " colours");
           }

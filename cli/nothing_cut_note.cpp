@@ -8,6 +8,7 @@
 #include "cli/face_crossing.h"
 #include "cli/knife_on_screen.h"
 #include "cli/name_text.h"
+#include "frame/cut_face_limit.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
         locked = true;
       } else if (!eligible || scene.FaceVisible(*object, f) == 0) {
         away_or_hidden = true;
-      } else if (n > 4) {
+      } else if (n > kMaxCutCorners) {
         large = true;
       } else {
         cuttable = true;

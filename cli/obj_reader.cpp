@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kMaxCorners = 255;  // a face of more corners is refused
 constexpr size_t kProgressStep = size_t{4} << 20;
 constexpr size_t kReadBlock = size_t{16} << 20;
 constexpr size_t kQuoteMost = 60;  // bytes of a bad token an error line repeats
@@ -666,8 +665,8 @@ class Parser {
       return Fail(std::string(what) + " needs at least " + std::to_string(least) +
                   (least == 1 ? " vertex" : " vertices"));
     }
-    if (kind == PrimitiveKind::kFace && count > kMaxCorners) {
-      return Fail("face has more than " + std::to_string(kMaxCorners) + " corners");
+    if (kind == PrimitiveKind::kFace && count > standin::kMaxFaceCorners) {
+      return Fail("face has more than " + std::to_string(standin::kMaxFaceCorners) + " corners");
     }
     if (file_.corner_vertex.size() + tokens_.size() > UINT32_MAX) {
       return Fail("more corners than the reader can hold");
@@ -681,12 +680,12 @@ class Parser {
     return true;
   }
 
-  // A face of three to kMaxCorners corners, each "v", "v/t", "v//n" or "v/t/n" of unsigned
-  // indices under a billion, read in one scan of the line with no token list. Anything else
-  // (signs, zeros, other spaces, a corner too many) is false with nothing stored, and the general
-  // reading takes the line, words its error if any.
+  // A face of three to standin::kMaxFaceCorners corners, each "v", "v/t", "v//n" or "v/t/n" of
+  // unsigned indices under a billion, read in one scan of the line with no token list. Anything
+  // else (signs, zeros, other spaces, a corner too many) is false with nothing stored, and the
+  // general reading takes the line, words its error if any.
   bool QuickFace(Span rest) {
-    int32_t v[kMaxCorners], vt[kMaxCorners], vn[kMaxCorners];
+    int32_t v[standin::kMaxFaceCorners], vt[standin::kMaxFaceCorners], vn[standin::kMaxFaceCorners];
     int32_t count = 0;
     const char* at = rest.begin;
     const char* const end = rest.end;
@@ -700,7 +699,7 @@ class Parser {
       return at - start > 9 ? 0 : value;
     };
     while (at < end) {
-      if (count == kMaxCorners) return false;
+      if (count == standin::kMaxFaceCorners) return false;
       vt[count] = vn[count] = 0;
       if ((v[count] = index()) == 0) return false;
       if (at < end && *at == '/') {

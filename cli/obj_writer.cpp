@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr size_t kLineRoom = 16384;  // the longest line but names: a face of 255 corners fits
+constexpr size_t kLineRoom =
+    16384;  // the longest line but names: a face of standin::kMaxFaceCorners fits
 // Corners from which an object's numbering is worth threads of its own.
 constexpr size_t kCornersForThreads = size_t{1} << 16;
 

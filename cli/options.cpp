@@ -6,6 +6,7 @@
 
 #include "cli/number_text.h"
 #include "cli/option_table.h"
+#include "cli/program_words.h"
 
 #ifndef KERFMARK_VERSION
 #define KERFMARK_VERSION "0.0.0"
@@ -87,7 +88,9 @@ std::string ReadEnd(CutLine& line, const std::string& text) {
   return std::string();
 }
 
-// Keep the help's column: its text starts at column 28 and wraps before column 96.
+// Each option's help starts at this column; its text wraps before column 96.
+constexpr size_t kHelpColumn = 28;
+
 const OptionSpec<CutLine> kCutOptions[] = {
     {"Gesture (one press point and one end point are required):\n", nullptr, "--from", "X,Y",
      OptionRepeat::kOnce, "press at pixel X,Y; it must lie within 10 px of a vertex",
@@ -306,18 +309,19 @@ std::string ReadPluginPath(std::string& plugin_path, const std::string& text) {
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommand parsed;
-  if (Given(args, 0, "--help") || Given(args, 0, "-h") || (!args.empty() && args[0] == "help")) {
+  const ProgramWord word = FirstWord(args);
+  if (Given(args, 0, "--help") || Given(args, 0, "-h") || word == ProgramWord::kHelp) {
     parsed.kind = CommandKind::kHelp;
     return parsed;
   }
   std::string error;
   if (args.empty()) {
     error = "no command given";
-  } else if (args[0] == "--version" || args[0] == "version" ||
-             (args[0] == "cut" && Given(args, 1, "--version"))) {
+  } else if (args[0] == "--version" || word == ProgramWord::kVersion ||
+             (word == ProgramWord::kCut && Given(args, 1, "--version"))) {
     parsed.kind = CommandKind::kVersion;
     return parsed;
-  } else if (args[0] != "cut") {
+  } else if (word != ProgramWord::kCut) {
     error = (!args[0].empty() && args[0][0] == '-' ? "unknown option '" : "unknown command '") +
             args[0] + "'";
   } else {
@@ -343,7 +347,7 @@ Loads MESH.obj, frames it in a view, plays one knife gesture through the Kerfmar
 visible object that the screen segment crosses is cut; a press and end on opposite corners
 of one quad splits it along that diagonal. All edits are the plug-in's own.
 
-)") + OptionsHelp(kCutOptions, 28) +
+)") + OptionsHelp(kCutOptions, kHelpColumn) +
       R"(
 OBJ: objects (o), positions, texture coordinates (vt, one per face corner), normals (vn),
 materials (usemtl, the empty name as spelled), material libraries (mtllib: each written on a

@@ -10,6 +10,7 @@
 #include "cli/face_area.h"
 #include "cli/face_sources.h"
 #include "cli/new_vertices.h"
+#include "frame/cut_face_limit.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ bool Decompose(const standin::Object& object, const Ring& ring, const AreaVector
     open.pop_back();
     const int32_t size = static_cast<int32_t>(piece.size());
     int32_t p = FlatPosition(ring, piece);
-    if (p < 0 && size <= 4) {
+    if (p < 0 && size <= kMaxCutCorners) {
       pieces.push_back(piece);
       continue;
     }
@@ -240,7 +241,7 @@ int64_t CloseTJunctions(const ObjectState& before, standin::Object& object,
     const Ring ring = RingOf(object, slot, on_edges.data() + first, last - first);
     if (Repeats(ring)) continue;
     std::vector<Piece> pieces;
-    if (n > 4) {
+    if (n > kMaxCutCorners) {
       pieces.emplace_back();
       for (int32_t k = 0; k < static_cast<int32_t>(ring.size()); ++k) pieces[0].push_back(k);
     } else {

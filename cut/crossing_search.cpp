@@ -12,12 +12,12 @@
 #include "cut/on_knife.h"
 #include "cut/segments_cross.h"
 #include "cut/through_corners.h"
+#include "frame/cut_face_limit.h"
 #include "frame/host_api.h"
 #include "frame/scene_values.h"
 
 namespace {
 
-constexpr int kMaxSearchCorners = 4;
 constexpr float kMinEdgeLength = 1e-8f;  // world units; shorter edges take t from the screen
 
 float Distance(const Point3& from, const Point3& to) {
@@ -103,10 +103,10 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
     if (n <= 0 || visible[f] == 0) continue;
-    if (n > kMaxSearchCorners) continue;  // outside the four-corner model; the splitter skips it
+    if (n > kMaxCutCorners) continue;  // outside the four-corner model; the splitter skips it
     // Corners past n stay 0, a vertex in range, so that all four are checked alike; corner n
     // repeats corner 0, so that edge k always ends at corner k + 1.
-    int32_t points[kMaxSearchCorners + 1] = {0, 0, 0, 0, 0};
+    int32_t points[kMaxCutCorners + 1] = {0, 0, 0, 0, 0};
     g_host.MQObj_GetFacePointArray(object, f, points);
     if (!CornersInRange(points, vertex_limit)) continue;
     points[n] = points[0];

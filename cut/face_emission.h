@@ -3,15 +3,16 @@
 
 #include <stdint.h>
 
+#include "frame/cut_face_limit.h"
 #include "frame/host_interface.h"
 
 // One piece of a split face, corner by corner: corner k's vertex, texture coordinate and colour.
 // A triangle uses corners 0..2; entries past the piece's corners are not read.
 struct FacePiece {
-  int32_t points[4];   // vertex of each corner, in the piece's order
-  Coord2 uvs[4];       // texture coordinate of each corner
-  uint32_t colors[4];  // packed colour of each corner
-  int32_t material;    // material index of the whole piece
+  int32_t points[kMaxCutCorners];   // vertex of each corner, in the piece's order
+  Coord2 uvs[kMaxCutCorners];       // texture coordinate of each corner
+  uint32_t colors[kMaxCutCorners];  // packed colour of each corner
+  int32_t material;                 // material index of the whole piece
 };
 
 // Adds the triangle of corners 0, 1, 2 of piece, then sets its material, its three texture

@@ -14,7 +14,7 @@ float Blend(float w, float t, float smaller, float larger) { return w * smaller 
 
 CornerAttributes CutPointAttributes(const FaceSnapshot& snapshot, int32_t k) {
   const int32_t n = snapshot.point_count;
-  assert(n >= 2 && n <= kMaxSnapshotCorners && k >= 0 && k < n && "CutPointAttributes: no edge k");
+  assert(n >= 2 && n <= kMaxCutCorners && k >= 0 && k < n && "CutPointAttributes: no edge k");
   const int32_t a = k;
   const int32_t b = k + 1 == n ? 0 : k + 1;
   // t runs from the edge's smaller vertex index, whichever way this face runs along the edge.

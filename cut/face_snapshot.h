@@ -4,20 +4,19 @@
 
 #include <stdint.h>
 
+#include "frame/cut_face_limit.h"
 #include "frame/host_interface.h"
 
-constexpr int kMaxSnapshotCorners = 4;
-
 struct FaceSnapshot {
-  int32_t face;                             // index of the face, deleted when split
-  int32_t point_count;                      // n, 2..4 when split
-  int32_t points[kMaxSnapshotCorners];      // vertex of each corner, in the face's order
-  Coord2 uvs[kMaxSnapshotCorners];          // texture coordinate of each corner
-  uint32_t colors[kMaxSnapshotCorners];     // packed colour of each corner
-  int32_t material;                         // material index of the face
-  float cut_t[kMaxSnapshotCorners];         // t of the cut on edge k, when cut_vertex[k] >= 0
-  int32_t cut_vertex[kMaxSnapshotCorners];  // new vertex on edge k; -1 when edge k is not cut
-  int32_t through_corner;                   // lowest corner on the start or end vertex; -1: none
+  int32_t face;                        // index of the face, deleted when split
+  int32_t point_count;                 // n, 2..4 when split
+  int32_t points[kMaxCutCorners];      // vertex of each corner, in the face's order
+  Coord2 uvs[kMaxCutCorners];          // texture coordinate of each corner
+  uint32_t colors[kMaxCutCorners];     // packed colour of each corner
+  int32_t material;                    // material index of the face
+  float cut_t[kMaxCutCorners];         // t of the cut on edge k, when cut_vertex[k] >= 0
+  int32_t cut_vertex[kMaxCutCorners];  // new vertex on edge k; -1 when edge k is not cut
+  int32_t through_corner;              // lowest corner on the start or end vertex; -1: none
 };
 
 // Texture coordinate and packed colour at a cut point.

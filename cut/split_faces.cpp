@@ -21,7 +21,7 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   snapshot->point_count = n;
   // Corners past n read as vertex 0, which is in range: all four are checked alike. (Vertex 0's
   // chain may then send a face on to the edge lookups below, which read corners 0..n-1 only.)
-  for (int32_t k = 0; k < kMaxSnapshotCorners; ++k) snapshot->points[k] = 0;
+  for (int32_t k = 0; k < kMaxCutCorners; ++k) snapshot->points[k] = 0;
   g_host.MQObj_GetFacePointArray(object, f, snapshot->points);
   const int32_t* points = snapshot->points;
   *through_mask = 0;
@@ -84,7 +84,7 @@ bool SplitFaces(ObjectRef object, EdgeCutTable* table) {
   FaceSnapshot snapshot;
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
-    if (n <= 0 || n > kMaxSnapshotCorners) continue;
+    if (n <= 0 || n > kMaxCutCorners) continue;
     uint32_t through_mask = 0;
     const int32_t cut_count = TakeSnapshot(object, *table, f, n, &snapshot, &through_mask);
     if (cut_count < 0) continue;

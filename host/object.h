@@ -16,6 +16,9 @@
 
 namespace standin {
 
+// The most corners a face of the document may have; readers refuse a face of more.
+constexpr int32_t kMaxFaceCorners = 255;
+
 class STANDIN_API Object {
  public:
   explicit Object(std::string object_name = std::string());

@@ -46,9 +46,10 @@ class STANDIN_API ObjectBuilder {
   // until it writes it.
   bool OpenFaces(size_t face_count, std::vector<int32_t>&& corner_vertices);
 
-  // A face of point_count corners (1 to 255); its corners follow.
+  // A face of point_count corners (1 to kMaxFaceCorners); its corners follow.
   void AppendFace(int32_t point_count, int32_t material) {
-    assert(point_count >= 1 && point_count <= 255 && "a face has 1 to 255 corners");
+    assert(point_count >= 1 && point_count <= kMaxFaceCorners &&
+           "a face has too few or many corners");
     assert(next_face_ < face_end_ && "AppendFace past what OpenFaces made room for");
     faces_[next_face_++] = Object::FaceSlot{next_corner_, point_count, material};
   }
@@ -70,7 +71,8 @@ class STANDIN_API ObjectBuilder {
   class RangeWriter {
    public:
     void AppendFace(int32_t point_count, int32_t material) {
-      assert(point_count >= 1 && point_count <= 255 && "a face has 1 to 255 corners");
+      assert(point_count >= 1 && point_count <= kMaxFaceCorners &&
+             "a face has too few or many corners");
       *face_++ = Object::FaceSlot{corner_, point_count, material};
     }
     void AppendCorner(int32_t vertex, Coord2 uv, uint32_t color) {

@@ -6,30 +6,16 @@
 
 #include "cli/cut_command.h"
 #include "cli/options.h"
+#include "cli/program_words.h"
 #include "view/view_command.h"
 
 namespace {
 
-using SubcommandEntry = int (*)(const std::vector<std::string>& args, std::ostream& out,
-                                std::ostream& err);
-
-struct Subcommand {
-  const char* name;
-  SubcommandEntry run;  // takes the whole command line after the program's name
-};
-
-constexpr Subcommand kSubcommands[] = {
-    {"cut", RunKerfmark},
-    {"view", RunView},
-};
-
-// A first word that names no subcommand (help, --version, a mistake) is the cut command's to
-// answer: its help is the program's.
+// The subcommand words are named once, in cli/program_words; the view is the one subcommand
+// with a room of its own. Any other line (cut, help, --version, a mistake) is the cut command's
+// to answer: its help is the program's.
 int Dispatch(const std::vector<std::string>& args) {
-  for (const Subcommand& subcommand : kSubcommands) {
-    if (!args.empty() && args[0] == subcommand.name)
-      return subcommand.run(args, std::cout, std::cerr);
-  }
+  if (FirstWord(args) == ProgramWord::kView) return RunView(args, std::cout, std::cerr);
   return RunKerfmark(args, std::cout, std::cerr);
 }
 

@@ -15,9 +15,12 @@
 #include "cli/cut_report.h"
 #include "cli/cut_summary.h"
 #include "cli/extras_carry.h"
+#include "cli/file_identity.h"
 #include "cli/library_paths.h"
+#include "cli/material_carry.h"
 #include "cli/mesh_with_plugin.h"
 #include "cli/mqo_writer.h"
+#include "cli/mtl_library.h"
 #include "cli/name_text.h"
 #include "cli/press_note.h"
 #include "host/host_state.h"
@@ -572,16 +575,29 @@ PageAnswer ViewSession::Save(const std::string& client, bool replace_changed) {
     refused.body["conflict"] = true;
     return refused;
   }
-  std::string text, error;
-  if (!MeshText(OutputFormatOf(files_.output_path), files_.output_path, text, error)) {
+  std::string text, library_text, error;
+  if (!MeshText(OutputFormatOf(files_.output_path), files_.output_path, text, error,
+                &library_text)) {
     return Refuse(409, error);
   }
-  PendingFile file;
-  if (!file.Write(files_.output_path, text, error) || !file.Commit(error)) {
+  // An OBJ saved from a document takes its materials' looks in a library beside it, as the
+  // command writes one; both files are whole before either replaces anything.
+  const std::string library_path = MaterialLibraryPath(files_.output_path);
+  if (!library_text.empty() && SameFile(library_path, files_.input_path)) {
+    return Refuse(409, library_path +
+                           ": the material library beside the output would replace "
+                           "the input: not saved");
+  }
+  PendingFile file, library_file;
+  if (!file.Write(files_.output_path, text, error) ||
+      (!library_text.empty() && !library_file.Write(library_path, library_text, error)) ||
+      !(library_text.empty() ? file.Commit(error)
+                             : CommitTogether({&file, &library_file}, error))) {
     return Refuse(500, error);
   }
   output_stamp_ = StampOf(files_.output_path);
-  saved_note_ = "saved " + files_.output_path;
+  saved_note_ =
+      "saved " + files_.output_path + (library_text.empty() ? "" : " and " + library_path);
   saved_revision_ = revision_;
   return Answer(client);
 }
@@ -776,18 +792,23 @@ std::shared_ptr<const std::string> ViewSession::SharedMesh(int64_t since) const 
 }
 
 bool ViewSession::MeshText(MeshFormat format, const std::string& output_path, std::string& text,
-                           std::string& error) const {
+                           std::string& error, std::string* library_text) const {
   MeshWriteReport report;
   text.clear();
-  const std::vector<std::string> libraries =
+  std::vector<std::string> libraries =
       LibrariesFrom(mesh_file_.materials.libraries, files_.input_path, output_path);
+  MaterialCarry carry;
+  if (library_text != nullptr) {
+    carry =
+        CarryMaterials(output_path, files_.input_path, mesh_file_, false, libraries, *library_text);
+  }
   return WriteMeshFile(
       document_, mesh_file_, format, report,
       [&text](const char* data, size_t size) {
         text.append(data, size);
         return true;
       },
-      error, 0, &libraries);
+      error, 0, &libraries, &carry);
 }
 
 MeshFormat ViewSession::DownloadFormat() const {

@@ -130,9 +130,10 @@ class ViewSession {
   ViewFiles files_;
   standin::Document document_;
   // The mesh as format's text; OBJ names its libraries from output_path's folder (empty: as
-  // they lie).
+  // they lie). With library_text, the materials are carried across formats as a saved output
+  // carries them, and library_text gets the library to write beside an OBJ ("" when none).
   bool MeshText(MeshFormat format, const std::string& output_path, std::string& text,
-                std::string& error) const;
+                std::string& error, std::string* library_text = nullptr) const;
   MeshFormat DownloadFormat() const;
 
   // A text of the document as it was at `made`, kept only while someone holds it.

@@ -73,10 +73,9 @@ TEST(PluginModuleFresh, TypeQueryFirstCreatesTheObject) {
   const fuzz::LiveAllocations created = fuzz::CurrentLiveAllocations();
   EXPECT_EQ(type(), kCommandPlugInType);
   const fuzz::LiveAllocations after = fuzz::CurrentLiveAllocations();
-  if (fuzz::kModuleAllocationsCounted) {
-    EXPECT_EQ(created.nothrow_blocks - before.nothrow_blocks, 1) << "made by the first query";
-    EXPECT_EQ(after.nothrow_blocks, created.nothrow_blocks) << "the same object answers after";
-  }
+  if (!fuzz::kModuleAllocationsCounted) GTEST_SKIP() << fuzz::kModuleAllocationsUncounted;
+  EXPECT_EQ(created.nothrow_blocks - before.nothrow_blocks, 1) << "made by the first query";
+  EXPECT_EQ(after.nothrow_blocks, created.nothrow_blocks) << "the same object answers after";
 }
 
 TEST_F(PluginModule, IdentityAnswers) {

@@ -25,4 +25,8 @@ constexpr bool kModuleAllocationsCounted =
     true;
 #endif
 
+// Why a test whose point is the plug-in's allocations is skipped where they are not counted.
+constexpr const char* kModuleAllocationsUncounted =
+    "the plug-in module links its own allocator here, so its blocks are not counted";
+
 }  // namespace fuzz

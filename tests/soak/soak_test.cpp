@@ -227,6 +227,8 @@ TEST_F(Soak, MemoryStaysFlatOverALongWalkOfGestures) {
   EXPECT_GT(grid_->LiveFaceCount(), kColumns * kRows);
   RecordProperty("events", std::to_string(events_));
   RecordProperty("cutting_gestures", std::to_string(cutting_gestures));
+  // The walk's other checks have run; what this test is for has not.
+  if (!fuzz::kModuleAllocationsCounted) GTEST_SKIP() << fuzz::kModuleAllocationsUncounted;
 }
 
 }  // namespace

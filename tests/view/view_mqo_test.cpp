@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/cut_command.h"
+#include "cli/options.h"
 #include "host/session.h"
 #include "view/view_routes.h"
 #include "view/view_session.h"
@@ -69,6 +71,42 @@ TEST(ViewMqo, TheCutIsSavedAsADocumentAndAnUndoneCutSavesItAsItWas) {
   EXPECT_EQ(session.Save("a").status, 200);
   EXPECT_EQ(Contents(dir + "/saved.mqo"), input);
   session.Close();
+  std::filesystem::remove_all(dir);
+}
+
+// Saved as OBJ, the document's material looks go to a library beside it, as `kerfmark cut` writes
+// them: both files the same to the byte.
+TEST(ViewMqo, SavedAsObjItsMaterialsGoToALibraryAsTheCommandWritesThem) {
+  char scratch[] = "/tmp/kerfmark-view-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string dir = scratch;
+  std::ofstream(dir + "/model.mqo", std::ios::binary) << kDocument;
+  std::filesystem::create_directory(dir + "/page");
+  std::filesystem::create_directory(dir + "/cli");
+  ViewSession session;
+  ViewFiles files;
+  files.input_path = dir + "/model.mqo";
+  files.output_path = dir + "/page/out.obj";
+  std::string error;
+  ASSERT_TRUE(session.Load(files, error)) << error;
+  EXPECT_EQ(session.Save("a").status, 200);
+  EXPECT_NE(session.State("a")["status"].dump().find("saved " + dir + "/page/out.obj and " + dir +
+                                                     "/page/out.mtl"),
+            std::string::npos);
+  session.Close();
+
+  std::ostringstream out, err;
+  EXPECT_EQ(RunKerfmark({"cut", dir + "/model.mqo", "-o", dir + "/cli/out.obj", "--from", "0,0",
+                         "--to", "5,5", "-q"},
+                        out, err),
+            kExitNothingCut)
+      << err.str();
+  for (const char* name : {"out.obj", "out.mtl"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Contents(dir + "/page/" + name), Contents(dir + "/cli/" + name));
+  }
+  EXPECT_NE(Contents(dir + "/page/out.mtl").find("newmtl red\nKd 1 0 0\n"), std::string::npos)
+      << Contents(dir + "/page/out.mtl");
   std::filesystem::remove_all(dir);
 }
 

@@ -487,10 +487,17 @@ test('a Shift-JIS document\'s names are shown as text and typed as text, their b
     const cut = spawnSync(program, ['cut', input, '-o', path.join(scratch, 'face-cut.obj'), '--size', '960x540',
       '--from-vertex', '顔:7', '--to', '945,250'], { encoding: 'utf8' });
     assert.equal(cut.status, 0, cut.stderr);
-    // The command line also writes the document's materials as a library beside its OBJ; the
-    // page's Save does not (yet), so that line is left out of the comparison.
-    const cli = fs.readFileSync(path.join(scratch, 'face-cut.obj'), 'latin1').replace(/^mtllib .*\n/m, '');
-    assert.equal(saved.toString('latin1'), cli, 'saved as the command line cuts');
+    // Both write the document's materials as a library beside the OBJ, named after it: the
+    // libraries alike, and the meshes but for the line naming them.
+    const withoutLibrary = (text) => text.replace(/^mtllib .*\n/m, '');
+    const cli = fs.readFileSync(path.join(scratch, 'face-cut.obj'), 'latin1');
+    assert.equal(withoutLibrary(saved.toString('latin1')), withoutLibrary(cli), 'saved as the command line cuts');
+    const library = (obj) => obj.replace(/\.obj$/, '.mtl');
+    assert.equal(fs.existsSync(library(view.out)), fs.existsSync(path.join(scratch, 'face-cut.mtl')));
+    if (fs.existsSync(library(view.out))) {
+      assert.equal(fs.readFileSync(library(view.out), 'latin1'),
+        fs.readFileSync(path.join(scratch, 'face-cut.mtl'), 'latin1'));
+    }
   } finally {
     await page.close();
     await view.stop();

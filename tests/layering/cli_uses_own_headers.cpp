@@ -1,0 +1,2 @@
+// The command line sees its own headers.
+#include "cli/cut_command.h"

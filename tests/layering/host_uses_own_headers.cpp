@@ -1,0 +1,2 @@
+// The stand-in host sees its own headers.
+#include "host/document.h"
