@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "cli/color_byte.h"
@@ -20,11 +22,13 @@ constexpr size_t kLineRoom =
 // Corners from which an object's numbering is worth threads of its own.
 constexpr size_t kCornersForThreads = size_t{1} << 16;
 
-// Lines per piece of text, a megabyte or two: enough pieces for every thread on a large mesh,
-// few enough that handing them over costs nothing.
-constexpr size_t kVerticesPerPiece = 65536;
-constexpr size_t kUvsPerPiece = 65536;
-constexpr size_t kFacesPerPiece = 32768;
+// Lines per piece of text, about half a megabyte: enough pieces for every thread on a large mesh,
+// few enough that handing them over costs nothing, small enough that the pieces in flight hold
+// little beside the mesh.
+constexpr size_t kVerticesPerPiece = 16384;
+constexpr size_t kUvsPerPiece = 16384;
+constexpr size_t kFacesPerPiece = 8192;
+constexpr size_t kLinesForThreads = 65536;     // a text of fewer is made on the calling thread
 constexpr size_t kGathered = size_t{1} << 20;  // the least the sink is handed but at the end
 
 // One piece of the text, written at the start of a reused buffer that grows as lines need.
@@ -315,6 +319,8 @@ class NormalNumbers {
     const size_t vertices = object.positions.size();
     std::vector<Key> last_key(vertices);
     std::vector<int32_t> last_number(vertices, -1);
+    // Smooth shading has a normal a vertex; room never used is never touched.
+    in_order_.reserve(std::min(vertices, normals.size()));
     Grow(vertices);
     for (const standin::Object::FaceSlot& slot : object.faces) {
       if (!AllHaveNormals(slot, normals)) continue;
@@ -322,7 +328,7 @@ class NormalNumbers {
         const uint32_t k = slot.first_corner + c;
         const uint32_t vertex = static_cast<uint32_t>(object.corner_vertices[k]);
         const Key key = KeyOf(normals[k]);
-        if (vertex < vertices && last_number[vertex] >= 0 && last_key[vertex] == key) {
+        if (vertex < vertices && last_number[vertex] >= 0 && Same(last_key[vertex], key)) {
           numbers_[k] = last_number[vertex];
           continue;
         }
@@ -333,6 +339,8 @@ class NormalNumbers {
         }
       }
     }
+    // The table is for finding numbers only; the text needs none of it.
+    std::vector<int32_t>().swap(slots_);
   }
   static bool AllHaveNormals(const standin::Object::FaceSlot& slot,
                              const std::vector<Point3>& normals) {
@@ -352,6 +360,10 @@ class NormalNumbers {
     std::memcpy(key.data(), &normal, 12);
     return key;
   }
+  // Word by word: the array's own == calls memcmp, once per corner.
+  static bool Same(const Key& a, const Key& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  }
   static size_t Hash(const Key& key) {
     const uint64_t mixed = (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
                            (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^
@@ -365,12 +377,11 @@ class NormalNumbers {
       if (number < 0) {
         const int32_t made = static_cast<int32_t>(in_order_.size());
         in_order_.push_back(normal);
-        in_order_keys_.push_back(key);
         slots_[slot] = made;
         if (in_order_.size() * 2 > slots_.size()) Grow(in_order_.size());
         return made;
       }
-      if (in_order_keys_[number] == key) return number;
+      if (Same(KeyOf(in_order_[number]), key)) return number;
     }
   }
   // Room for at least twice count numbers, the ones there placed again.
@@ -380,8 +391,8 @@ class NormalNumbers {
     if (size <= slots_.size()) return;
     slots_.assign(size, -1);
     mask_ = size - 1;
-    for (size_t number = 0; number < in_order_keys_.size(); ++number) {
-      size_t slot = Hash(in_order_keys_[number]) & mask_;
+    for (size_t number = 0; number < in_order_.size(); ++number) {
+      size_t slot = Hash(KeyOf(in_order_[number])) & mask_;
       while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
       slots_[slot] = static_cast<int32_t>(number);
     }
@@ -389,7 +400,6 @@ class NormalNumbers {
 
   std::vector<int32_t> numbers_;  // per corner entry; -1 none
   std::vector<Point3> in_order_;
-  std::vector<Key> in_order_keys_;
   std::vector<int32_t> slots_;  // open addressing: a number, or -1
   size_t mask_ = 0;
 };
@@ -642,27 +652,17 @@ void AddPieces(std::vector<PiecePlan>& pieces, Section section, size_t object, s
   }
 }
 
-}  // namespace
-
-bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
-                ObjWriteReport& report, const ObjTextSink& sink, int threads,
-                const std::vector<std::string>* libraries) {
-  report = ObjWriteReport();
-  const bool write_colors = AnyColor(document);
-  const bool write_uvs = AnyUv(document);
-
+// The objects' plans but their numbers; the file's current material, smoothing group and
+// group carry across objects.
+std::vector<ObjectPlan> PlanObjects(const standin::Document& document,
+                                    const ObjMaterials& materials) {
   std::vector<ObjectPlan> plans;
-  std::vector<PiecePlan> pieces;
-  pieces.push_back({Section::kHead, 0, 0, 0});
-  int64_t vertex_base = 1, uv_base = 1, normal_base = 1;
-  // The file's current material, smoothing group and group carry across objects.
   int32_t material = -1, smoothing = -1, group = -1;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
     plans.emplace_back();
     ObjectPlan& plan = plans.back();
-    const size_t index = plans.size() - 1;
     plan.object = object;
     if (static_cast<size_t>(i) < materials.objects.size()) plan.extras = &materials.objects[i];
     plan.material_before = material;
@@ -681,23 +681,33 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
       }
       break;
     }
-    const int32_t vertex_count = object->VertexCount();
+  }
+  return plans;
+}
+
+// Every object's colours, coordinate numbers, normal numbers and index texts.
+void NumberObjects(std::vector<ObjectPlan>& plans, bool write_colors, bool write_uvs, int threads,
+                   ObjWriteReport& report) {
+  int64_t vertex_base = 1, uv_base = 1, normal_base = 1;
+  for (ObjectPlan& plan : plans) {
+    const standin::Object& object = *plan.object;
+    const int32_t vertex_count = object.VertexCount();
     // The vertices' colours, the coordinates' numbers and the normals' numbers depend on one
     // another in nothing: a large object's are worked out at once, on threads of their own.
-    const bool large = object->corner_vertices.size() >= kCornersForThreads;
+    const bool large = object.corner_vertices.size() >= kCornersForThreads;
     RunInParallel(3, large ? threads : 1, [&](size_t job) {
       if (job == 0 && write_colors) {
-        plan.vertex_color = VertexColors(*object, report.mixed_color_vertices);
+        plan.vertex_color = VertexColors(object, report.mixed_color_vertices);
       }
       // Corners with equal coordinates share one vt line, numbered in order of first use.
       static const std::vector<uint8_t> kAllWithUv;
       if (job == 1 && write_uvs) {
         plan.uv_numbers = std::make_unique<UvNumbers>(
-            *object, vertex_count,
+            object, vertex_count,
             plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv, threads);
       }
       if (job == 2 && plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
-        plan.normal_numbers = std::make_unique<NormalNumbers>(*object, plan.extras->corner_normals);
+        plan.normal_numbers = std::make_unique<NormalNumbers>(object, plan.extras->corner_normals);
       }
     });
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
@@ -709,36 +719,95 @@ bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials
     vertex_base += vertex_count;
     uv_base += static_cast<int64_t>(uv_count);
     normal_base += static_cast<int64_t>(normal_count);
+  }
+}
 
+// The file's head, then per object its head and its v, vt, vn and face lines. Only the first
+// object's head and v lines come before anything numbered.
+std::vector<PiecePlan> PiecesOf(const std::vector<ObjectPlan>& plans, bool numbered) {
+  std::vector<PiecePlan> pieces;
+  pieces.push_back({Section::kHead, 0, 0, 0});
+  for (size_t index = 0; index < plans.size(); ++index) {
+    const ObjectPlan& plan = plans[index];
     pieces.push_back({Section::kObject, index, 0, 0});
-    AddPieces(pieces, Section::kVertices, index, static_cast<size_t>(vertex_count),
+    AddPieces(pieces, Section::kVertices, index, static_cast<size_t>(plan.object->VertexCount()),
               kVerticesPerPiece);
+    if (!numbered) break;
+    const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
+    const size_t normal_count = plan.normal_numbers ? plan.normal_numbers->in_order().size() : 0;
     AddPieces(pieces, Section::kUvs, index, uv_count, kUvsPerPiece);
     AddPieces(pieces, Section::kNormals, index, normal_count, kUvsPerPiece);
-    AddPieces(pieces, Section::kFaces, index, object->faces.size(), kFacesPerPiece);
+    AddPieces(pieces, Section::kFaces, index, plan.object->faces.size(), kFacesPerPiece);
   }
+  return pieces;
+}
 
-  // A text of a piece or two is made on the calling thread: starting threads would cost more
-  // (a view serves small meshes many times a second).
-  size_t large_pieces = 0;
-  for (const PiecePlan& piece : pieces) large_pieces += piece.end - piece.begin >= kFacesPerPiece;
-  if (large_pieces < 2) threads = 1;
+}  // namespace
+
+bool WriteObjTo(const standin::Document& document, const ObjMaterials& materials,
+                ObjWriteReport& report, const ObjTextSink& sink, int threads,
+                const std::vector<std::string>* libraries) {
+  report = ObjWriteReport();
+  const bool write_colors = AnyColor(document);
+  const bool write_uvs = AnyUv(document);
+  std::vector<ObjectPlan> plans = PlanObjects(document, materials);
   const TextMaker maker(materials, libraries != nullptr ? *libraries : materials.libraries, plans,
                         write_colors, write_uvs);
-  // Small pieces (the heads) are gathered, so that the sink gets large writes only.
+  // Small pieces (the heads) are gathered, so that the sink gets large writes only; after the
+  // first a piece of lines goes as it is, without a copy.
   std::vector<char> gathered;
-  const bool made = MakeInOrder(
-      pieces.size(), threads,
-      [&](size_t index, std::vector<char>& buffer) { return maker.Make(pieces[index], buffer); },
-      [&](const char* data, size_t size) {
-        if (gathered.empty() && size >= kGathered) return sink(data, size);
-        gathered.insert(gathered.end(), data, data + size);
-        if (gathered.size() < kGathered) return true;
-        const bool taken = sink(gathered.data(), gathered.size());
-        gathered.clear();
-        return taken;
-      });
-  return made && (gathered.empty() || sink(gathered.data(), gathered.size()));
+  bool handed = false;
+  auto take = [&](const char* data, size_t size) {
+    if (gathered.empty() && size >= (handed ? kGathered / 4 : kGathered)) {
+      handed = true;
+      return sink(data, size);
+    }
+    gathered.insert(gathered.end(), data, data + size);
+    if (gathered.size() < kGathered) return true;
+    handed = true;
+    const bool taken = sink(gathered.data(), gathered.size());
+    gathered.clear();
+    return taken;
+  };
+  auto make_in_order = [&](const std::vector<PiecePlan>& pieces, size_t first, int workers) {
+    return MakeInOrder(
+        pieces.size() - first, workers,
+        [&](size_t index, std::vector<char>& buffer) {
+          return maker.Make(pieces[first + index], buffer);
+        },
+        take);
+  };
+
+  // A large first object's v lines (uncoloured: the colours are worked out with the numbers)
+  // are made and written while the numbers are worked out, on the threads the numbering leaves.
+  const bool lead = !write_colors && ThreadsToUse(threads) > 3 && !plans.empty() &&
+                    plans[0].object->corner_vertices.size() >= kCornersForThreads;
+  std::vector<PiecePlan> lead_pieces;
+  bool lead_made = true;
+  if (lead) {
+    lead_pieces = PiecesOf(plans, false);
+    std::exception_ptr failed;
+    std::thread numbering([&] {
+      try {
+        NumberObjects(plans, write_colors, write_uvs, threads, report);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+    lead_made = make_in_order(lead_pieces, 0, ThreadsToUse(threads) - 3);
+    numbering.join();
+    if (failed) std::rethrow_exception(failed);
+  } else {
+    NumberObjects(plans, write_colors, write_uvs, threads, report);
+  }
+  const std::vector<PiecePlan> pieces = PiecesOf(plans, true);
+  // A small text is made on the calling thread: starting threads would cost more
+  // (a view serves small meshes many times a second).
+  size_t lines = 0;
+  for (const PiecePlan& piece : pieces) lines += piece.end - piece.begin;
+  if (lines < kLinesForThreads) threads = 1;
+  return lead_made && make_in_order(pieces, lead_pieces.size(), threads) &&
+         (gathered.empty() || sink(gathered.data(), gathered.size()));
 }
 
 std::string WriteObj(const standin::Document& document, const ObjMaterials& materials,

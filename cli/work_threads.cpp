@@ -53,7 +53,8 @@ bool MakeInOrder(size_t count, int threads,
   std::vector<size_t> sizes(slots, 0);
   std::vector<size_t> made(slots, SIZE_MAX);  // the piece each slot holds, once made
   std::mutex mutex;
-  std::condition_variable changed;
+  // Apart, so that a piece made wakes the taker only and a piece taken one worker only.
+  std::condition_variable piece_made, slot_free;
   size_t next = 0, taken = 0;
   bool stopped = false;
   auto work = [&] {
@@ -61,17 +62,19 @@ bool MakeInOrder(size_t count, int threads,
       size_t index;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return stopped || next >= count || next < taken + slots; });
+        slot_free.wait(lock, [&] { return stopped || next >= count || next < taken + slots; });
         if (stopped || next >= count) return;
         index = next++;
       }
       const size_t size = make(index, buffers[index % slots]);
+      bool awaited;
       {
         std::lock_guard<std::mutex> lock(mutex);
         sizes[index % slots] = size;
         made[index % slots] = index;
+        awaited = index == taken;
       }
-      changed.notify_all();
+      if (awaited) piece_made.notify_one();
     }
   };
   std::vector<std::thread> helpers;
@@ -81,7 +84,7 @@ bool MakeInOrder(size_t count, int threads,
   for (size_t i = 0; i < count && ok; ++i) {
     {
       std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return made[i % slots] == i; });
+      piece_made.wait(lock, [&] { return made[i % slots] == i; });
     }
     ok = take(buffers[i % slots].data(), sizes[i % slots]);
     {
@@ -89,7 +92,12 @@ bool MakeInOrder(size_t count, int threads,
       taken = i + 1;
       stopped = !ok;
     }
-    changed.notify_all();
+    // The last piece or a stop lets every waiting worker end.
+    if (ok && i + 1 < count) {
+      slot_free.notify_one();
+    } else {
+      slot_free.notify_all();
+    }
   }
   for (std::thread& helper : helpers) helper.join();
   return ok;

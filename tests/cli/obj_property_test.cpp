@@ -220,55 +220,59 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
 // the same bytes on one thread, two and many, and they read back as the mesh on one thread, two
 // (a machine of two cores) and many.
 TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
-  std::mt19937 random(2112);
-  standin::Document document;
-  for (int o = 0; o < 2; ++o) {
-    standin::Object* object = document.AddObject("part " + std::to_string(o));
-    const int vertices = o == 0 ? 150000 : 7;
-    std::vector<uint32_t> colors;
-    for (int v = 0; v < vertices; ++v) {
-      object->AddVertex({AnyFloat(random), AnyFloat(random), AnyFloat(random)});
-      colors.push_back(0xFF000000u | (random() & 0xFFFFFFu));
-    }
-    const int faces = o == 0 ? 120000 : 3;
-    for (int f = 0; f < faces; ++f) {
-      int32_t points[3];
-      Coord2 uvs[3];
-      uint32_t corner_colors[3];
-      for (int c = 0; c < 3; ++c) {
-        points[c] = static_cast<int32_t>(random() % vertices);
-        // Few distinct coordinates, so that most vt lines are shared by corners far apart.
-        uvs[c] = {static_cast<float>(random() % 512) / 64, static_cast<float>(random() % 512)};
-        corner_colors[c] = colors[points[c]];
+  // Uncoloured, the first object's v lines are made while its numbers are worked out.
+  for (const bool colored : {true, false}) {
+    SCOPED_TRACE(colored ? "colored" : "uncolored");
+    std::mt19937 random(2112);
+    standin::Document document;
+    for (int o = 0; o < 2; ++o) {
+      standin::Object* object = document.AddObject("part " + std::to_string(o));
+      const int vertices = o == 0 ? 150000 : 7;
+      std::vector<uint32_t> colors;
+      for (int v = 0; v < vertices; ++v) {
+        object->AddVertex({AnyFloat(random), AnyFloat(random), AnyFloat(random)});
+        colors.push_back(0xFF000000u | (random() & 0xFFFFFFu));
       }
-      // Every other face has none, so that a piece's first face always follows a change.
-      const int32_t material = f % 2 == 0 ? -1 : f % 4 == 1 ? 0 : 1;
-      object->AddFace(3, points, material, uvs, corner_colors);
+      const int faces = o == 0 ? 120000 : 3;
+      for (int f = 0; f < faces; ++f) {
+        int32_t points[3];
+        Coord2 uvs[3];
+        uint32_t corner_colors[3];
+        for (int c = 0; c < 3; ++c) {
+          points[c] = static_cast<int32_t>(random() % vertices);
+          // Few distinct coordinates, so that most vt lines are shared by corners far apart.
+          uvs[c] = {static_cast<float>(random() % 512) / 64, static_cast<float>(random() % 512)};
+          corner_colors[c] = colors[points[c]];
+        }
+        // Every other face has none, so that a piece's first face always follows a change.
+        const int32_t material = f % 2 == 0 ? -1 : f % 4 == 1 ? 0 : 1;
+        object->AddFace(3, points, material, uvs, colored ? corner_colors : nullptr);
+      }
+      for (int32_t f = 32740; f < 32760 && f < faces; ++f) {
+        if (f % 3 != 0) object->DeleteFace(f);
+      }
     }
-    for (int32_t f = 32740; f < 32760 && f < faces; ++f) {
-      if (f % 3 != 0) object->DeleteFace(f);
+    ObjMaterials materials;
+    materials.names = {"first", "second"};
+    ObjWriteReport report;
+    const std::string text = WriteObj(document, materials, report, 1);
+    for (int threads : {2, 16}) {
+      SCOPED_TRACE(threads);
+      EXPECT_TRUE(WriteObj(document, materials, report, threads) == text);
     }
-  }
-  ObjMaterials materials;
-  materials.names = {"first", "second"};
-  ObjWriteReport report;
-  const std::string text = WriteObj(document, materials, report, 1);
-  for (int threads : {2, 16}) {
-    SCOPED_TRACE(threads);
-    EXPECT_TRUE(WriteObj(document, materials, report, threads) == text);
-  }
-  for (int threads : {1, 2, 16}) {
-    SCOPED_TRACE(threads);
-    standin::Document read;
-    ObjMaterials read_materials;
-    std::string error;
-    ObjReadOptions reading;
-    reading.threads = threads;
-    ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error,
-                             nullptr, reading))
-        << error;
-    ExpectSameMeshes(document, materials, read, read_materials);
-    EXPECT_TRUE(WriteObj(read, read_materials, report, threads) == text);
+    for (int threads : {1, 2, 16}) {
+      SCOPED_TRACE(threads);
+      standin::Document read;
+      ObjMaterials read_materials;
+      std::string error;
+      ObjReadOptions reading;
+      reading.threads = threads;
+      ASSERT_TRUE(ReadObjBytes("large.obj", text.data(), text.size(), read, read_materials, error,
+                               nullptr, reading))
+          << error;
+      ExpectSameMeshes(document, materials, read, read_materials);
+      EXPECT_TRUE(WriteObj(read, read_materials, report, threads) == text);
+    }
   }
 }
 
