@@ -89,15 +89,24 @@ std::vector<Replacement> GroupPieces(const Object& object, const std::vector<Log
   return groups;
 }
 
+// Whether float32 screen coordinates of this size still tell points kOnKnifePixels apart: beyond
+// about 16384 px (no view is that large) a float's spacing nears the tolerance itself.
+bool FineEnough(const Point3& a, const Point3& b) {
+  const float size = std::max({fabsf(a.x), fabsf(a.y), fabsf(b.x), fabsf(b.y)});
+  return nextafterf(size, INFINITY) - size < 0.25f * kOnKnifePixels;  // NaN, infinity: false
+}
+
 // A cut point lies on the knife, and every vertex within kOnKnifePixels of it in the cut's view
 // is passed through, its edges never cut; so a cut point that projects onto a corner of its face
-// (half that distance, for rounding) is a new vertex put on an old one. Null scene: not judged.
+// (half that distance, for rounding) is a new vertex put on an old one. Null scene, or screen
+// coordinates too large to hold the tolerance: not judged.
 bool OnOldCorner(const standin::Scene* scene, const Point3& cut_point, const FaceRecord& source,
                  const std::vector<Point3>& positions) {
   if (scene == nullptr) return false;
   const Point3 cut_screen = scene->Project(cut_point);
   for (int32_t c = 0; c < source.point_count; ++c) {
     const Point3 corner = scene->Project(positions[static_cast<size_t>(source.points[c])]);
+    if (!FineEnough(cut_screen, corner)) continue;
     const double dx = static_cast<double>(cut_screen.x) - corner.x;
     const double dy = static_cast<double>(cut_screen.y) - corner.y;
     if (sqrt(dx * dx + dy * dy) < 0.5 * kOnKnifePixels) return true;  // NaN: false
