@@ -89,27 +89,62 @@ std::vector<Replacement> GroupPieces(const Object& object, const std::vector<Log
   return groups;
 }
 
-// Whether float32 screen coordinates of this size still tell points kOnKnifePixels apart: beyond
-// about 16384 px (no view is that large) a float's spacing nears the tolerance itself.
-bool FineEnough(const Point3& a, const Point3& b) {
-  const float size = std::max({fabsf(a.x), fabsf(a.y), fabsf(b.x), fabsf(b.y)});
-  return nextafterf(size, INFINITY) - size < 0.25f * kOnKnifePixels;  // NaN, infinity: false
+// Whether float32 still places points kOnKnifePixels apart here: a float's step at the largest
+// screen coordinate (no view is as large as 16384 px), and one float step of the face's largest
+// world coordinate seen on screen (an edge to a vertex 1e29 away puts its cut on its near end),
+// each well below the tolerance. NaN or infinity: not fine.
+bool FineEnough(const standin::Scene& scene, const Point3& cut_point, const Point3& cut_screen,
+                const FaceRecord& source, const std::vector<Point3>& positions) {
+  float screen_size = std::max(fabsf(cut_screen.x), fabsf(cut_screen.y));
+  float world_size = std::max({fabsf(cut_point.x), fabsf(cut_point.y), fabsf(cut_point.z)});
+  for (int32_t c = 0; c < source.point_count; ++c) {
+    const Point3 p = positions[static_cast<size_t>(source.points[c])];
+    const Point3 q = scene.Project(p);
+    screen_size = std::max({screen_size, fabsf(q.x), fabsf(q.y)});
+    world_size = std::max({world_size, fabsf(p.x), fabsf(p.y), fabsf(p.z)});
+  }
+  const float bound = 0.25f * kOnKnifePixels;
+  if (!(nextafterf(screen_size, INFINITY) - screen_size < bound)) return false;
+  const float world_step = nextafterf(world_size, INFINITY) - world_size;
+  const Point3 moved = scene.Project(
+      Point3{cut_point.x + world_step, cut_point.y + world_step, cut_point.z + world_step});
+  const double dx = static_cast<double>(moved.x) - cut_screen.x;
+  const double dy = static_cast<double>(moved.y) - cut_screen.y;
+  return sqrt(dx * dx + dy * dy) < bound;
 }
 
 // A cut point lies on the knife, and every vertex within kOnKnifePixels of it in the cut's view
 // is passed through, its edges never cut; so a cut point that projects onto a corner of its face
-// (half that distance, for rounding) is a new vertex put on an old one. Null scene, or screen
-// coordinates too large to hold the tolerance: not judged.
+// (half that distance, for rounding) is a new vertex put on an old one. Null scene, or a face
+// where float32 cannot hold the tolerance: not judged.
 bool OnOldCorner(const standin::Scene* scene, const Point3& cut_point, const FaceRecord& source,
                  const std::vector<Point3>& positions) {
   if (scene == nullptr) return false;
   const Point3 cut_screen = scene->Project(cut_point);
+  if (!FineEnough(*scene, cut_point, cut_screen, source, positions)) return false;
+  auto world_distance = [](const Point3& a, const Point3& b) {
+    const double d[3] = {static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y,
+                         static_cast<double>(a.z) - b.z};
+    return sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  };
+  double span = 0.0;  // the face's largest corner-to-corner distance
+  for (int32_t a = 0; a < source.point_count; ++a) {
+    for (int32_t b = a + 1; b < source.point_count; ++b) {
+      span = std::max(span, world_distance(positions[static_cast<size_t>(source.points[a])],
+                                           positions[static_cast<size_t>(source.points[b])]));
+    }
+  }
   for (int32_t c = 0; c < source.point_count; ++c) {
-    const Point3 corner = scene->Project(positions[static_cast<size_t>(source.points[c])]);
-    if (!FineEnough(cut_screen, corner)) continue;
+    const Point3 world_corner = positions[static_cast<size_t>(source.points[c])];
+    const Point3 corner = scene->Project(world_corner);
     const double dx = static_cast<double>(cut_screen.x) - corner.x;
     const double dy = static_cast<double>(cut_screen.y) - corner.y;
-    if (sqrt(dx * dx + dy * dy) < 0.5 * kOnKnifePixels) return true;  // NaN: false
+    // Near a perspective view's vanishing point far-apart points share a pixel: on the corner
+    // means there on screen and near it in the world, next to the face's size.
+    if (sqrt(dx * dx + dy * dy) < 0.5 * kOnKnifePixels &&
+        world_distance(cut_point, world_corner) <= 1e-4 * span) {  // NaN: false
+      return true;
+    }
   }
   return false;
 }
