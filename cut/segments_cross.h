@@ -49,6 +49,9 @@ inline bool EdgeCrossesCut(const Point3& edge_from, const Point3& edge_to, const
 
   const float den = uy * wx - wy * ux;
   if (den == 0.0f) return false;  // parallel, or a segment of zero length
+  // A denominator beyond float32 makes both quotients +-0 whatever the segments, which would
+  // pass as a crossing at the edge's start: no crossing can be told there.
+  if (isinf(den)) return false;
   const float s_numerator = ux * dy - uy * dx;
   const float r_numerator = wx * dy - dx * wy;
   if (OutsideUnit(r_numerator, den) || OutsideUnit(s_numerator, den)) return false;

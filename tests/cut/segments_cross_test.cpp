@@ -38,6 +38,15 @@ const CrossCase kCrossCases[] = {
     {"NaN in edge", {kNan, 0, 0}, {10, 0, 0}, {5, -5, 0}, {5, 5, 0}, false, 0},
     {"NaN in gesture", {0, 0, 0}, {10, 0, 0}, {5, kNan, 0}, {5, 5, 0}, false, 0},
     {"infinite gesture", {0, 0, 0}, {10, 0, 0}, {5, -INFINITY, 0}, {5, 5, 0}, false, 0},
+    // A knife 2e9 px long down and left from (20, 120), an edge from (60, 120) to 2.4e29 px right:
+    // apart, but den overflows and both quotients round to -0.
+    {"denominator beyond float32",
+     {60, 120, 0},
+     {2.4e29f, 80, 0},
+     {20, 120, 0},
+     {-1000000, -2.14748365e9f, 0},
+     false,
+     0},
 };
 
 TEST(SegmentsCross, CasesTable) {
@@ -75,7 +84,7 @@ bool PlainSegmentsCross(const Point3& p, const Point3& q, const Point3& from, co
   const float wx = to.x - from.x, wy = to.y - from.y;
   const float dx = from.x - p.x, dy = from.y - p.y;
   const float den = uy * wx - wy * ux;
-  if (den == 0.0f) return false;
+  if (den == 0.0f || isinf(den)) return false;
   const float s = (ux * dy - uy * dx) / den;
   const float r = (wx * dy - dx * wy) / den;
   if (!(r >= 0.0f && r < 1.0f && s >= 0.0f && s < 1.0f)) return false;
