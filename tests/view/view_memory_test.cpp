@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "host/session.h"
+#include "sample_session.h"
 #include "view/view_session.h"
 
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -28,23 +29,8 @@ constexpr int64_t kCuts = 1000;
 // Before the host's records were let go, the moves alone kept about 90 MB.
 constexpr int64_t kMaxGrowthBytes = int64_t{4} << 20;
 
-class ViewMemory : public ::testing::Test {
+class ViewMemory : public SampleSessionTest {
  protected:
-  void SetUp() override {
-    ViewFiles files;
-    files.input_path = KERFMARK_SAMPLE;
-    std::string error;
-    ASSERT_TRUE(session_.Load(files, error)) << error;
-    Point3 start{};
-    ASSERT_TRUE(session_.ProjectVertex("a", 0, 7, start));
-    start_x_ = static_cast<int32_t>(std::lround(start.x));
-    start_y_ = static_cast<int32_t>(std::lround(start.y));
-  }
-  void TearDown() override { session_.Close(); }
-
-  int Send(const char* kind, int32_t x, int32_t y, int32_t buttons) {
-    return session_.Pointer(PagePointer{kind, x, y, buttons, "a", ++sequence_}).status;
-  }
   // A cut across the panel, taken back, played again and taken back: the mesh ends as it began
   // and the history holds one step to redo.
   void CutAndTakeBack() {
@@ -56,10 +42,6 @@ class ViewMemory : public ::testing::Test {
     ASSERT_EQ(session_.Redo("a").status, 200);
     ASSERT_EQ(session_.Undo("a").status, 200);
   }
-
-  ViewSession session_;
-  int64_t sequence_ = 0;
-  int32_t start_x_ = 0, start_y_ = 0;
 };
 
 TEST_F(ViewMemory, StaysFlatOverALongSessionOfMovesAndCuts) {

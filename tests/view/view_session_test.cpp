@@ -16,6 +16,7 @@
 
 #include "cli/cut_command.h"
 #include "host/session.h"
+#include "sample_session.h"
 #include "view/mesh_patch.h"
 
 namespace {
@@ -28,30 +29,10 @@ CameraRequest CameraAsk(const std::string& client, CameraOp op) {
 }
 
 // The sample in the default 800x600 front view, with the real plug-in beside the test program.
-class ViewSessionTest : public ::testing::Test {
+class ViewSessionTest : public SampleSessionTest {
  protected:
-  void SetUp() override {
-    ViewFiles files;
-    files.input_path = KERFMARK_SAMPLE;
-    std::string error;
-    ASSERT_TRUE(session_.Load(files, error)) << error;
-    Point3 start{};
-    ASSERT_TRUE(session_.ProjectVertex("a", 0, 7, start));
-    start_x_ = static_cast<int32_t>(std::lround(start.x));
-    start_y_ = static_cast<int32_t>(std::lround(start.y));
-  }
-  void TearDown() override { session_.Close(); }
-
-  int Send(const std::string& kind, int32_t x, int32_t y, int32_t buttons,
-           const std::string& client = "a") {
-    return session_.Pointer(PagePointer{kind, x, y, buttons, client, ++sequence_}).status;
-  }
   std::string Summary() { return session_.State("a")["status"]["summary"]; }
   int64_t Faces() { return session_.State("a")["status"]["faces"]; }
-
-  ViewSession session_;
-  int64_t sequence_ = 0;
-  int32_t start_x_ = 0, start_y_ = 0;
 };
 
 TEST_F(ViewSessionTest, AGestureCutsAndUndoRedoSwapItBack) {
