@@ -4,9 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "cli/number_text.h"
-#include "cli/option_table.h"
 #include "cli/program_words.h"
+#include "knife_session/option_table.h"
+#include "knife_session/plugin_option.h"
+#include "mesh_files/number_text.h"
 
 #ifndef KERFMARK_VERSION
 #define KERFMARK_VERSION "0.0.0"
@@ -296,16 +297,6 @@ bool Given(const std::vector<std::string>& args, size_t first, const char* word)
 }
 
 }  // namespace
-
-const char kPluginHelp[] =
-    "the plug-in module (default: kerfmark.so beside this program; a\n"
-    "name without a slash is a file in the current folder)";
-
-std::string ReadPluginPath(std::string& plugin_path, const std::string& text) {
-  if (text.empty()) return "empty plug-in path (leave --plugin out for the default)";
-  plugin_path = text;
-  return std::string();
-}
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommand parsed;

@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/gesture.h"
-#include "cli/view_framing.h"
-
-// Exit statuses, as --help documents them.
-enum ExitStatus : int {
-  kExitCut = 0,         // the gesture cut something; outputs written
-  kExitError = 1,       // unreadable input, a missing plug-in, an output that could not be written
-  kExitUsage = 2,       // the command line itself is wrong
-  kExitNothingCut = 3,  // the gesture cut nothing; outputs written all the same, unchanged
-};
+#include "knife_session/exit_status.h"
+#include "knife_session/gesture.h"
+#include "knife_session/view_framing.h"
 
 struct CutOptions {
   std::string input_path;
@@ -42,11 +35,6 @@ struct ParsedCommand {
 
 // args excludes the program name.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args);
-
-// --plugin PATH, alike in every command: its help, and the value read into plugin_path (an
-// empty path is a usage error: leaving the option out asks for the default).
-extern const char kPluginHelp[];
-std::string ReadPluginPath(std::string& plugin_path, const std::string& text);
 
 const char* HelpText();
 const char* VersionText();  // "kerfmark X.Y.Z\n"

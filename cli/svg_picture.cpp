@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "cli/color_byte.h"
-#include "cli/edge_geometry.h"
+#include "knife_session/edge_geometry.h"
+#include "mesh_files/color_byte.h"
 
 namespace {
 

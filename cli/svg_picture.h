@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/gesture_player.h"
-#include "cli/mesh_snapshot.h"
-#include "cli/view_framing.h"
 #include "host/document.h"
+#include "knife_session/gesture_player.h"
+#include "knife_session/mesh_snapshot.h"
+#include "knife_session/view_framing.h"
 
 // Faces of visible objects are filled with the average of their corner colours, far faces
 // first, and outlined when large enough for an outline to leave room for the fill; back faces

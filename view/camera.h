@@ -7,9 +7,9 @@
 #include <array>
 #include <string>
 
-#include "cli/view_framing.h"
 #include "host/document.h"
 #include "host/scene.h"
+#include "knife_session/view_framing.h"
 
 struct ViewCamera {
   std::string named = "front";  // a view name as the command line reads it; empty after an orbit

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cli/view_framing.h"
+#include "knife_session/view_framing.h"
 
 namespace {
 

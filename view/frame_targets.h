@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "cli/mesh_snapshot.h"
 #include "host/document.h"
+#include "knife_session/mesh_snapshot.h"
 
 struct WorldBox {
   Point3 low = {INFINITY, INFINITY, INFINITY};

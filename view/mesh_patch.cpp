@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "cli/color_byte.h"
+#include "mesh_files/color_byte.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/file_identity.h"
+#include "mesh_files/file_identity.h"
 
 namespace {
 

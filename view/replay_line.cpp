@@ -1,7 +1,7 @@
 #include "view/replay_line.h"
 
-#include "cli/float_text.h"
-#include "cli/mesh_file.h"
+#include "mesh_files/float_text.h"
+#include "mesh_files/mesh_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "cli/mesh_file.h"
 #include "host/document.h"
+#include "mesh_files/mesh_file.h"
 
 struct ObjectShading {
   std::vector<uint32_t> face_keys;                    // per face slot

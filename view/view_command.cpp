@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-#include "cli/number_text.h"
-#include "cli/option_table.h"
-#include "cli/options.h"
+#include "knife_session/exit_status.h"
+#include "knife_session/option_table.h"
+#include "knife_session/plugin_option.h"
+#include "mesh_files/number_text.h"
 #include "view/host_thread.h"
 #include "view/server_secret.h"
 #include "view/view_session.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "cli/number_text.h"
+#include "mesh_files/number_text.h"
 #include "view/page_requests.h"
 #include "view/server_secret.h"
 #include "view/web_assets.h"

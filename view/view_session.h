@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/cut_outcome_text.h"
-#include "cli/gesture_player.h"
-#include "cli/mesh_file.h"
-#include "cli/mesh_snapshot.h"
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/session.h"
+#include "knife_session/cut_outcome_text.h"
+#include "knife_session/gesture_player.h"
+#include "knife_session/mesh_snapshot.h"
+#include "mesh_files/mesh_file.h"
 #include "view/disk_stamp.h"
 #include "view/frame_targets.h"
 #include "view/mesh_patch.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/obj_reader.h"
+#include "mesh_files/obj_reader.h"
 
 #ifdef KERFMARK_PEER_RAPIDOBJ
 #include "rapidobj/rapidobj.hpp"

@@ -1,5 +1,5 @@
 // Outputs appear whole or not at all.
-#include "cli/atomic_file.h"
+#include "mesh_files/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

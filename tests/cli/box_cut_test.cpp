@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "cli/obj_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
 #include "mesh_defects.h"
+#include "mesh_files/obj_reader.h"
 
 namespace {
 

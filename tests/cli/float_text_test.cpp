@@ -1,5 +1,5 @@
 // Float text reads back to the same float, through an exact reader and the OBJ loader alike.
-#include "cli/float_text.h"
+#include "mesh_files/float_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/obj_reader.h"
 #include "cli_test_support.h"
+#include "mesh_files/obj_reader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Ids for new vertices and faces: never one held, never past INT64_MAX.
-#include "cli/fresh_ids.h"
+#include "mesh_files/fresh_ids.h"
 
 #include <gtest/gtest.h>
 

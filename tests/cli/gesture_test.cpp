@@ -1,5 +1,5 @@
 // Turning the gesture options into the host's mouse events.
-#include "cli/gesture.h"
+#include "knife_session/gesture.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "cli/atomic_file.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
+#include "mesh_files/atomic_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The `mtllib` arguments of a file written elsewhere: every library named, one per line as an
 // importer that takes the rest of the line as one name reads them, each spelled as it was.
-#include "cli/library_paths.h"
+#include "mesh_files/library_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "cli/mqo_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
+#include "mesh_files/mqo_reader.h"
 #include "mqo_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // what bad documents get.
 #include <gtest/gtest.h>
 
-#include "cli/mqo_reader.h"
-#include "cli/mqo_writer.h"
-#include "cli/obj_reader.h"
-#include "cli/obj_writer.h"
+#include "mesh_files/mqo_reader.h"
+#include "mesh_files/mqo_writer.h"
+#include "mesh_files/obj_reader.h"
+#include "mesh_files/obj_writer.h"
 #include "mqo_fixture.h"
 
 namespace {

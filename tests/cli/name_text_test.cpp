@@ -1,9 +1,9 @@
-#include "cli/name_text.h"
+#include "knife_session/name_text.h"
 
 #include <gtest/gtest.h>
 
-#include "cli/object_lookup.h"
-#include "cli/press_note.h"
+#include "knife_session/object_lookup.h"
+#include "knife_session/press_note.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cli/obj_reader.h"
-#include "cli/obj_writer.h"
 #include "cli/options.h"
+#include "mesh_files/obj_reader.h"
+#include "mesh_files/obj_writer.h"
 
 namespace {
 

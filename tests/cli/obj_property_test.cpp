@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "cli/obj_reader.h"
-#include "cli/obj_writer.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
+#include "mesh_files/obj_reader.h"
+#include "mesh_files/obj_writer.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/obj_reader.h"
-#include "cli/obj_writer.h"
 #include "cli_test_support.h"
+#include "mesh_files/obj_reader.h"
+#include "mesh_files/obj_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Objects named on the command line: by name, by index, and never one of two silently.
-#include "cli/object_lookup.h"
+#include "knife_session/object_lookup.h"
 
 #include <gtest/gtest.h>
 

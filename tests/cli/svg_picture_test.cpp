@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "cli/mesh_snapshot.h"
 #include "cli/options.h"
-#include "cli/view_framing.h"
 #include "cli_test_support.h"
+#include "knife_session/mesh_snapshot.h"
+#include "knife_session/view_framing.h"
 #include "mini_xml.h"
 
 namespace {

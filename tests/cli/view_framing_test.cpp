@@ -1,5 +1,5 @@
 // Framing: the visible model fills the view, whatever the direction, and is not cropped.
-#include "cli/view_framing.h"
+#include "knife_session/view_framing.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <map>
 
-#include "cli/cut_report.h"
-#include "cli/mesh_snapshot.h"
-#include "cli/nothing_cut_note.h"
-#include "cli/obj_reader.h"
 #include "cli/options.h"
 #include "cli_test_support.h"
+#include "knife_session/cut_report.h"
+#include "knife_session/mesh_snapshot.h"
+#include "knife_session/nothing_cut_note.h"
 #include "mesh_defects.h"
+#include "mesh_files/obj_reader.h"
 
 namespace {
 

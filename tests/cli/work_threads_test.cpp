@@ -1,5 +1,5 @@
 // Pieces made on threads are taken in order, each whole, and a refused piece stops the rest.
-#include "cli/work_threads.h"
+#include "mesh_files/work_threads.h"
 
 #include <gtest/gtest.h>
 

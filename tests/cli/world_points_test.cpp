@@ -6,11 +6,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "cli/gesture.h"
 #include "cli/options.h"
-#include "cli/progress.h"
-#include "cli/view_framing.h"
 #include "cli_test_support.h"
+#include "knife_session/gesture.h"
+#include "knife_session/view_framing.h"
+#include "mesh_files/progress.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/mqo_reader.h"
-#include "cli/mqo_writer.h"
+#include "mesh_files/mqo_reader.h"
+#include "mesh_files/mqo_writer.h"
 
 namespace fuzz {
 

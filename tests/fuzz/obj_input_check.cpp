@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "cli/obj_reader.h"
-#include "cli/obj_writer.h"
+#include "mesh_files/obj_reader.h"
+#include "mesh_files/obj_writer.h"
 
 namespace fuzz {
 

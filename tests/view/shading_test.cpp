@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "cli/mqo_reader.h"
+#include "mesh_files/mqo_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "cli/options.h"
+#include "knife_session/exit_status.h"
 
 namespace {
 

@@ -1,0 +1,199 @@
+#include "knife_session/view_framing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct NamedAxis {
+  const char* name;
+  standin::ViewDirection direction;
+  Point3 toward_eye;
+};
+
+// Front looks down -z, so its viewer sits on +z; the others follow.
+constexpr NamedAxis kAxes[] = {
+    {"front", standin::ViewDirection::kFront, {0.0f, 0.0f, 1.0f}},
+    {"back", standin::ViewDirection::kBack, {0.0f, 0.0f, -1.0f}},
+    {"right", standin::ViewDirection::kRight, {1.0f, 0.0f, 0.0f}},
+    {"left", standin::ViewDirection::kLeft, {-1.0f, 0.0f, 0.0f}},
+    {"top", standin::ViewDirection::kTop, {0.0f, 1.0f, 0.0f}},
+    {"bottom", standin::ViewDirection::kBottom, {0.0f, -1.0f, 0.0f}},
+};
+
+constexpr float kMarginFraction = 0.06f;   // of the smaller view side, on every side
+constexpr float kMinMarginPixels = 12.0f;  // keeps border vertices inside the pick radius
+constexpr float kEyeDistanceRadii = 3.0f;  // perspective eye, in bounding-sphere radii
+// The largest radius whose eye distance, kEyeDistanceRadii of it past the centre, stays a float.
+constexpr double kLargestRadius = 3.4e38 / (kEyeDistanceRadii + 1.0);
+
+struct Box {
+  Point3 low, high;
+  bool empty = true;
+  void Add(Point3 p) {
+    if (empty) {
+      low = high = p;
+      empty = false;
+      return;
+    }
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+};
+
+Box VisibleBox(const standin::Document& document) {
+  Box visible, all;
+  for (int32_t i = 0; i < document.ObjectCount(); ++i) {
+    const standin::Object* object = document.GetObject(i);
+    if (object == nullptr) continue;
+    for (int32_t v = 0; v < object->VertexCount(); ++v) {
+      Point3 p = object->Vertex(v);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+      all.Add(p);
+      if (object->visible) visible.Add(p);
+    }
+  }
+  if (!visible.empty) return visible;
+  if (!all.empty) return all;
+  Box unit;
+  unit.Add({-1.0f, -1.0f, -1.0f});
+  unit.Add({1.0f, 1.0f, 1.0f});
+  return unit;
+}
+
+Point3 Normalised(Point3 v) {
+  float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / length, v.y / length, v.z / length};
+}
+
+standin::Scene MakeScene(const ViewSetup& setup, Point3 center, float scale, float radius) {
+  Point3 toward = Normalised(setup.toward_eye);
+  if (!setup.perspective) {
+    if (setup.axis_count == 1) {
+      return standin::Scene::Orthographic(setup.single, center, scale, setup.width, setup.height);
+    }
+    return standin::Scene::OrthographicAlong({-toward.x, -toward.y, -toward.z}, {0.0f, 1.0f, 0.0f},
+                                             center, scale, setup.width, setup.height);
+  }
+  // Straight down or up, +y cannot be the up hint; the far side (-z) is up on screen then.
+  Point3 up = {0.0f, 1.0f, 0.0f};
+  if (setup.axis_count == 1 && setup.single == standin::ViewDirection::kTop)
+    up = {0.0f, 0.0f, -1.0f};
+  if (setup.axis_count == 1 && setup.single == standin::ViewDirection::kBottom)
+    up = {0.0f, 0.0f, 1.0f};
+  float distance = radius * kEyeDistanceRadii;
+  Point3 eye = {center.x + toward.x * distance, center.y + toward.y * distance,
+                center.z + toward.z * distance};
+  return standin::Scene::Perspective(eye, center, up, scale, setup.width, setup.height);
+}
+
+}  // namespace
+
+bool ParseViewName(const std::string& name, ViewSetup& setup) {
+  std::vector<int> used;
+  std::stringstream parts(name);
+  std::string part;
+  Point3 sum = {0.0f, 0.0f, 0.0f};
+  while (std::getline(parts, part, '-')) {
+    int found = -1;
+    for (int i = 0; i < 6; ++i) {
+      if (part == kAxes[i].name) found = i;
+    }
+    if (found < 0) return false;
+    for (int other : used) {
+      if (other / 2 == found / 2) return false;  // repeated, or opposite of one already named
+    }
+    used.push_back(found);
+    sum = {sum.x + kAxes[found].toward_eye.x, sum.y + kAxes[found].toward_eye.y,
+           sum.z + kAxes[found].toward_eye.z};
+  }
+  if (used.empty() || used.size() > 3 || name.back() == '-') return false;
+  setup.toward_eye = sum;
+  setup.axis_count = static_cast<int32_t>(used.size());
+  setup.single = kAxes[used[0]].direction;
+  return true;
+}
+
+FramedView FrameView(const ViewSetup& setup, const standin::Document& document) {
+  Box box = VisibleBox(document);
+  Point3 center = setup.has_center
+                      ? setup.center
+                      : Point3{(box.low.x + box.high.x) * 0.5f, (box.low.y + box.high.y) * 0.5f,
+                               (box.low.z + box.high.z) * 0.5f};
+  Point3 half = {(box.high.x - box.low.x) * 0.5f, (box.high.y - box.low.y) * 0.5f,
+                 (box.high.z - box.low.z) * 0.5f};
+  float radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+  // Coordinates near the largest floats overflow those sums: then the box is measured in double,
+  // and the trial projection below scaled down so that it stays finite.
+  const bool huge = !std::isfinite(center.x) || !std::isfinite(center.y) ||
+                    !std::isfinite(center.z) || !std::isfinite(radius);
+  double huge_radius = 0.0;
+  if (huge) {
+    const double low[3] = {box.low.x, box.low.y, box.low.z};
+    const double high[3] = {box.high.x, box.high.y, box.high.z};
+    double middle[3], squares = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      middle[k] = (low[k] + high[k]) * 0.5;
+      squares += (high[k] - low[k]) * 0.5 * ((high[k] - low[k]) * 0.5);
+    }
+    if (!setup.has_center) {
+      center = {static_cast<float>(middle[0]), static_cast<float>(middle[1]),
+                static_cast<float>(middle[2])};
+    }
+    huge_radius = std::sqrt(squares);
+    radius = static_cast<float>(std::min<double>(huge_radius, kLargestRadius));
+  }
+  if (!(radius > 0.0f)) radius = 1.0f;
+
+  float scale = setup.has_scale ? setup.scale : 0.0f;
+  if (!setup.has_scale) {
+    // Projection is linear in the scale about the centre pixel: project once at a trial scale,
+    // then scale so that the farthest box corner meets the margin.
+    float trial_scale = static_cast<float>(std::min(setup.width, setup.height));
+    if (huge) trial_scale = static_cast<float>(trial_scale / huge_radius);
+    standin::Scene trial = MakeScene(setup, center, trial_scale, radius);
+    Point3 middle = trial.Project(center);
+    float reach_x = 0.0f, reach_y = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+      Point3 p = {(corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
+                  (corner & 4) ? box.high.z : box.low.z};
+      Point3 s = trial.Project(p);
+      reach_x = std::max(reach_x, std::fabs(s.x - middle.x));
+      reach_y = std::max(reach_y, std::fabs(s.y - middle.y));
+    }
+    float margin =
+        std::max(kMinMarginPixels,
+                 kMarginFraction * static_cast<float>(std::min(setup.width, setup.height)));
+    float room_x = std::max(1.0f, setup.width * 0.5f - margin);
+    float room_y = std::max(1.0f, setup.height * 0.5f - margin);
+    float fit = 0.0f;
+    if (reach_x > 0.0f) fit = room_x / reach_x;
+    if (reach_y > 0.0f) fit = fit > 0.0f ? std::min(fit, room_y / reach_y) : room_y / reach_y;
+    if (!(fit > 0.0f) || !std::isfinite(fit)) fit = 1.0f;
+    scale = trial_scale * fit;
+  }
+
+  FramedView framed{MakeScene(setup, center, scale, radius), true, center, scale, std::string()};
+  if (setup.perspective && huge_radius > kLargestRadius) {
+    char across[32];
+    std::snprintf(across, sizeof(across), "%.3g", 2.0 * huge_radius);
+    framed.unframed = std::string("the mesh is ") + across +
+                      " units across, too far for a perspective eye to stand back from in single "
+                      "precision (an orthographic view frames it)";
+  }
+  Point3 toward = Normalised(setup.toward_eye);
+  // Which way depth grows does not depend on where it is probed: near the centre, at a distance
+  // the centre's precision still tells apart.
+  const float probe =
+      huge ? std::max(std::fabs(center.x), std::max(std::fabs(center.y), std::fabs(center.z))) *
+                     1e-3f +
+                 radius * 1e-3f
+           : radius;
+  Point3 farther = {center.x - toward.x * probe, center.y - toward.y * probe,
+                    center.z - toward.z * probe};
+  framed.far_has_larger_depth = framed.scene.Project(farther).z > framed.scene.Project(center).z;
+  return framed;
+}
