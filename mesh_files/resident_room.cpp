@@ -26,10 +26,14 @@ void Populate(void* begin, void* end, int threads) {
   uintptr_t from, to;
   if (!WholePages(begin, end, from, to) || to - from < kWorthIt) return;
 #ifdef MADV_POPULATE_WRITE
-  constexpr uintptr_t kStep = uintptr_t{32} << 20;
-  RunInParallel((to - from + kStep - 1) / kStep, threads, [&](size_t i) {
-    const uintptr_t at = from + i * kStep;
-    madvise(reinterpret_cast<void*>(at), std::min(kStep, to - at), MADV_POPULATE_WRITE);
+  // The kernel readies fresh pages under a lock: past a few threads faulting at once, they
+  // only wait for each other.
+  constexpr size_t kFaulting = 3;
+  const uintptr_t pieces = std::min<uintptr_t>(kFaulting, (to - from) / kWorthIt);
+  const uintptr_t step = ((to - from) / pieces + kWorthIt - 1) & ~(kWorthIt - 1);
+  RunInParallel(pieces, threads, [&](size_t i) {
+    const uintptr_t at = from + i * step;
+    if (at < to) madvise(reinterpret_cast<void*>(at), std::min(step, to - at), MADV_POPULATE_WRITE);
   });
 #else
   (void)threads;
