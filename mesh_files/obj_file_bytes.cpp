@@ -3,18 +3,54 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
-
-#include "mesh_files/work_threads.h"
+#include <vector>
 
 namespace obj_read {
 namespace {
 
-constexpr size_t kReadBlock = size_t{16} << 20;
+// Read, then parsed while it is still in a core's own cache.
+constexpr size_t kPiece = size_t{1} << 19;
+
+// Up to size bytes of the file at offset into to; false with error set when none can be read.
+bool ReadSome(int fd, const std::string& path, char* to, size_t size, size_t offset, size_t& got,
+              std::string& error) {
+  for (;;) {
+    const ssize_t read = ::pread(fd, to, size, static_cast<off_t>(offset));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) {
+      error = path + ": cannot read: " + std::strerror(errno);
+      return false;
+    }
+    if (read == 0) {
+      error = path + ": cannot read: " + kChangedWhileRead;
+      return false;
+    }
+    got = static_cast<size_t>(read);
+    return true;
+  }
+}
+
+// Where in [start, filled) of a piece beginning at file offset base the share's lines that can
+// be parsed now end, and whether they are its last: up to the first line end at or after to - 1,
+// else to the last whole line (the file's end ends a line too).
+size_t ParsedUpTo(const char* data, size_t start, size_t filled, size_t base, size_t to,
+                  bool file_end, bool& last) {
+  last = file_end;
+  if (to - 1 < base + filled) {
+    const size_t from = std::max(start, to - 1 - base);
+    const void* newline = std::memchr(data + from, '\n', filled - from);
+    if (newline != nullptr) {
+      last = true;
+      return static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
+    }
+  }
+  if (last) return filled;
+  const void* newline = memrchr(data + start, '\n', filled - start);
+  return newline == nullptr ? start
+                            : static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
+}
 
 }  // namespace
 
@@ -29,86 +65,52 @@ bool FileChanged(int fd, const struct stat& before) {
          now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
 }
 
-FileBytes::~FileBytes() { std::free(bytes_); }
-
-bool FileBytes::Read(int fd, const std::string& path, const struct stat& before, std::string& error,
-                     int threads) {
-  const size_t size = static_cast<size_t>(before.st_size);
-  bool stopped_at_nul = false;
-  while (size_ < size && !stopped_at_nul) {
-    if (threads > 1 && size_ >= kReadBlock) return ReadRest(fd, path, before, error, threads);
-    if (size_ == capacity_ && !Grow(std::min(size, std::max(kReadBlock, 2 * capacity_)))) {
-      error = OutOfMemory(path, size);
+bool ParseFileLines(int fd, const std::string& path, size_t file_size, size_t from, size_t to,
+                    Parser& parser, const std::function<void(size_t)>& done, std::string& error) {
+  if (from >= file_size) return true;
+  std::vector<char> buffer(kPiece);
+  // buffer[0] is the file's byte at base; [0, kept) were read and are not parsed yet.
+  size_t base = from > 0 ? from - 1 : 0, kept = 0;
+  bool skipping = from > 0;  // the line that ends first is the share before's
+  bool file_start = from == 0;
+  for (;;) {
+    if (kept == buffer.size()) buffer.resize(2 * buffer.size());  // a line longer than it
+    size_t got = 0;
+    if (!ReadSome(fd, path, buffer.data() + kept,
+                  std::min(buffer.size() - kept, file_size - (base + kept)), base + kept, got,
+                  error)) {
       return false;
     }
-    const ssize_t got = ::read(fd, bytes_ + size_, std::min(kReadBlock, capacity_ - size_));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = path + ": cannot read: " + std::strerror(errno);
-      return false;
-    }
-    if (got == 0) break;
-    stopped_at_nul = std::memchr(bytes_ + size_, '\0', static_cast<size_t>(got)) != nullptr;
-    size_ += static_cast<size_t>(got);
-  }
-  if ((size_ != size && !stopped_at_nul) || FileChanged(fd, before)) {
-    error = path + ": cannot read: " + kChangedWhileRead;
-    return false;
-  }
-  return true;
-}
-
-void FileBytes::Release() {
-  if (capacity_ >= kReadBlock) {
-    std::thread([doomed = bytes_] { std::free(doomed); }).detach();
-  } else {
-    std::free(bytes_);
-  }
-  bytes_ = nullptr;
-  size_ = capacity_ = 0;
-}
-
-bool FileBytes::ReadRest(int fd, const std::string& path, const struct stat& before,
-                         std::string& error, int threads) {
-  const size_t size = static_cast<size_t>(before.st_size);
-  if (!Grow(size)) {
-    error = OutOfMemory(path, size);
-    return false;
-  }
-  const size_t first = size_;
-  std::atomic<int> failure{0};  // an errno, or -1 for a block the file no longer holds
-  RunInParallel((size - first + kReadBlock - 1) / kReadBlock, threads, [&](size_t block) {
-    size_t at = first + block * kReadBlock;
-    const size_t end = std::min(size, at + kReadBlock);
-    while (at < end && failure.load(std::memory_order_relaxed) == 0) {
-      const ssize_t got = ::pread(fd, bytes_ + at, end - at, static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        int expected = 0;
-        failure.compare_exchange_strong(expected, got < 0 ? errno : -1);
-        return;
+    // A NUL makes its line an error: the line is parsed at once, however far it goes on.
+    const bool nul = std::memchr(buffer.data() + kept, '\0', got) != nullptr;
+    const size_t filled = kept + got;
+    const bool file_end = base + filled == file_size || nul;
+    const char* data = buffer.data();
+    size_t start = 0;
+    if (skipping) {
+      if (nul) return false;  // the reading on one thread finds which line that is
+      const void* newline = std::memchr(data, '\n', filled);
+      if (newline == nullptr) {
+        if (file_end || base + filled >= to) return true;  // no line starts in the share
+        base += filled;
+        kept = 0;
+        continue;
       }
-      at += static_cast<size_t>(got);
+      skipping = false;
+      start = static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
+      if (base + start >= to) return true;  // no line starts in the share
     }
-  });
-  if (failure > 0) {
-    error = path + ": cannot read: " + std::strerror(failure);
-    return false;
+    bool last = false;
+    const size_t end = ParsedUpTo(data, start, filled, base, to, file_end, last);
+    if (end > start) {
+      if (!parser.Feed(data + start, data + end, file_start, done)) return false;
+      file_start = false;
+    }
+    if (last) return !nul;
+    std::memmove(buffer.data(), data + end, filled - end);
+    kept = filled - end;
+    base += end;
   }
-  size_ = size;
-  if (failure < 0 || FileChanged(fd, before)) {
-    error = path + ": cannot read: " + kChangedWhileRead;
-    return false;
-  }
-  return true;
-}
-
-bool FileBytes::Grow(size_t capacity) {
-  char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
-  if (grown == nullptr) return false;
-  bytes_ = grown;
-  capacity_ = capacity;
-  return true;
 }
 
 }  // namespace obj_read

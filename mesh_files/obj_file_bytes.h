@@ -1,10 +1,14 @@
-// The bytes of a file to be parsed, read into memory, and the errors of reading it.
+// The bytes of a file to be parsed, read from it in pieces and parsed as they come, and the
+// errors of reading it.
 #pragma once
 
 #include <stddef.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
+
+#include "mesh_files/obj_line_parser.h"
 
 namespace obj_read {
 
@@ -16,33 +20,16 @@ std::string OutOfMemory(const std::string& name, size_t size);
 // Whether the file open at fd has another size or time than before says.
 bool FileChanged(int fd, const struct stat& before);
 
-// The bytes of a file, read (not mapped: a mapped file that shrinks faults the reader) into a
-// buffer that grows with them. Reading stops after the first block that holds a NUL: the parser
-// then refuses the line it is on, and the rest of a large binary file is never read.
-class FileBytes {
- public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes();
-  // false with error set when the file cannot be read or changes while it is read. What follows
-  // a first block without a NUL is read on threads threads, a block each at a time, straight
-  // into its place.
-  bool Read(int fd, const std::string& path, const struct stat& before, std::string& error,
-            int threads);
-  const char* data() const { return bytes_; }
-  size_t size() const { return size_; }
-  // Giving a large buffer's pages back takes a while: a thread of its own does it.
-  void Release();
-
- private:
-  bool ReadRest(int fd, const std::string& path, const struct stat& before, std::string& error,
-                int threads);
-  // By realloc: a large block moves by remapping its pages, not by copying them.
-  bool Grow(size_t capacity);
-
-  char* bytes_ = nullptr;
-  size_t size_ = 0, capacity_ = 0;
-};
+// Feeds parser the lines of one share of the file open at fd (file_size bytes as it was
+// opened), read in pieces into a buffer of this call's own, each piece parsed while it is
+// still in the cache: no copy of the whole file is made, and threads reading shares of one
+// file read their bytes while others parse. The share [from, to) holds the lines from the one
+// after the first line end at or after from - 1 (the file's first when from is 0) up to the one
+// holding byte to - 1, so that shares cut at the same offsets take every line once. Reading
+// stops at the first line the parser refuses (the rest of a binary file is never read). done
+// gets the bytes parsed. false: the parser refused a line (its error), or error is set because
+// the file could not be read or was shorter than file_size.
+bool ParseFileLines(int fd, const std::string& path, size_t file_size, size_t from, size_t to,
+                    Parser& parser, const std::function<void(size_t)>& done, std::string& error);
 
 }  // namespace obj_read

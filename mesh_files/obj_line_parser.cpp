@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "mesh_files/color_byte.h"
 #include "mesh_files/progress.h"
@@ -29,56 +30,50 @@ Parser::Parser(const std::string& name, ParsedFile& file, Part part)
 bool Parser::Run(const char* data, size_t size, std::ostream* progress_out) {
   ProgressLine progress(progress_out, "reading " + name_, size);
   Reserve(size);
-  if (size == 0) return Finish();  // an empty file may come with no storage: no pointer sums
-  const char* next_progress = data + std::min(size, kProgressStep);
-  return Lines(data, data + size,
-               [&](const char* at) {
-                 if (at < next_progress) return;
-                 progress.Update(static_cast<uint64_t>(at - data));
-                 next_progress = at + kProgressStep;
-               }) &&
-         Finish();
+  uint64_t read = 0;
+  // An empty file may come with no storage: no pointer sums.
+  return (size == 0 ||
+          Feed(data, data + size, true, [&](size_t bytes) { progress.Update(read += bytes); })) &&
+         End();
 }
 
-bool Parser::RunShare(const char* begin, const char* end, size_t reserve,
-                      const std::function<void(size_t)>& done) {
-  Reserve(reserve);
-  const char* reported = begin;
-  const bool ok = Lines(begin, end, [&](const char* at) {
-    if (static_cast<size_t>(at - reported) < kProgressStep) return;
-    done(static_cast<size_t>(at - reported));
-    reported = at;
-  });
+bool Parser::End() {
+  if (part_ == Part::kWhole) return Finish();
   file_.material_at_end = material_;
   file_.smoothing_at_end = smoothing_;
   file_.group_at_end = group_;
   if (opened_) file_.after_group_at_end = after_group_line_ ? 1 : 0;
-  return ok;
+  return true;
 }
 
 void Parser::Reserve(size_t size) {
-  file_.corner_vertex.reserve(size / 2 + 16);
-  file_.corner_uv.reserve(size / 2 + 16);
-  file_.positions.reserve(size / 8 + 16);
-  file_.colors.reserve(size / 8 + 16);
-  file_.uvs.reserve(size / 6 + 16);
-  file_.primitives.reserve(size / 8 + 16);
-  file_.normals.reserve(size / 8 + 16);
-  file_.corner_normal.reserve(size / 2 + 16);
+  // Room the address space refuses (a huge file, most of it holes) is grown into instead: the
+  // lines may not hold what the size promises.
+  try {
+    file_.corner_vertex.reserve(size / 2 + 16);
+    file_.corner_uv.reserve(size / 2 + 16);
+    file_.positions.reserve(size / 8 + 16);
+    file_.colors.reserve(size / 8 + 16);
+    file_.uvs.reserve(size / 6 + 16);
+    file_.primitives.reserve(size / 8 + 16);
+    file_.normals.reserve(size / 8 + 16);
+    file_.corner_normal.reserve(size / 2 + 16);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
-template <typename Progress>
-bool Parser::Lines(const char* begin, const char* end, Progress progress) {
+bool Parser::Feed(const char* begin, const char* end, bool file_start,
+                  const std::function<void(size_t)>& done) {
   if (begin == end) return true;  // an empty share may have no storage at all: no memchr on it
   const char* at = begin;
-  if (part_ != Part::kLaterShare && end - begin >= 3 &&
-      std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
+  if (file_start && end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
     at += 3;
   }
   // The first NUL and the next CR are each searched once (a CR once a line in a file that
   // has them).
   const char* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
   const char* cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+  const char* reported = begin;
   while (at < end) {
     if (cr != nullptr && cr < at) cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
     const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
@@ -94,8 +89,12 @@ bool Parser::Lines(const char* begin, const char* end, Progress progress) {
     trailing_blank_ = line.end < text_end;
     if (!Line(line)) return false;
     at = next;
-    progress(at);
+    if (static_cast<size_t>(at - reported) >= kProgressStep) {
+      done(static_cast<size_t>(at - reported));
+      reported = at;
+    }
   }
+  if (at > reported) done(static_cast<size_t>(at - reported));
   return true;
 }
 

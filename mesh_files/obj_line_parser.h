@@ -25,26 +25,25 @@ class Parser {
  public:
   Parser(const std::string& name, ParsedFile& file, Part part = Part::kWhole);
 
-  // The whole file, with a progress line on progress_out.
+  // The whole file in memory, with a progress line on progress_out.
   bool Run(const char* data, size_t size, std::ostream* progress_out);
 
-  // A share of whole lines; reserve: the bytes its arrays make room for (the first share's
-  // become the file's). done gets the bytes read, a few megabytes at a time.
-  bool RunShare(const char* begin, const char* end, size_t reserve,
-                const std::function<void(size_t)>& done);
+  // A file or share read in pieces: room first for what reserve bytes can hold at most in the
+  // common shapes (a corner takes two bytes or more, a vertex eight; the first share's room
+  // becomes the file's), then each piece's lines, then End.
+  void Reserve(size_t reserve);
+  // Lines of [begin, end): whole lines, the last without its end only where the file ends.
+  // file_start: they begin the file, so a byte order mark is skipped. done gets the bytes read,
+  // a few megabytes at a time and at the end. A line ends at LF, CR LF or a CR alone.
+  bool Feed(const char* begin, const char* end, bool file_start,
+            const std::function<void(size_t)>& done);
+  // After the last lines: the whole file's references checked and its end made; a share's
+  // material, smoothing group and group in force kept for the merge.
+  bool End();
 
   const std::string& error() const { return error_; }
 
  private:
-  // Room for what the bytes can hold at most in the common shapes (a corner takes two bytes
-  // or more, a vertex eight): reserved pages that are never touched cost no memory.
-  void Reserve(size_t size);
-
-  // Every line of [begin, end); a byte order mark is skipped at the file's start. A line ends at
-  // LF, CR LF or a CR alone.
-  template <typename Progress>
-  bool Lines(const char* begin, const char* end, Progress progress);
-
   static Span Trimmed(const char* begin, const char* end);
 
   // The tokens of rest, split at any white space, into tokens_.

@@ -16,6 +16,7 @@
 #include "mesh_files/obj_objects.h"
 #include "mesh_files/obj_share_merge.h"
 #include "mesh_files/obj_shares.h"
+#include "mesh_files/progress.h"
 #include "mesh_files/work_threads.h"
 
 namespace {
@@ -25,40 +26,63 @@ using namespace obj_read;
 // Files below this are read on one thread: the threads would cost more than they save.
 constexpr size_t kSharedFrom = size_t{1} << 20;
 
-// release gives the file's bytes back; it runs once they are read, before the objects are built.
-bool ParseAndBuild(const std::string& name, const char* data, size_t size,
-                   const std::function<void()>& release, standin::Document& document,
-                   ObjMaterials& materials, std::string& error, std::ostream* progress,
-                   const ObjReadOptions& options) {
-  ParsedFile file;
+// The text read whole on one thread, with a progress line on progress.
+bool ParseWhole(const TextSource& source, std::ostream* progress_out, ParsedFile& file,
+                std::string& error) {
+  Parser parser(source.name, file);
+  bool parsed;
+  if (source.fd < 0) {
+    parsed = parser.Run(source.data, source.size, progress_out);
+  } else {
+    ProgressLine progress(progress_out, "reading " + source.name, source.size);
+    uint64_t read = 0;
+    parser.Reserve(source.size);
+    parsed = ParseFileLines(
+                 source.fd, source.name, source.size, 0, source.size, parser,
+                 [&](size_t bytes) { progress.Update(read += bytes); }, error) &&
+             parser.End();
+    if (!parsed && !error.empty()) return false;
+  }
+  if (!parsed) error = parser.error();
+  return parsed;
+}
 
+// The text parsed into file: in shares on every thread, put together, where the file is large
+// enough and the shares fit; else whole on one thread. read_again says why when the shares were
+// not used.
+bool ParseText(const TextSource& source, std::ostream* progress, const ObjReadOptions& options,
+               ParsedFile& file, const char*& read_again, std::string& error) {
+  const size_t size = source.size;
   const int threads = ThreadsToUse(options.threads);
   const size_t share_bytes =
       options.range_bytes > 0 ? options.range_bytes : (size + threads - 1) / threads;
   const bool shared =
       threads > 1 && (options.range_bytes > 0 || size >= kSharedFrom) && share_bytes < size;
   std::vector<ParsedFile> shares;
-  const char* read_again = nullptr;
-  if (shared &&
-      ParseInShares(name, data, size, threads, share_bytes, progress, shares, read_again)) {
-    release();
+  if (shared && ParseInShares(source, threads, share_bytes, progress, shares, read_again)) {
     std::vector<ParsedFile> done_with;
     MergeShares(shares, threads, done_with);
     file = std::move(shares[0]);
     // Freeing the later shares' pages takes a while: a thread of its own does it.
     std::thread([doomed = std::move(done_with)]() mutable { doomed.clear(); }).detach();
-  } else {
-    shares.clear();
-    Parser parser(name, file);
-    const bool parsed = parser.Run(data, size, shared ? nullptr : progress);
-    release();
-    if (!parsed) {
-      error = parser.error();
-      return false;
-    }
+    return true;
   }
-  if (!BuildObjects(file, document, error, threads)) {
-    error = name + ": " + error;
+  shares.clear();
+  return ParseWhole(source, shared ? nullptr : progress, file, error);
+}
+
+bool ParseAndBuild(const TextSource& source, const struct stat* opened, standin::Document& document,
+                   ObjMaterials& materials, std::string& error, std::ostream* progress,
+                   const ObjReadOptions& options) {
+  ParsedFile file;
+  const char* read_again = nullptr;
+  if (!ParseText(source, progress, options, file, read_again, error)) return false;
+  if (opened != nullptr && FileChanged(source.fd, *opened)) {
+    error = source.name + ": cannot read: " + kChangedWhileRead;
+    return false;
+  }
+  if (!BuildObjects(file, document, error, ThreadsToUse(options.threads))) {
+    error = source.name + ": " + error;
     return false;
   }
   file.materials.color_texts = std::move(file.color_texts);
@@ -73,8 +97,8 @@ bool ReadObjBytes(const std::string& name, const char* data, size_t size,
                   standin::Document& document, ObjMaterials& materials, std::string& error,
                   std::ostream* progress, const ObjReadOptions& options) {
   try {
-    return ParseAndBuild(
-        name, data, size, [] {}, document, materials, error, progress, options);
+    return ParseAndBuild({name, data, size, -1}, nullptr, document, materials, error, progress,
+                         options);
   } catch (const std::bad_alloc&) {
     error = OutOfMemory(name, size);
     return false;
@@ -102,12 +126,10 @@ bool ReadObj(const std::string& path, standin::Document& document, ObjMaterials&
     close(fd);
     return false;
   }
-  FileBytes bytes;
-  bool ok = bytes.Read(fd, path, info, error, ThreadsToUse(options.threads));
+  bool ok;
   try {
-    ok = ok && ParseAndBuild(
-                   path, bytes.data(), bytes.size(), [&bytes] { bytes.Release(); }, document,
-                   materials, error, progress, options);
+    ok = ParseAndBuild({path, nullptr, static_cast<size_t>(info.st_size), fd}, &info, document,
+                       materials, error, progress, options);
   } catch (const std::bad_alloc&) {
     error = OutOfMemory(path, static_cast<size_t>(info.st_size));
     ok = false;

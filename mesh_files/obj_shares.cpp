@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <thread>
 
+#include "mesh_files/obj_file_bytes.h"
 #include "mesh_files/obj_line_parser.h"
 #include "mesh_files/progress.h"
 #include "mesh_files/work_threads.h"
@@ -71,23 +74,37 @@ const char* ReadAgainReason(const std::vector<ParsedFile>& shares, const std::ve
 
 }  // namespace
 
-bool ParseInShares(const std::string& name, const char* data, size_t size, int threads,
-                   size_t share_bytes, std::ostream* progress_out, std::vector<ParsedFile>& shares,
+bool ParseInShares(const TextSource& source, int threads, size_t share_bytes,
+                   std::ostream* progress_out, std::vector<ParsedFile>& shares,
                    const char*& reason) {
-  const std::vector<Span> spans = Shares(data, size, share_bytes);
-  shares.resize(spans.size());
-  std::vector<char> good(spans.size(), 0);
-  ProgressLine progress(progress_out, "reading " + name, size);
+  const size_t size = source.size;
+  const bool in_memory = source.fd < 0;
+  const std::vector<Span> spans =
+      in_memory ? Shares(source.data, size, share_bytes) : std::vector<Span>();
+  const size_t count = in_memory ? spans.size() : (size + share_bytes - 1) / share_bytes;
+  shares.resize(count);
+  std::vector<char> good(count, 0);
+  ProgressLine progress(progress_out, "reading " + source.name, size);
   std::atomic<uint64_t> read_bytes{0};
   const std::thread::id caller = std::this_thread::get_id();
-  RunInParallel(spans.size(), threads, [&](size_t i) {
-    Parser parser(name, shares[i], i == 0 ? Part::kFirstShare : Part::kLaterShare);
-    good[i] = parser.RunShare(spans[i].begin, spans[i].end, i == 0 ? size : spans[i].size(),
-                              [&](size_t bytes) {
-                                const uint64_t total = read_bytes += bytes;
-                                // The line is drawn by the calling thread only.
-                                if (std::this_thread::get_id() == caller) progress.Update(total);
-                              });
+  const std::function<void(size_t)> done = [&](size_t bytes) {
+    const uint64_t total = read_bytes += bytes;
+    // The line is drawn by the calling thread only.
+    if (std::this_thread::get_id() == caller) progress.Update(total);
+  };
+  RunInParallel(count, threads, [&](size_t i) {
+    Parser parser(source.name, shares[i], i == 0 ? Part::kFirstShare : Part::kLaterShare);
+    std::string read_error;  // the reading again on one thread says it
+    const size_t from = i * share_bytes, to = std::min(size, from + share_bytes);
+    try {
+      parser.Reserve(i == 0 ? size : in_memory ? spans[i].size() : share_bytes);
+      good[i] = (in_memory ? parser.Feed(spans[i].begin, spans[i].end, i == 0, done)
+                           : ParseFileLines(source.fd, source.name, size, from, to, parser, done,
+                                            read_error)) &&
+                parser.End();
+    } catch (const std::bad_alloc&) {
+      shares[i] = ParsedFile();  // read again on the calling thread, which says so
+    }
   });
   reason = ReadAgainReason(shares, good);
   return reason == nullptr;

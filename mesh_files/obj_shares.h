@@ -11,11 +11,19 @@
 
 namespace obj_read {
 
-// The file read in shares on threads threads, each into its own arrays; false when it is not
-// good or cannot be put together from its shares, with why in reason: the caller then reads it
-// again on one thread, which also finds the error.
-bool ParseInShares(const std::string& name, const char* data, size_t size, int threads,
-                   size_t share_bytes, std::ostream* progress_out, std::vector<ParsedFile>& shares,
+// Where a file's text comes from: its bytes in memory, or the file open at fd, read in pieces.
+struct TextSource {
+  const std::string& name;  // the file in messages
+  const char* data;         // the bytes, when fd is -1
+  size_t size;
+  int fd;
+};
+
+// The text read in shares of about share_bytes on threads threads, each into its own arrays;
+// false when it is not good or cannot be put together from its shares, with why in reason: the
+// caller then reads it again on one thread, which also finds the error.
+bool ParseInShares(const TextSource& source, int threads, size_t share_bytes,
+                   std::ostream* progress_out, std::vector<ParsedFile>& shares,
                    const char*& reason);
 
 }  // namespace obj_read
