@@ -21,18 +21,21 @@ std::vector<size_t> GroupRuns(const ParsedFile& file, const std::vector<Block>& 
     if (block.vertex_count == 0 && block.primitive_count == 0 && b + 1 < blocks.size()) {
       reach[b] = b + 1;
     }
-    for (uint32_t p = 0; p < block.primitive_count; ++p) {
-      const Primitive& primitive = file.primitives[block.first_primitive + p];
-      for (int32_t c = 0; c < primitive.corner_count; ++c) {
-        const int32_t vertex = file.corner_vertex[primitive.first_corner + c];
-        if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
-          continue;
+    auto reach_from = [&](const PrimitivePiece& piece, size_t from, size_t to) {
+      for (size_t p = from; p < to; ++p) {
+        const Primitive& primitive = piece.primitives[p];
+        for (int32_t c = 0; c < primitive.corner_count; ++c) {
+          const int32_t vertex = piece.corner_vertex[primitive.first_corner + c];
+          if (vertex >= block.first_vertex && vertex < block.first_vertex + block.vertex_count) {
+            continue;
+          }
+          const size_t owner = static_cast<size_t>(
+              std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
+          reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
         }
-        const size_t owner = static_cast<size_t>(
-            std::upper_bound(firsts.begin(), firsts.end(), vertex) - firsts.begin() - 1);
-        reach[std::min(owner, b)] = std::max(reach[std::min(owner, b)], std::max(owner, b));
       }
-    }
+    };
+    VisitPrimitives(file, block.first_primitive, block.primitive_count, reach_from);
   }
   std::vector<size_t> run_end(blocks.size());
   for (size_t b = 0; b < blocks.size();) {
@@ -54,7 +57,7 @@ void ObjectsOfGroups(ParsedFile& file) {
   for (Block& block : file.group_blocks) blocks.push_back(std::move(block));
   file.group_blocks.clear();
   const int32_t vertex_end = static_cast<int32_t>(file.positions.size());
-  const uint32_t primitive_end = static_cast<uint32_t>(file.primitives.size());
+  const uint32_t primitive_end = static_cast<uint32_t>(file.primitive_total);
   for (size_t b = 0; b < blocks.size(); ++b) {
     const bool last = b + 1 == blocks.size();
     Block& block = blocks[b];
@@ -90,6 +93,16 @@ void ObjectsOfGroups(ParsedFile& file) {
 }  // namespace
 
 void FinishParsed(ParsedFile& file) {
+  if (file.pieces.empty()) {
+    PrimitivePiece whole;
+    whole.primitives = file.primitives.data();
+    whole.count = file.primitives.size();
+    whole.corner_vertex = file.corner_vertex.data();
+    whole.corner_uv = file.corner_uv.data();
+    whole.corner_normal = file.has_normals ? file.corner_normal.data() : nullptr;
+    file.pieces.push_back(whole);
+    file.primitive_total = file.primitives.size();
+  }
   if (!file.color_text_starts.empty()) {
     file.color_text_starts.push_back(static_cast<uint32_t>(file.color_texts.size()));
   }

@@ -36,10 +36,11 @@ struct BlockVertices {
   }
 };
 
-// A run of a block's primitives, written on a thread of its own: where its faces and corners
-// start in the object, and the vertices outside the block its corners name.
+// A run of a block's primitives in one piece, written on a thread of its own: where its faces
+// and corners start in the object, and the vertices outside the block its corners name.
 struct PrimitiveRun {
-  uint32_t first = 0, end = 0;  // the block's primitives [first, end)
+  const PrimitivePiece* piece = nullptr;
+  uint32_t first = 0, end = 0;  // the piece's primitives [first, end)
   size_t face = 0, corner = 0;
   bool faces_only = true;
   std::vector<int32_t> outside;
@@ -55,30 +56,37 @@ struct BlockRuns {
   bool faces_only = true;
 };
 
+// The run's faces and corners counted, and the vertices outside the block its corners name.
+void CountRun(const BlockVertices& vertices, PrimitiveRun& run) {
+  const PrimitivePiece& piece = *run.piece;
+  for (uint32_t p = run.first; p < run.end; ++p) {
+    const Primitive& primitive = piece.primitives[p];
+    run.faces_only = run.faces_only && primitive.kind == PrimitiveKind::kFace;
+    run.face += FaceCountOf(primitive);
+    run.corner += CornerCountOf(primitive);
+    const int32_t* corners = piece.corner_vertex + primitive.first_corner;
+    for (int32_t c = 0; c < primitive.corner_count; ++c) {
+      if (corners[c] < vertices.own_first || corners[c] >= vertices.own_end) {
+        run.outside.push_back(corners[c]);
+      }
+    }
+  }
+}
+
 BlockRuns RunsOf(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
                  int threads) {
   BlockRuns made;
-  for (uint32_t p = 0; p < block.primitive_count; p += kRunPrimitives) {
-    made.runs.emplace_back();
-    made.runs.back().first = p;
-    made.runs.back().end = std::min(block.primitive_count, p + kRunPrimitives);
-  }
-  const Primitive* primitives = file.primitives.data() + block.first_primitive;
-  RunInParallel(made.runs.size(), threads, [&](size_t r) {
-    PrimitiveRun& run = made.runs[r];
-    for (uint32_t p = run.first; p < run.end; ++p) {
-      const Primitive& primitive = primitives[p];
-      run.faces_only = run.faces_only && primitive.kind == PrimitiveKind::kFace;
-      run.face += FaceCountOf(primitive);
-      run.corner += CornerCountOf(primitive);
-      const int32_t* corners = file.corner_vertex.data() + primitive.first_corner;
-      for (int32_t c = 0; c < primitive.corner_count; ++c) {
-        if (corners[c] < vertices.own_first || corners[c] >= vertices.own_end) {
-          run.outside.push_back(corners[c]);
-        }
-      }
-    }
-  });
+  VisitPrimitives(file, block.first_primitive, block.primitive_count,
+                  [&](const PrimitivePiece& piece, size_t from, size_t to) {
+                    for (size_t p = from; p < to; p += kRunPrimitives) {
+                      made.runs.emplace_back();
+                      made.runs.back().piece = &piece;
+                      made.runs.back().first = static_cast<uint32_t>(p);
+                      made.runs.back().end =
+                          static_cast<uint32_t>(std::min(to, p + kRunPrimitives));
+                    }
+                  });
+  RunInParallel(made.runs.size(), threads, [&](size_t r) { CountRun(vertices, made.runs[r]); });
   for (PrimitiveRun& run : made.runs) {
     const size_t faces = run.face, corners = run.corner;
     run.face = made.faces;
@@ -91,19 +99,19 @@ BlockRuns RunsOf(const ParsedFile& file, const Block& block, const BlockVertices
 }
 
 // The faces of one run of a block: a face as it is, a polyline one line per segment, points one
-// each. corner_vertex is where the file's corner vertices are read from.
-void WriteRunFaces(const ParsedFile& file, const Block& block, const PrimitiveRun& run,
-                   const BlockVertices& vertices, const std::vector<int32_t>& borrowed_local,
-                   const int32_t* corner_vertex, standin::ObjectBuilder::RangeWriter& writer) {
+// each.
+void WriteRunFaces(const ParsedFile& file, const PrimitiveRun& run, const BlockVertices& vertices,
+                   const std::vector<int32_t>& borrowed_local,
+                   standin::ObjectBuilder::RangeWriter& writer) {
+  const PrimitivePiece& piece = *run.piece;
   auto corner = [&](uint32_t k) {
-    const int32_t vertex = corner_vertex[k];
-    const int32_t uv = file.corner_uv[k];
+    const int32_t vertex = piece.corner_vertex[k];
+    const int32_t uv = piece.corner_uv[k];
     writer.AppendCorner(vertices.Local(vertex, borrowed_local),
                         uv >= 0 ? file.uvs[uv] : Coord2{0.0f, 0.0f}, file.colors[vertex]);
   };
-  const Primitive* primitives = file.primitives.data() + block.first_primitive;
   for (uint32_t p = run.first; p < run.end; ++p) {
-    const Primitive& primitive = primitives[p];
+    const Primitive& primitive = piece.primitives[p];
     const uint32_t first = primitive.first_corner;
     const int32_t n = primitive.corner_count;
     if (primitive.kind == PrimitiveKind::kFace) {
@@ -124,17 +132,19 @@ void WriteRunFaces(const ParsedFile& file, const Block& block, const PrimitiveRu
   }
 }
 
-bool WithoutUv(const ParsedFile& file, const Primitive& primitive) {
-  const int32_t* uvs = file.corner_uv.data() + primitive.first_corner;
+bool WithoutUv(const PrimitivePiece& piece, const Primitive& primitive) {
+  const int32_t* uvs = piece.corner_uv + primitive.first_corner;
   return std::all_of(uvs, uvs + primitive.corner_count, [](int32_t uv) { return uv < 0; });
 }
 
 // Whether some primitives name texture coordinates and others do not.
 bool MixedUvs(const ParsedFile& file) {
   bool with = false, without = false;
-  for (const Primitive& primitive : file.primitives) {
-    (WithoutUv(file, primitive) ? without : with) = true;
-    if (with && without) return true;
+  for (const PrimitivePiece& piece : file.pieces) {
+    for (size_t p = 0; p < piece.count; ++p) {
+      (WithoutUv(piece, piece.primitives[p]) ? without : with) = true;
+      if (with && without) return true;
+    }
   }
   return false;
 }
@@ -142,23 +152,23 @@ bool MixedUvs(const ParsedFile& file) {
 // One run's share of its object's extras: its faces' smoothing groups, groups and missing
 // coordinates, its corners' normals, in the order WriteRunFaces writes them; whether a corner
 // had a normal.
-bool FillRunExtras(const ParsedFile& file, const Block& block, const PrimitiveRun& run,
-                   ObjObjectExtras& extras) {
-  const Primitive* primitives = file.primitives.data() + block.first_primitive;
+bool FillRunExtras(const ParsedFile& file, const PrimitiveRun& run, ObjObjectExtras& extras) {
+  const PrimitivePiece& piece = *run.piece;
   size_t face = run.face, corner = run.corner;
   bool any_normal = false;
   auto put_normal = [&](uint32_t k) {
-    const int32_t normal = file.corner_normal[k];
+    const int32_t normal = piece.Normal(k);
     any_normal = any_normal || normal >= 0;
     extras.corner_normals[corner++] = normal >= 0 ? file.normals[normal] : Point3{NAN, 0.0f, 0.0f};
   };
   for (uint32_t p = run.first; p < run.end; ++p) {
-    const Primitive& primitive = primitives[p];
+    const Primitive& primitive = piece.primitives[p];
     const size_t faces = FaceCountOf(primitive);
     std::fill_n(extras.face_smoothing.begin() + face, faces, primitive.smoothing);
     std::fill_n(extras.face_group.begin() + face, faces, primitive.group);
     if (file.mixed_uvs) {
-      std::fill_n(extras.face_without_uv.begin() + face, faces, WithoutUv(file, primitive) ? 1 : 0);
+      std::fill_n(extras.face_without_uv.begin() + face, faces,
+                  WithoutUv(piece, primitive) ? 1 : 0);
     }
     face += faces;
     if (!file.has_normals) continue;
@@ -183,7 +193,7 @@ void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices&
   if (file.has_normals) GrowTo(extras.corner_normals, runs.corners, threads);
   std::vector<char> any_normal(runs.runs.size(), 0);
   RunInParallel(runs.runs.size(), threads, [&](size_t r) {
-    any_normal[r] = FillRunExtras(file, block, runs.runs[r], extras) ? 1 : 0;
+    any_normal[r] = FillRunExtras(file, runs.runs[r], extras) ? 1 : 0;
   });
   if (std::find(any_normal.begin(), any_normal.end(), 1) == any_normal.end()) {
     extras.corner_normals.clear();
@@ -196,6 +206,24 @@ void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices&
   };
   for (int32_t v = vertices.own_first; v < vertices.own_end; ++v) vertex(v);
   for (int32_t v : vertices.borrowed) vertex(v);
+}
+
+// The vertices outside the block that the runs' corners name, in file order; borrowed_local
+// (made all -1 when empty) marks each.
+std::vector<int32_t> BorrowedVertices(const BlockRuns& runs, size_t vertex_count,
+                                      std::vector<int32_t>& borrowed_local) {
+  std::vector<int32_t> borrowed;
+  for (const PrimitiveRun& run : runs.runs) {
+    for (int32_t vertex : run.outside) {
+      if (borrowed_local.empty()) borrowed_local.assign(vertex_count, -1);
+      if (borrowed_local[vertex] == -1) {
+        borrowed_local[vertex] = 0;
+        borrowed.push_back(vertex);
+      }
+    }
+  }
+  std::sort(borrowed.begin(), borrowed.end());
+  return borrowed;
 }
 
 // One block's object: the block's own vertices, then the ones it borrows from other blocks in
@@ -212,24 +240,15 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
   vertices.own_first = block.first_vertex;
   vertices.own_end = block.first_vertex + block.vertex_count;
   const BlockRuns runs = RunsOf(file, block, vertices, threads);
-  for (const PrimitiveRun& run : runs.runs) {
-    for (int32_t vertex : run.outside) {
-      if (borrowed_local.empty()) borrowed_local.assign(vertex_count, -1);
-      if (borrowed_local[vertex] == -1) {
-        borrowed_local[vertex] = 0;
-        vertices.borrowed.push_back(vertex);
-      }
-    }
-  }
-  std::sort(vertices.borrowed.begin(), vertices.borrowed.end());
+  vertices.borrowed = BorrowedVertices(runs, file.positions.size(), borrowed_local);
   const size_t object_vertices = static_cast<size_t>(block.vertex_count) + vertices.borrowed.size();
-  // The last block holding every vertex and every corner of a faces-only file (the usual
-  // one-object file): its vertex and corner lists are the file's own, so they are taken, not
-  // copied, and their pages are not touched a second time.
-  const bool take_whole = runs.faces_only && last && vertices.own_first == 0 &&
-                          vertices.own_end == vertex_count && block.first_primitive == 0 &&
-                          block.primitive_count == file.primitives.size() &&
-                          runs.corners == file.corner_vertex.size();
+  // The last block holding every vertex (the usual one-object file) takes the file's vertex
+  // list, not a copy; holding every corner of a faces-only file read in one piece, it takes the
+  // corner list too. Their pages are not touched a second time.
+  const bool take_vertices = last && vertices.own_first == 0 && vertices.own_end == vertex_count;
+  const bool take_corners = take_vertices && runs.faces_only && file.pieces.size() == 1 &&
+                            block.primitive_count == file.primitive_total &&
+                            runs.corners == file.corner_vertex.size();
   standin::ObjectBuilder builder(*object);
   builder.Reserve(WithRoom(object_vertices), WithRoom(runs.faces), WithRoom(runs.corners));
   // The builder makes room for the faces on this thread: their pages are made resident first
@@ -237,21 +256,23 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
   PopulateRoom(object->faces, runs.faces, threads);
   PopulateRoom(object->corner_uvs, runs.corners, threads);
   PopulateRoom(object->corner_colors, runs.corners, threads);
-  if (!take_whole) PopulateRoom(object->corner_vertices, runs.corners, threads);
-  if (take_whole) {
+  if (!take_corners) PopulateRoom(object->corner_vertices, runs.corners, threads);
+  if (take_vertices) {
     builder.TakeVertices(std::move(file.positions));
-    // The corner list is taken as it is: the room for a cut is made while it is still ours.
-    file.corner_vertex.reserve(WithRoom(runs.corners));
   } else {
     builder.AppendVertices(file.positions.data() + vertices.own_first, block.vertex_count);
   }
   for (int32_t vertex : vertices.borrowed) {
     borrowed_local[vertex] = builder.AppendVertex(file.positions[vertex]);
   }
-  // A taken corner list keeps its place: each corner is read before it is written back.
-  const int32_t* corner_vertex = file.corner_vertex.data();
-  const bool opened = take_whole ? builder.OpenFaces(runs.faces, std::move(file.corner_vertex))
-                                 : builder.OpenFaces(runs.faces, runs.corners);
+  if (take_corners) {
+    // The room for a cut is made while the list is still ours. It keeps its place once taken:
+    // each corner is read before it is written back.
+    file.corner_vertex.reserve(WithRoom(runs.corners));
+    file.pieces[0].corner_vertex = file.corner_vertex.data();
+  }
+  const bool opened = take_corners ? builder.OpenFaces(runs.faces, std::move(file.corner_vertex))
+                                   : builder.OpenFaces(runs.faces, runs.corners);
   if (!opened) {
     error = "'" + block.name + "' has more faces or corners than the host can hold";
     return false;
@@ -259,7 +280,7 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
   RunInParallel(runs.runs.size(), threads, [&](size_t r) {
     const PrimitiveRun& run = runs.runs[r];
     standin::ObjectBuilder::RangeWriter writer = builder.WriterAt(run.face, run.corner);
-    WriteRunFaces(file, block, run, vertices, borrowed_local, corner_vertex, writer);
+    WriteRunFaces(file, run, vertices, borrowed_local, writer);
   });
   builder.WrittenInRanges();
   builder.Finish();

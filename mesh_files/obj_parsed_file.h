@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ struct RelativeIndex {
   uint8_t kind;     // 0 vertex, 1 uv, 2 normal
 };
 
+// A stretch of the file's primitives held in one share's arrays (the whole file's, read on one
+// thread): primitives[i] is the file's primitive first_primitive + i, and its first_corner counts
+// from corner_vertex, corner_uv and corner_normal, which hold the file's indices.
+struct PrimitivePiece {
+  const Primitive* primitives = nullptr;
+  size_t count = 0;
+  size_t first_primitive = 0;
+  const int32_t* corner_vertex = nullptr;
+  const int32_t* corner_uv = nullptr;      // -1 when absent
+  const int32_t* corner_normal = nullptr;  // -1 when absent; null when no corner has one
+  int32_t Normal(uint32_t corner) const {
+    return corner_normal != nullptr ? corner_normal[corner] : -1;
+  }
+};
+
 // Everything the file says, as flat arrays; the objects are built from it once it is all read.
 struct ParsedFile {
   std::vector<Block> blocks;  // blocks[0]: before the first `o`
@@ -87,10 +103,30 @@ struct ParsedFile {
   bool leading_hidden = false, hidden_if_objects = false;
   bool read_whole = false;  // a share holds what only a reading of the whole file can place
   bool mixed_uvs = false;   // some primitives name texture coordinates, others none
+  // The file's primitives once it is all read, in file order: in one piece of these arrays, or
+  // in the shares' own, which are not copied together. Positions, colours, coordinates and
+  // normals are in this file's arrays, whoever read them.
+  std::vector<PrimitivePiece> pieces;
+  size_t primitive_total = 0;
 };
 
+// visit(piece, from, to) for each piece's part of the file's primitives [first, first + count),
+// in file order; from and to index the piece's primitives.
+template <typename Visit>
+void VisitPrimitives(const ParsedFile& file, size_t first, size_t count, Visit visit) {
+  const size_t end = first + count;
+  for (const PrimitivePiece& piece : file.pieces) {
+    const size_t piece_end = piece.first_primitive + piece.count;
+    if (piece_end <= first || piece.count == 0) continue;
+    if (piece.first_primitive >= end) break;
+    visit(piece, std::max(first, piece.first_primitive) - piece.first_primitive,
+          std::min(end, piece_end) - piece.first_primitive);
+  }
+}
+
 // What follows the last line of a good file, read whole or put together from its shares: the
-// end of the last colour text, and the objects of a file of groups only.
+// end of the last colour text, the file's own arrays as its one piece when it has none, and the
+// objects of a file of groups only.
 void FinishParsed(ParsedFile& file);
 
 }  // namespace obj_read

@@ -47,40 +47,37 @@ bool ParseWhole(const TextSource& source, std::ostream* progress_out, ParsedFile
   return parsed;
 }
 
-// The text parsed into file: in shares on every thread, put together, where the file is large
-// enough and the shares fit; else whole on one thread. read_again says why when the shares were
-// not used.
+// The text parsed into shares[0]: in shares on every thread, put together (the later shares
+// hold the primitives past the first's), where the file is large enough and the shares fit;
+// else whole on one thread. read_again says why when the shares were not used.
 bool ParseText(const TextSource& source, std::ostream* progress, const ObjReadOptions& options,
-               ParsedFile& file, const char*& read_again, std::string& error) {
+               std::vector<ParsedFile>& shares, const char*& read_again, std::string& error) {
   const size_t size = source.size;
   const int threads = ThreadsToUse(options.threads);
   const size_t share_bytes =
       options.range_bytes > 0 ? options.range_bytes : (size + threads - 1) / threads;
   const bool shared =
       threads > 1 && (options.range_bytes > 0 || size >= kSharedFrom) && share_bytes < size;
-  std::vector<ParsedFile> shares;
   if (shared && ParseInShares(source, threads, share_bytes, progress, shares, read_again)) {
-    std::vector<ParsedFile> done_with;
-    MergeShares(shares, threads, done_with);
-    file = std::move(shares[0]);
-    // Freeing the later shares' pages takes a while: a thread of its own does it.
-    std::thread([doomed = std::move(done_with)]() mutable { doomed.clear(); }).detach();
+    MergeShares(shares, threads);
     return true;
   }
   shares.clear();
-  return ParseWhole(source, shared ? nullptr : progress, file, error);
+  shares.resize(1);
+  return ParseWhole(source, shared ? nullptr : progress, shares[0], error);
 }
 
 bool ParseAndBuild(const TextSource& source, const struct stat* opened, standin::Document& document,
                    ObjMaterials& materials, std::string& error, std::ostream* progress,
                    const ObjReadOptions& options) {
-  ParsedFile file;
+  std::vector<ParsedFile> shares;
   const char* read_again = nullptr;
-  if (!ParseText(source, progress, options, file, read_again, error)) return false;
+  if (!ParseText(source, progress, options, shares, read_again, error)) return false;
   if (opened != nullptr && FileChanged(source.fd, *opened)) {
     error = source.name + ": cannot read: " + kChangedWhileRead;
     return false;
   }
+  ParsedFile& file = shares[0];
   if (!BuildObjects(file, document, error, ThreadsToUse(options.threads))) {
     error = source.name + ": " + error;
     return false;
@@ -88,6 +85,8 @@ bool ParseAndBuild(const TextSource& source, const struct stat* opened, standin:
   file.materials.color_texts = std::move(file.color_texts);
   materials = std::move(file.materials);
   materials.read_again = read_again;
+  // Freeing the arrays' pages takes a while: a thread of its own does it.
+  std::thread([doomed = std::move(shares)]() mutable { doomed.clear(); }).detach();
   return true;
 }
 

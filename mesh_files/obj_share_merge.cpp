@@ -46,7 +46,7 @@ class FileNumbering {
 
 // Where a share goes in the file, and the file's numbers of its names.
 struct Placement {
-  size_t vertex = 0, uv = 0, normal = 0, corner = 0, primitive = 0, color_text = 0;
+  size_t vertex = 0, uv = 0, normal = 0, primitive = 0, color_text = 0;
   std::vector<int32_t> materials, smoothing, groups;
 };
 
@@ -68,7 +68,6 @@ std::vector<Placement> PlaceShares(std::vector<ParsedFile>& shares) {
     next.vertex += share.positions.size();
     next.uv += share.uvs.size();
     next.normal += share.normals.size();
-    next.corner += share.corner_vertex.size();
     next.primitive += share.primitives.size();
     next.color_text += share.color_texts.size();
     if (r == 0) continue;
@@ -108,24 +107,14 @@ std::vector<Placement> PlaceShares(std::vector<ParsedFile>& shares) {
   placements[0].vertex = next.vertex;  // the first share's entry holds the file's totals
   placements[0].uv = next.uv;
   placements[0].normal = next.normal;
-  placements[0].corner = next.corner;
   placements[0].primitive = next.primitive;
   placements[0].color_text = next.color_text;
   return placements;
 }
 
-// A later share's arrays copied into their places in the file's, put in the file's terms: its
-// primitives' corners and names, its negative indices, its colour texts' places.
-void CopyShare(const ParsedFile& share, const Placement& at, ParsedFile& file) {
-  Primitive* primitives = file.primitives.data() + at.primitive;
-  for (size_t p = 0; p < share.primitives.size(); ++p) {
-    Primitive primitive = share.primitives[p];
-    primitive.first_corner += static_cast<uint32_t>(at.corner);
-    primitive.material = FileNumbering::Number(at.materials, primitive.material);
-    primitive.smoothing = FileNumbering::Number(at.smoothing, primitive.smoothing);
-    primitive.group = FileNumbering::Number(at.groups, primitive.group);
-    primitives[p] = primitive;
-  }
+// A later share's positions, colours, coordinates, normals and colour texts copied into their
+// places in the file's arrays.
+void CopyPoints(const ParsedFile& share, const Placement& at, ParsedFile& file) {
   auto copy = [](auto& to, size_t place, const auto& from) {
     if (!from.empty()) std::memcpy(&to[place], from.data(), from.size() * sizeof(from[0]));
   };
@@ -133,21 +122,6 @@ void CopyShare(const ParsedFile& share, const Placement& at, ParsedFile& file) {
   copy(file.colors, at.vertex, share.colors);
   copy(file.uvs, at.uv, share.uvs);
   copy(file.normals, at.normal, share.normals);
-  copy(file.corner_vertex, at.corner, share.corner_vertex);
-  copy(file.corner_uv, at.corner, share.corner_uv);
-  if (file.has_normals) {
-    if (share.has_normals) {
-      copy(file.corner_normal, at.corner, share.corner_normal);
-    } else {
-      std::fill_n(file.corner_normal.begin() + at.corner, share.corner_vertex.size(), -1);
-    }
-  }
-  for (const RelativeIndex& index : share.relative) {
-    const size_t corner = at.corner + index.corner;
-    if (index.kind == 0) file.corner_vertex[corner] += static_cast<int32_t>(at.vertex);
-    if (index.kind == 1) file.corner_uv[corner] += static_cast<int32_t>(at.uv);
-    if (index.kind == 2) file.corner_normal[corner] += static_cast<int32_t>(at.normal);
-  }
   if (file.color_text_starts.empty()) return;
   uint32_t* starts = file.color_text_starts.data() + at.vertex;
   const uint32_t base = static_cast<uint32_t>(at.color_text);
@@ -158,39 +132,63 @@ void CopyShare(const ParsedFile& share, const Placement& at, ParsedFile& file) {
       starts[v] = base + share.color_text_starts[v];
     }
   }
-  if (!share.color_texts.empty()) {
-    std::memcpy(&file.color_texts[at.color_text], share.color_texts.data(),
-                share.color_texts.size());
+  copy(file.color_texts, at.color_text, share.color_texts);
+}
+
+// A later share's primitives and corners put in the file's terms where they are: the names'
+// numbers and the negative indices.
+void PlaceCorners(ParsedFile& share, const Placement& at) {
+  for (Primitive& primitive : share.primitives) {
+    primitive.material = FileNumbering::Number(at.materials, primitive.material);
+    primitive.smoothing = FileNumbering::Number(at.smoothing, primitive.smoothing);
+    primitive.group = FileNumbering::Number(at.groups, primitive.group);
   }
+  for (const RelativeIndex& index : share.relative) {
+    if (index.kind == 0) share.corner_vertex[index.corner] += static_cast<int32_t>(at.vertex);
+    if (index.kind == 1) share.corner_uv[index.corner] += static_cast<int32_t>(at.uv);
+    if (index.kind == 2) share.corner_normal[index.corner] += static_cast<int32_t>(at.normal);
+  }
+}
+
+// A share's primitives as a piece of the file's, from the file's primitive first on.
+PrimitivePiece PieceOf(const ParsedFile& share, size_t first) {
+  PrimitivePiece piece;
+  piece.primitives = share.primitives.data();
+  piece.count = share.primitives.size();
+  piece.first_primitive = first;
+  piece.corner_vertex = share.corner_vertex.data();
+  piece.corner_uv = share.corner_uv.data();
+  piece.corner_normal = share.corner_normal.empty() ? nullptr : share.corner_normal.data();
+  return piece;
 }
 
 }  // namespace
 
-void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with) {
+void MergeShares(std::vector<ParsedFile>& shares, int threads) {
   ParsedFile& file = shares[0];
-  const size_t first_vertices = file.positions.size(), first_corners = file.corner_vertex.size();
+  const size_t first_vertices = file.positions.size();
   const bool colored = std::any_of(shares.begin(), shares.end(), [](const ParsedFile& share) {
     return !share.color_text_starts.empty();
   });
   const std::vector<Placement> placements = PlaceShares(shares);
   const Placement& total = placements[0];
-  if (file.has_normals && file.corner_normal.empty()) file.corner_normal.assign(first_corners, -1);
   if (colored && file.color_text_starts.empty()) file.color_text_starts.assign(first_vertices, 0);
-  GrowTo(file.primitives, total.primitive, threads);
   GrowTo(file.positions, total.vertex, threads);
   GrowTo(file.colors, total.vertex, threads);
   GrowTo(file.uvs, total.uv, threads);
   GrowTo(file.normals, total.normal, threads);
-  GrowTo(file.corner_vertex, total.corner, threads);
-  GrowTo(file.corner_uv, total.corner, threads);
-  if (file.has_normals) GrowTo(file.corner_normal, total.corner, threads);
   if (colored) GrowTo(file.color_text_starts, total.vertex, threads);
   GrowTo(file.color_texts, total.color_text, threads);
   file.normal_count = static_cast<int32_t>(total.normal);
-  RunInParallel(shares.size() - 1, threads,
-                [&](size_t i) { CopyShare(shares[i + 1], placements[i + 1], file); });
-  for (size_t r = 1; r < shares.size(); ++r) done_with.push_back(std::move(shares[r]));
-  shares.resize(1);
+  RunInParallel(shares.size() - 1, threads, [&](size_t i) {
+    CopyPoints(shares[i + 1], placements[i + 1], file);
+    PlaceCorners(shares[i + 1], placements[i + 1]);
+  });
+  file.pieces.push_back(PieceOf(file, 0));
+  for (size_t r = 1; r < shares.size(); ++r) {
+    file.pieces.push_back(PieceOf(shares[r], placements[r].primitive));
+  }
+  file.primitive_total = total.primitive;
   FinishParsed(file);
 }
 

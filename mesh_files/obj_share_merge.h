@@ -7,9 +7,10 @@
 
 namespace obj_read {
 
-// The shares as the one file they came from, in shares[0]'s arrays (made room for the whole
-// file), each later share copied to its place on a thread of its own. The later shares are
-// emptied; done_with gets what is left of them to free.
-void MergeShares(std::vector<ParsedFile>& shares, int threads, std::vector<ParsedFile>& done_with);
+// The shares as the one file they came from, shares[0]: the later shares' positions, colours,
+// coordinates and normals copied into its arrays (made room for the whole file), each on a
+// thread of its own; their primitives and corners put in the file's terms where they are and
+// made pieces of it, so the later shares must outlive shares[0]'s use.
+void MergeShares(std::vector<ParsedFile>& shares, int threads);
 
 }  // namespace obj_read
