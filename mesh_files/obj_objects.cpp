@@ -99,10 +99,10 @@ BlockRuns RunsOf(const ParsedFile& file, const Block& block, const BlockVertices
 }
 
 // The faces of one run of a block: a face as it is, a polyline one line per segment, points one
-// each.
+// each. writer: the builder itself on one thread, else a range writer of its.
+template <typename Writer>
 void WriteRunFaces(const ParsedFile& file, const PrimitiveRun& run, const BlockVertices& vertices,
-                   const std::vector<int32_t>& borrowed_local,
-                   standin::ObjectBuilder::RangeWriter& writer) {
+                   const std::vector<int32_t>& borrowed_local, Writer& writer) {
   const PrimitivePiece& piece = *run.piece;
   auto corner = [&](uint32_t k) {
     const int32_t vertex = piece.corner_vertex[k];
@@ -277,12 +277,19 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
     error = "'" + block.name + "' has more faces or corners than the host can hold";
     return false;
   }
-  RunInParallel(runs.runs.size(), threads, [&](size_t r) {
-    const PrimitiveRun& run = runs.runs[r];
-    standin::ObjectBuilder::RangeWriter writer = builder.WriterAt(run.face, run.corner);
-    WriteRunFaces(file, run, vertices, borrowed_local, writer);
-  });
-  builder.WrittenInRanges();
+  if (threads == 1 || runs.runs.size() <= 1) {
+    // On this thread alone: counted without the atomic steps that several writers take.
+    for (const PrimitiveRun& run : runs.runs) {
+      WriteRunFaces(file, run, vertices, borrowed_local, builder);
+    }
+  } else {
+    RunInParallel(runs.runs.size(), threads, [&](size_t r) {
+      const PrimitiveRun& run = runs.runs[r];
+      standin::ObjectBuilder::RangeWriter writer = builder.WriterAt(run.face, run.corner);
+      WriteRunFaces(file, run, vertices, borrowed_local, writer);
+    });
+    builder.WrittenInRanges();
+  }
   builder.Finish();
   if (with_extras) {
     file.materials.objects.resize(document.ObjectCount());
