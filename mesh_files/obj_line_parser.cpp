@@ -13,6 +13,7 @@ namespace obj_read {
 namespace {
 
 constexpr size_t kProgressStep = size_t{4} << 20;
+constexpr size_t kReservedMost = size_t{256} << 20;  // bytes of text the arrays make room for
 
 }  // namespace
 
@@ -47,9 +48,13 @@ bool Parser::End() {
 }
 
 void Parser::Reserve(size_t size) {
-  // Room the address space refuses (a huge file, most of it holes) is grown into instead: the
-  // lines may not hold what the size promises.
-  try {
+  // Past this much text the arrays grow as they fill: a huge file (most of it holes, perhaps)
+  // may not hold what its size promises, and room is not taken for it up front.
+  room_for_ = std::min(size, kReservedMost);
+}
+
+void Parser::MakeRoom(size_t size) {
+  try {  // nor where the address space has none: the arrays grow as they fill then too
     file_.corner_vertex.reserve(size / 2 + 16);
     file_.corner_uv.reserve(size / 2 + 16);
     file_.positions.reserve(size / 8 + 16);
@@ -72,6 +77,11 @@ bool Parser::Feed(const char* begin, const char* end, bool file_start,
   // The first NUL and the next CR are each searched once (a CR once a line in a file that
   // has them).
   const char* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
+  // Room once the text is known to be text: a binary file, refused at its first NUL, takes none.
+  if (room_for_ > 0 && nul == nullptr) {
+    MakeRoom(room_for_);
+    room_for_ = 0;
+  }
   const char* cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
   const char* reported = begin;
   while (at < end) {

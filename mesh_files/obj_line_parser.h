@@ -28,8 +28,8 @@ class Parser {
   // The whole file in memory, with a progress line on progress_out.
   bool Run(const char* data, size_t size, std::ostream* progress_out);
 
-  // A file or share read in pieces: room first for what reserve bytes can hold at most in the
-  // common shapes (a corner takes two bytes or more, a vertex eight; the first share's room
+  // A file or share read in pieces: room asked first for what reserve bytes can hold at most in
+  // the common shapes (a corner takes two bytes or more, a vertex eight; the first share's room
   // becomes the file's), then each piece's lines, then End.
   void Reserve(size_t reserve);
   // Lines of [begin, end): whole lines, the last without its end only where the file ends.
@@ -44,6 +44,8 @@ class Parser {
   const std::string& error() const { return error_; }
 
  private:
+  // The room Reserve asked for, made by the first piece of text without a NUL.
+  void MakeRoom(size_t size);
   static Span Trimmed(const char* begin, const char* end);
 
   // The tokens of rest, split at any white space, into tokens_.
@@ -135,6 +137,7 @@ class Parser {
   bool opened_ = false;            // an `o` or `g` line
   bool after_group_line_ = false;  // a `g` line came after the last `o`
   bool trailing_blank_ = false;    // the line being read had blanks after its last word
+  size_t room_for_ = 0;            // bytes of text Reserve asked room for, until it is made
 };
 
 }  // namespace obj_read
