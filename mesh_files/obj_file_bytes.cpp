@@ -68,7 +68,8 @@ bool FileChanged(int fd, const struct stat& before) {
 bool ParseFileLines(int fd, const std::string& path, size_t file_size, size_t from, size_t to,
                     Parser& parser, const std::function<void(size_t)>& done, std::string& error) {
   if (from >= file_size) return true;
-  std::vector<char> buffer(kPiece);
+  // A small share's buffer is small too; it grows for a line longer than it.
+  std::vector<char> buffer(std::min(kPiece, to - from + 4096));
   // buffer[0] is the file's byte at base; [0, kept) were read and are not parsed yet.
   size_t base = from > 0 ? from - 1 : 0, kept = 0;
   bool skipping = from > 0;  // the line that ends first is the share before's
