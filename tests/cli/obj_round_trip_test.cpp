@@ -261,7 +261,8 @@ TEST(CliObjFile, ReaderErrorsNameTheLine) {
 }
 
 // A file of many pieces read is read on several threads as on one: every piece in its place,
-// and a line longer than a piece (a comment of over a megabyte) read whole.
+// a line longer than a piece (a comment of over a megabyte) read whole, and shares cut at,
+// just before and just after the half megabyte each thread reads at a time.
 TEST(CliObjFile, LargeFilesReadOnSeveralThreadsAsOnOne) {
   std::string text = "o Rows\n";
   for (int i = 0; text.size() < (size_t{40} << 20); ++i) {
@@ -271,21 +272,24 @@ TEST(CliObjFile, LargeFilesReadOnSeveralThreadsAsOnOne) {
   text += "f 1 2 3\nf -1 -2 -3\n";
   ScratchDir dir;
   WriteText(dir.Path("rows.obj"), text);
-  std::string written[2];
-  const int threads[2] = {1, 4};
-  for (int k = 0; k < 2; ++k) {
+  constexpr size_t kPiece = size_t{1} << 19;
+  const ObjReadOptions readings[] = {{1, 0},      {4, 0},          {3, kPiece - 1},
+                                     {3, kPiece}, {3, kPiece + 1}, {2, 3 * kPiece + 7}};
+  std::string one_thread;
+  for (const ObjReadOptions& reading : readings) {
+    SCOPED_TRACE(std::to_string(reading.threads) + " threads, shares of " +
+                 std::to_string(reading.range_bytes));
     standin::Document document;
     ObjMaterials materials;
     std::string error;
-    ObjReadOptions reading;
-    reading.threads = threads[k];
     ASSERT_TRUE(ReadObj(dir.Path("rows.obj"), document, materials, error, nullptr, reading))
         << error;
     ObjWriteReport report;
-    written[k] = WriteObj(document, materials, report);
+    const std::string written = WriteObj(document, materials, report);
+    if (one_thread.empty()) one_thread = written;
+    EXPECT_TRUE(written == one_thread);
   }
-  EXPECT_TRUE(written[0] == written[1]);
-  EXPECT_NE(written[0].find("\nv 123456 354 0\n"), std::string::npos);
+  EXPECT_NE(one_thread.find("\nv 123456 354 0\n"), std::string::npos);
 }
 
 // A file read in shares on several threads is the file read on one, wherever the shares are cut:
