@@ -60,10 +60,10 @@ TEST(ViewServerPort, APortInUseIsNeverShared) {
     ViewServer server(session, host);
     std::string error;
     ASSERT_TRUE(server.Listen("127.0.0.1", taken, 32, error)) << error;
-    EXPECT_NE(server.port(), taken);
-    EXPECT_GT(server.port(), taken);
+    EXPECT_NE(server.listening_port(), taken);
+    EXPECT_GT(server.listening_port(), taken);
     // And no one else may listen on the server's port, however they ask.
-    int same = server.port();
+    int same = server.listening_port();
     const int intruder = SharingListener(same);
     EXPECT_LT(intruder, 0) << "a second socket listens on port " << same;
     if (intruder >= 0) close(intruder);
