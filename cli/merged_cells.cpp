@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+constexpr uint32_t kEmpty = MergedCells::kEmptyCell;
 
 uint32_t Quantised(uint32_t rgb) {
   uint32_t short_rgb = 0;
@@ -22,25 +22,9 @@ MergedCells::MergedCells(int width, int height, bool far_larger)
       cells_y_((height + kCell - 1) / kCell),
       far_larger_(far_larger) {}
 
-void MergedCells::Add(const float box[4], float depth, uint32_t fill) {
-  if (depth_.empty()) {
-    depth_.assign(static_cast<size_t>(cells_x_) * cells_y_, 0.0f);
-    fill_.assign(depth_.size(), kEmpty);
-  }
-  const int x0 = std::max(0, static_cast<int>(box[0]) / kCell);
-  const int x1 = std::min(cells_x_ - 1, static_cast<int>(box[2]) / kCell);
-  const int y0 = std::max(0, static_cast<int>(box[1]) / kCell);
-  const int y1 = std::min(cells_y_ - 1, static_cast<int>(box[3]) / kCell);
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const size_t cell = static_cast<size_t>(y) * cells_x_ + x;
-      const bool nearer = far_larger_ ? depth < depth_[cell] : depth > depth_[cell];
-      if (fill_[cell] == kEmpty || nearer) {
-        fill_[cell] = fill;
-        depth_[cell] = depth;
-      }
-    }
-  }
+void MergedCells::Allocate() {
+  depth_.assign(static_cast<size_t>(cells_x_) * cells_y_, 0.0f);
+  fill_.assign(depth_.size(), kEmpty);
 }
 
 void MergedCells::Draw(std::string& out) const {

@@ -1,6 +1,7 @@
 #include "cli/mesh_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "cli/merged_cells.h"
@@ -14,6 +15,17 @@ constexpr float kMergeBelow = 2.0f;        // faces, lines and points no larger 
 constexpr size_t kMostFacesDrawn = 20000;  // per panel; smaller faces than these share cells
 constexpr float kOutlineFrom = 6.0f;       // smaller faces are not outlined: the fill shows
 constexpr float kBackShade = 0.45f;        // of a back face's fill
+
+// Each channel of 0xRRGGBB times shade, rounded and held to 255.
+uint32_t Shaded(uint32_t rgb, float shade) {
+  if (shade == 1.0f) return rgb & 0xFFFFFFu;  // each channel rounds to itself
+  uint32_t out = 0;
+  for (int k = 2; k >= 0; --k) {
+    const uint32_t channel = (rgb >> (8 * k)) & 0xFFu;
+    out = (out << 8) | std::min<uint32_t>(255, static_cast<uint32_t>(std::lround(channel * shade)));
+  }
+  return out;
+}
 
 // One face as a panel draws it.
 struct FaceView {

@@ -1,18 +1,5 @@
 #include "cli/screen_mesh.h"
 
-#include <cmath>
-
-namespace {
-
-constexpr float kUnreachable = 1e29f;  // past this a projection is no place on screen
-
-}  // namespace
-
-bool Drawable(Point3 p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
-         std::fabs(p.x) < kUnreachable && std::fabs(p.y) < kUnreachable;
-}
-
 ScreenMesh::ScreenMesh(const MeshSnapshot& before_cut, const standin::Document& after_cut,
                        const FramedView& framed)
     : before(before_cut), after(after_cut), view(framed) {

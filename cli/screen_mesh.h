@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <cmath>
 #include <vector>
 
 #include "host/document.h"
@@ -24,7 +25,12 @@ struct Zoom {
 };
 
 // Whether a projected point is a place on screen: finite, and short of where floats give out.
-bool Drawable(Point3 p);
+// Inline: it runs for every corner of every panel.
+inline bool Drawable(Point3 p) {
+  constexpr float kUnreachable = 1e29f;
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+         std::fabs(p.x) < kUnreachable && std::fabs(p.y) < kUnreachable;
+}
 
 struct ScreenMesh {
   ScreenMesh(const MeshSnapshot& before, const standin::Document& after, const FramedView& view);

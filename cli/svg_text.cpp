@@ -1,7 +1,5 @@
 #include "cli/svg_text.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -41,16 +39,6 @@ std::string SvgColor(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof(text), "#%06x", rgb & 0xFFFFFFu);
   return text;
-}
-
-uint32_t Shaded(uint32_t rgb, float shade) {
-  if (shade == 1.0f) return rgb & 0xFFFFFFu;  // each channel rounds to itself
-  uint32_t out = 0;
-  for (int k = 2; k >= 0; --k) {
-    const uint32_t channel = (rgb >> (8 * k)) & 0xFFu;
-    out = (out << 8) | std::min<uint32_t>(255, static_cast<uint32_t>(std::lround(channel * shade)));
-  }
-  return out;
 }
 
 std::string XmlText(const std::string& text) {

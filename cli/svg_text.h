@@ -9,8 +9,6 @@
 std::string SvgNumber(float value);
 // 0xRRGGBB as "#rrggbb".
 std::string SvgColor(uint32_t rgb);
-// Each channel of 0xRRGGBB times shade, rounded and held to 255.
-uint32_t Shaded(uint32_t rgb, float shade);
 
 // text as XML character data: markup escaped, control characters dropped, and bytes that are
 // not UTF-8 replaced by U+FFFD.
