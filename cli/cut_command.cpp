@@ -379,7 +379,7 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   for (const MouseStep& step : steps) knife.Play(step, view.scene);
   knife.Close();
   clock.Stage("snapshots");
-  const CutTelling told = knife.TellCut(options.weld);
+  const CutTelling told = knife.Finish(options.weld);
 
   clock.Stage("write");
   CutOutputs outputs;

@@ -65,16 +65,20 @@ KnifeStep KnifeSession::Play(const MouseStep& step, standin::Scene& scene) {
   }
   did.edited = host.edit_done_count != edits;
   did.repainted = Repaints(host) != repaints;
-  if (!did.repainted) return did;
-  Draw(scene);
-  // The pointer's move to the press made the same pick: the yellow point is on it.
-  if (did.press_picked_vertex) gesture_.press_vertex = hover_;
-  // A snapping drag asks for a repaint only when it found its vertex: the knife's end is on it.
-  if (step.action == MouseAction::kDrag && (step.buttons & (kRightButton | kAltKey)) != 0 &&
-      KnifeOf(guides_) != nullptr) {
-    did.snapped = true;
-    gesture_.snapped = true;
+  if (did.repainted) {
+    Draw(scene);
+    // The pointer's move to the press made the same pick: the yellow point is on it.
+    if (did.press_picked_vertex) gesture_.press_vertex = hover_;
+    // A snapping drag asks for a repaint only when it found its vertex: the knife ends on it.
+    did.snapped = step.action == MouseAction::kDrag &&
+                  (step.buttons & (kRightButton | kAltKey)) != 0 && KnifeOf(guides_) != nullptr;
+    gesture_.snapped = gesture_.snapped || did.snapped;
   }
+  did.press_vertex = did.press_picked_vertex ? gesture_.press_vertex : kNoVertex;
+  did.hover = hover_;
+  did.guides = &guides_;
+  did.knife = KnifeOf(guides_);
+  if (step.action == MouseAction::kRelease) did.edits = &release_edits_;
   return did;
 }
 
@@ -105,15 +109,17 @@ void KnifeSession::Release(const MouseStep& step, standin::Scene& scene) {
   weldable_ = true;
 }
 
-CutTelling KnifeSession::TellCut(bool weld) {
-  const bool welded = weld && weldable_;
-  if (welded) weldable_ = false;
+CutTelling KnifeSession::Finish(bool weld) { return Tell(weld && weldable_); }
+
+CutTelling KnifeSession::Weld() { return Tell(weldable_); }
+
+CutTelling KnifeSession::Tell(bool weld) {
+  if (weld) weldable_ = false;
   CutTelling told;
   told.report =
-      InspectAndWeld(before_, document_, release_scene_, gesture_.knife, welded, release_edits_);
+      InspectAndWeld(before_, document_, release_scene_, gesture_.knife, weld, release_edits_);
   CarryExtras(before_, document_, release_edits_, mesh_file_.materials);
   told.summary = SummarizeCut(before_, document_);
-  told.text =
-      CutOutcomeText(told.summary, told.report, welded, document_, release_scene_, gesture_);
+  told.text = CutOutcomeText(told.summary, told.report, weld, document_, release_scene_, gesture_);
   return told;
 }

@@ -27,12 +27,18 @@
 #include "mesh_files/mesh_file.h"
 #include "mesh_files/obj_reader.h"
 
-// What one mouse step did, as the host saw it.
+// What one mouse step did, as the host saw it. The pointers are the session's and last until
+// its next step.
 struct KnifeStep {
-  bool repainted = false;            // it asked for a redraw, and the view was drawn again
-  bool edited = false;               // the plug-in told the host of an edit: it cut
-  bool press_picked_vertex = false;  // a press that found a vertex: only such a press repaints
-  bool snapped = false;              // a snapping drag that found its vertex: the knife ends on it
+  bool repainted = false;              // it asked for a redraw, and the view was drawn again
+  bool edited = false;                 // the plug-in told the host of an edit: it cut
+  bool press_picked_vertex = false;    // a press that found a vertex: only such a press repaints
+  VertexRef press_vertex = kNoVertex;  // that vertex: where the redraw put the yellow point
+  VertexRef hover = kNoVertex;         // the vertex under the point as last drawn
+  bool snapped = false;  // a snapping drag that found its vertex: the knife ends on it
+  const std::vector<GuideShape>* guides = nullptr;  // as last drawn; never null
+  const Point3* knife = nullptr;  // the knife's two world points as last drawn; null: none drawn
+  const std::vector<standin::LoggedCall>* edits = nullptr;  // a release's AddFace, DeleteFace
 };
 
 // What the cut did, as `kerfmark cut` says it on standard output and standard error.
@@ -71,12 +77,14 @@ class KnifeSession {
   // Draws the view: the guides and the vertex under the pointer are read from the drawing.
   void Draw(standin::Scene& scene);
 
-  // After a release: what the gesture did to the document, against the document as its press
-  // found it and in the scene of its release; with weld, the cut is welded first (see
-  // InspectAndWeld), which may be asked once, right after the release, before any other edit
-  // of the document. What the mesh file held beside the host (normals, groups) is carried to the
+  // Finishes the gesture just released: what it did to the document, against the document as
+  // its press found it and in the scene of its release; with weld, the cut is welded first (see
+  // InspectAndWeld). What the mesh file held beside the host (normals, groups) is carried to the
   // faces the cut and the weld made.
-  CutTelling TellCut(bool weld);
+  CutTelling Finish(bool weld);
+  // Welds the gesture finished without, as Finish(true) would have, and tells it again. Only
+  // once, and only before any other edit of the document; else the cut is told unwelded.
+  CutTelling Weld();
 
   standin::Document& document() { return document_; }
   MeshFile& mesh_file() { return mesh_file_; }
@@ -93,6 +101,7 @@ class KnifeSession {
  private:
   void Press(const MouseStep& step, standin::Scene& scene, KnifeStep& did);
   void Release(const MouseStep& step, standin::Scene& scene);
+  CutTelling Tell(bool weld);
 
   standin::Document document_;
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
@@ -107,5 +116,5 @@ class KnifeSession {
   std::array<Point3, 2> knife_{};  // gesture_.knife points here when the knife was drawn
   std::vector<standin::LoggedCall> release_edits_;  // the plug-in's edits, then the weld's
   standin::Scene release_scene_;
-  bool weldable_ = false;  // released, and not welded yet
+  bool weldable_ = false;  // released, not welded yet
 };

@@ -127,7 +127,7 @@ PageAnswer ViewSession::Redo(const std::string& client) {
 PageAnswer ViewSession::Weld(const std::string& client) {
   if (GestureOpen()) return Refuse(409, "a gesture is in progress");
   if (!weldable_) return Refuse(409, "weld follows a cut: cut first");
-  ShowTelling(knife_.TellCut(true));
+  ShowTelling(knife_.Weld());
   weldable_ = false;
   replay_gesture_.weld = true;
   replay_ = ReplayLine(files_.input_path, files_.output_path, replay_camera_, replay_gesture_);

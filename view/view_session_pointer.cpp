@@ -106,13 +106,13 @@ PageAnswer ViewSession::Pointer(const PagePointer& event) {
     replay_gesture_.press_x = event.x;
     replay_gesture_.press_y = event.y;
   }
-  if (did.snapped) snap_target_ = tab.scene.Project(KnifeOf(knife_.guides())[1]);
+  if (did.snapped) snap_target_ = tab.scene.Project(did.knife[1]);
   if (step.action == MouseAction::kRelease) {
     gesture_owner_.clear();
     // What `kerfmark cut` prints for the same gesture: its summary line and its report. What
     // the file held beside the host follows the faces the cut made, before the page is sent
     // them.
-    ShowTelling(knife_.TellCut(false));
+    ShowTelling(knife_.Finish(false));
   }
   // The modeller answers the plug-in's requests once the event is handled: an edit notice
   // records the edit, a repaint draws the view, which asks the plug-in for its guides again.
