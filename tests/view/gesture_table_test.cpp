@@ -213,6 +213,8 @@ class GestureTable : public ::testing::Test {
 };
 
 constexpr GesturePixel kFar = {-1, 0, 0, 0};
+// What the command says of a press that found no vertex, and the page shows as "missed".
+constexpr const char* kNoVertexNear = "is not within 10 px of a vertex";
 
 TEST_F(GestureTable, BothCommandsSayTheSameOfEveryGesture) {
   const std::string nothing = "kerfmark: note: nothing was cut: ";
@@ -228,8 +230,7 @@ TEST_F(GestureTable, BothCommandsSayTheSameOfEveryGesture) {
           {0, 2, 60, -5}, "shift", 3,
           "the knife passed through 2 vertices and crossed no edge between them"),
       Row("a click", kStrip, {0, 4}, {0, 4}, "", 3, "the knife has no length"),
-      Row("no vertex under the press", kStrip, kFar, {0, 5, 60, 40}, "", 3,
-          "is not within 10 px of a vertex"),
+      Row("no vertex under the press", kStrip, kFar, {0, 5, 60, 40}, "", 3, kNoVertexNear),
       Row("snapped start and end on one face, not opposite", kQuad, {0, 0}, {0, 1}, "snap", 3,
           "its start and end vertex share a face"),
       Row("snapping that finds no vertex to end on", kQuad, {0, 0}, kFar, "snap", 3,
@@ -241,7 +242,7 @@ TEST_F(GestureTable, BothCommandsSayTheSameOfEveryGesture) {
       Row("across a locked object only", kLockedBeside, {0, 2}, {1, 0, 30, -40}, "", 3,
           "the knife crossed only faces of locked objects"),
       Row("a press on an object that is not the current one, current object only", kTwoObjects,
-          {0, 2}, {1, 1, 40, -30}, "only", 3, "is not within 10 px of a vertex"),
+          {0, 2}, {1, 1, 40, -30}, "only", 3, kNoVertexNear),
       Row("a cut through a vertex on the way: the quad split along its diagonal", kStrip, {0, 0},
           {0, 4, 60, -60}, "", 0, "the knife passed through 1 vertex\n"),
       Row("a cut ending inside a face", kQuadAndTriangle, {0, 3}, {0, 4, -40, -12}, "", 0,
@@ -266,9 +267,9 @@ TEST_F(GestureTable, BothCommandsSayTheSameOfEveryGesture) {
       (line.rfind("kerfmark: note: the press ", 0) == 0 ? press_notes : told) += line;
     }
     EXPECT_EQ(page.report, told);
-    EXPECT_EQ(press_notes.find("is not within 10 px") != std::string::npos, page.missed);
+    EXPECT_EQ(press_notes.find(kNoVertexNear) != std::string::npos, page.missed);
     EXPECT_NE(command.report.find(row.says), std::string::npos) << command.report;
-    EXPECT_EQ(page.missed, row.says == std::string("is not within 10 px of a vertex"));
+    EXPECT_EQ(page.missed, row.says == std::string(kNoVertexNear));
     // A gesture that cuts nothing from a vertex says why.
     EXPECT_EQ(command.report.find(nothing) != std::string::npos, row.status == 3 && !page.missed);
   }
