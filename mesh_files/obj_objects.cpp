@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "host/object_builder.h"
@@ -208,6 +210,15 @@ void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices&
   for (int32_t v : vertices.borrowed) vertex(v);
 }
 
+// A thread joined however its scope is left.
+struct JoinedThread {
+  std::thread thread;
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~JoinedThread() { Join(); }
+};
+
 // The vertices outside the block that the runs' corners name, in file order; borrowed_local
 // (made all -1 when empty) marks each.
 std::vector<int32_t> BorrowedVertices(const BlockRuns& runs, size_t vertex_count,
@@ -224,6 +235,25 @@ std::vector<int32_t> BorrowedVertices(const BlockRuns& runs, size_t vertex_count
   }
   std::sort(borrowed.begin(), borrowed.end());
   return borrowed;
+}
+
+// Every run's faces into the opened space of builder.
+void WriteFaces(const ParsedFile& file, const BlockRuns& runs, const BlockVertices& vertices,
+                const std::vector<int32_t>& borrowed_local, int threads,
+                standin::ObjectBuilder& builder) {
+  if (threads == 1 || runs.runs.size() <= 1) {
+    // On this thread alone: counted without the atomic steps that several writers take.
+    for (const PrimitiveRun& run : runs.runs) {
+      WriteRunFaces(file, run, vertices, borrowed_local, builder);
+    }
+    return;
+  }
+  RunInParallel(runs.runs.size(), threads, [&](size_t r) {
+    const PrimitiveRun& run = runs.runs[r];
+    standin::ObjectBuilder::RangeWriter writer = builder.WriterAt(run.face, run.corner);
+    WriteRunFaces(file, run, vertices, borrowed_local, writer);
+  });
+  builder.WrittenInRanges();
 }
 
 // One block's object: the block's own vertices, then the ones it borrows from other blocks in
@@ -249,6 +279,18 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
   const bool take_corners = take_vertices && runs.faces_only && file.pieces.size() == 1 &&
                             block.primitive_count == file.primitive_total &&
                             runs.corners == file.corner_vertex.size();
+  // The normals' room is made resident on threads of its own while the faces are written.
+  if (with_extras) file.materials.objects.resize(document.ObjectCount());
+  ObjObjectExtras* extras = with_extras ? &file.materials.objects.back() : nullptr;
+  JoinedThread normals_room;
+  if (with_extras && file.has_normals && threads > 1) {
+    normals_room.thread = std::thread([&] {
+      try {
+        GrowTo(extras->corner_normals, runs.corners, threads);
+      } catch (const std::bad_alloc&) {  // FillExtras asks again, where it can be answered
+      }
+    });
+  }
   standin::ObjectBuilder builder(*object);
   builder.Reserve(WithRoom(object_vertices), WithRoom(runs.faces), WithRoom(runs.corners));
   // The builder makes room for the faces on this thread: their pages are made resident first
@@ -277,24 +319,10 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
     error = "'" + block.name + "' has more faces or corners than the host can hold";
     return false;
   }
-  if (threads == 1 || runs.runs.size() <= 1) {
-    // On this thread alone: counted without the atomic steps that several writers take.
-    for (const PrimitiveRun& run : runs.runs) {
-      WriteRunFaces(file, run, vertices, borrowed_local, builder);
-    }
-  } else {
-    RunInParallel(runs.runs.size(), threads, [&](size_t r) {
-      const PrimitiveRun& run = runs.runs[r];
-      standin::ObjectBuilder::RangeWriter writer = builder.WriterAt(run.face, run.corner);
-      WriteRunFaces(file, run, vertices, borrowed_local, writer);
-    });
-    builder.WrittenInRanges();
-  }
+  WriteFaces(file, runs, vertices, borrowed_local, threads, builder);
   builder.Finish();
-  if (with_extras) {
-    file.materials.objects.resize(document.ObjectCount());
-    FillExtras(file, block, vertices, runs, threads, file.materials.objects.back());
-  }
+  normals_room.Join();
+  if (with_extras) FillExtras(file, block, vertices, runs, threads, *extras);
   for (int32_t vertex : vertices.borrowed) borrowed_local[vertex] = -1;
   return true;
 }
