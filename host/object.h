@@ -81,7 +81,7 @@ class STANDIN_API Object {
   std::vector<int32_t> ref_counts;
   // The face and corner arrays the builder opens grow unwritten: it writes every slot it opens.
   UninitVector<FaceSlot> faces;
-  std::vector<int32_t> corner_vertices;
+  UninitVector<int32_t> corner_vertices;
   UninitVector<Coord2> corner_uvs;
   UninitVector<uint32_t> corner_colors;
 };
