@@ -1,0 +1,242 @@
+// Numbers for the distinct texture coordinates and normals of an object's corners, in order of
+// first use: one vt or vn line each.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/document.h"
+#include "mesh_files/work_threads.h"
+
+inline uint64_t UvKey(Coord2 uv) {
+  uint32_t bits[2];
+  std::memcpy(&bits[0], &uv.u, 4);
+  std::memcpy(&bits[1], &uv.v, 4);
+  return (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
+}
+
+class UvNumbers {
+ public:
+  // Faces marked in without_uv (per face slot; may be shorter) are left out.
+  UvNumbers(const standin::Object& object, int32_t vertex_count,
+            const std::vector<uint8_t>& without_uv, int threads)
+      : object_(object),
+        threads_(threads),
+        corner_id_(new int32_t[object.corner_vertices.size()]),
+        last_key_(vertex_count),
+        last_id_(vertex_count, -1) {
+    for (size_t f = 0; f < object.faces.size(); ++f) {
+      if (f < without_uv.size() && without_uv[f] != 0) continue;
+      const standin::Object::FaceSlot& slot = object.faces[f];
+      for (int32_t c = 0; c < slot.point_count; ++c) Number(slot.first_corner + c);
+    }
+    std::vector<uint64_t>().swap(last_key_);
+    std::vector<int32_t>().swap(last_id_);
+    Number();
+  }
+
+  void Number(uint32_t k) {
+    int32_t id;
+    if (!Remembered(k, id)) {
+      id = static_cast<int32_t>(keys_.size());
+      keys_.push_back(UvKey(object_.corner_uvs[k]));
+      Remember(k, id);
+    }
+    corner_id_[k] = id;
+  }
+
+  // The coordinates in the order of their numbers: one vt line each.
+  const std::vector<uint64_t>& keys_in_order() const { return keys_in_order_; }
+
+  // The number of corner k's coordinate, from 0.
+  int32_t Of(uint32_t k) const { return number_[corner_id_[k]]; }
+
+  size_t size() const { return keys_in_order_.size(); }
+
+ private:
+  bool Remembered(uint32_t k, int32_t& id) const {
+    const int32_t vertex = object_.corner_vertices[k];
+    if (static_cast<uint32_t>(vertex) >= last_id_.size()) return false;
+    id = last_id_[vertex];
+    return id >= 0 && last_key_[vertex] == UvKey(object_.corner_uvs[k]);
+  }
+  void Remember(uint32_t k, int32_t id) {
+    const int32_t vertex = object_.corner_vertices[k];
+    if (static_cast<uint32_t>(vertex) >= last_id_.size()) return;
+    last_key_[vertex] = UvKey(object_.corner_uvs[k]);
+    last_id_[vertex] = id;
+  }
+
+  // first_: the least id with the same key; number_: ids numbered in order of first use.
+  void Number() {
+    const size_t n = keys_.size();
+    std::vector<uint32_t> order(n), spare(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    // Least significant digit first, 16 bits at a time; each pass keeps the order of equal
+    // digits, so equal keys end in id order. A pass is split into runs of the order, one a
+    // thread: each counts its digits, then writes from where the runs before it leave each
+    // digit.
+    constexpr size_t kDigits = 65536, kLeastRun = size_t{1} << 18;
+    const size_t runs =
+        std::max<size_t>(1, std::min(static_cast<size_t>(ThreadsToUse(threads_)), n / kLeastRun));
+    const size_t run_size = (n + runs - 1) / runs;
+    std::vector<uint32_t> counts(runs * kDigits);
+    for (int shift = 0; shift < 64; shift += 16) {
+      auto digit = [&](uint32_t id) { return static_cast<size_t>((keys_[id] >> shift) & 0xFFFFu); };
+      std::fill(counts.begin(), counts.end(), 0);
+      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+        uint32_t* own = counts.data() + r * kDigits;
+        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i)
+          ++own[digit(order[i])];
+      });
+      const size_t first_digit = keys_.empty() ? 0 : digit(0);
+      size_t same = 0;
+      for (size_t r = 0; r < runs; ++r) same += counts[r * kDigits + first_digit];
+      if (same == n) continue;
+      uint32_t next = 0;
+      for (size_t d = 0; d < kDigits; ++d) {
+        for (size_t r = 0; r < runs; ++r) {
+          const uint32_t count = counts[r * kDigits + d];
+          counts[r * kDigits + d] = next;
+          next += count;
+        }
+      }
+      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+        uint32_t* own = counts.data() + r * kDigits;
+        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i) {
+          spare[own[digit(order[i])]++] = order[i];
+        }
+      });
+      order.swap(spare);
+    }
+    first_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      first_[order[i]] =
+          i > 0 && keys_[order[i]] == keys_[order[i - 1]] ? first_[order[i - 1]] : order[i];
+    }
+    number_.resize(n);
+    for (size_t id = 0; id < n; ++id) {
+      if (first_[id] == id) {
+        number_[id] = static_cast<int32_t>(keys_in_order_.size());
+        keys_in_order_.push_back(keys_[id]);
+      } else {
+        number_[id] = number_[first_[id]];
+      }
+    }
+    std::vector<uint64_t>().swap(keys_);
+    std::vector<uint32_t>().swap(first_);
+  }
+
+  const standin::Object& object_;
+  const int threads_;                     // for sorting the keys
+  std::unique_ptr<int32_t[]> corner_id_;  // per corner of a face; the others are never read
+  std::vector<uint64_t> keys_;            // per id
+  std::vector<uint32_t> first_;           // per id
+  std::vector<int32_t> number_;           // per id
+  std::vector<uint64_t> keys_in_order_;   // per number
+  std::vector<uint64_t> last_key_;        // per vertex, while the corners are walked
+  std::vector<int32_t> last_id_;          // per vertex; -1 before its first corner
+};
+
+// Distinct corner normals of one object, by their bits, numbered in order of first use over the
+// faces of all corners with a normal (the others are written without). The corners of a vertex
+// mostly share one normal, so each vertex remembers its last and only the corners that bring
+// something new to it are looked up, in an open table of numbers.
+class NormalNumbers {
+ public:
+  NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals)
+      : numbers_(normals.size(), -1) {
+    const size_t vertices = object.positions.size();
+    std::vector<Key> last_key(vertices);
+    std::vector<int32_t> last_number(vertices, -1);
+    // Smooth shading has a normal a vertex; room never used is never touched.
+    in_order_.reserve(std::min(vertices, normals.size()));
+    Grow(vertices);
+    for (const standin::Object::FaceSlot& slot : object.faces) {
+      if (!AllHaveNormals(slot, normals)) continue;
+      for (int32_t c = 0; c < slot.point_count; ++c) {
+        const uint32_t k = slot.first_corner + c;
+        const uint32_t vertex = static_cast<uint32_t>(object.corner_vertices[k]);
+        const Key key = KeyOf(normals[k]);
+        if (vertex < vertices && last_number[vertex] >= 0 && Same(last_key[vertex], key)) {
+          numbers_[k] = last_number[vertex];
+          continue;
+        }
+        numbers_[k] = Find(key, normals[k]);
+        if (vertex < vertices) {
+          last_key[vertex] = key;
+          last_number[vertex] = numbers_[k];
+        }
+      }
+    }
+    // The table is for finding numbers only; the text needs none of it.
+    std::vector<int32_t>().swap(slots_);
+  }
+  static bool AllHaveNormals(const standin::Object::FaceSlot& slot,
+                             const std::vector<Point3>& normals) {
+    if (slot.point_count < 3 || slot.first_corner + slot.point_count > normals.size()) return false;
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      if (std::isnan(normals[slot.first_corner + c].x)) return false;
+    }
+    return true;
+  }
+  int32_t Of(uint32_t corner) const { return corner < numbers_.size() ? numbers_[corner] : -1; }
+  const std::vector<Point3>& in_order() const { return in_order_; }
+
+ private:
+  using Key = std::array<uint32_t, 3>;
+  static Key KeyOf(const Point3& normal) {
+    Key key;
+    std::memcpy(key.data(), &normal, 12);
+    return key;
+  }
+  // Word by word: the array's own == calls memcmp, once per corner.
+  static bool Same(const Key& a, const Key& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  }
+  static size_t Hash(const Key& key) {
+    const uint64_t mixed = (uint64_t{key[0]} * 0x9E3779B97F4A7C15ull) ^
+                           (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^
+                           (uint64_t{key[2]} * 0x165667B19E3779F9ull);
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+  // The number of normal, given it when it is new.
+  int32_t Find(const Key& key, const Point3& normal) {
+    for (size_t slot = Hash(key) & mask_;; slot = (slot + 1) & mask_) {
+      const int32_t number = slots_[slot];
+      if (number < 0) {
+        const int32_t made = static_cast<int32_t>(in_order_.size());
+        in_order_.push_back(normal);
+        slots_[slot] = made;
+        if (in_order_.size() * 2 > slots_.size()) Grow(in_order_.size());
+        return made;
+      }
+      if (Same(KeyOf(in_order_[number]), key)) return number;
+    }
+  }
+  // Room for at least twice count numbers, the ones there placed again.
+  void Grow(size_t count) {
+    size_t size = 64;
+    while (size < 2 * count + 2) size *= 2;
+    if (size <= slots_.size()) return;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+    for (size_t number = 0; number < in_order_.size(); ++number) {
+      size_t slot = Hash(KeyOf(in_order_[number])) & mask_;
+      while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
+      slots_[slot] = static_cast<int32_t>(number);
+    }
+  }
+
+  std::vector<int32_t> numbers_;  // per corner entry; -1 none
+  std::vector<Point3> in_order_;
+  std::vector<int32_t> slots_;  // open addressing: a number, or -1
+  size_t mask_ = 0;
+};
