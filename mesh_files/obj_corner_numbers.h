@@ -159,7 +159,10 @@ class NormalNumbers {
     // Smooth shading has a normal a vertex; room never used is never touched.
     in_order_.reserve(std::min(vertices, normals.size()));
     Grow(vertices);
-    for (const standin::Object::FaceSlot& slot : object.faces) {
+    for (size_t f = 0; f < object.faces.size(); ++f) {
+      const standin::Object::FaceSlot& slot = object.faces[f];
+      // The slots of the normals a few faces on are fetched meanwhile: most of them are new.
+      if (f + kAhead < object.faces.size()) Prefetch(object.faces[f + kAhead], normals);
       if (!AllHaveNormals(slot, normals)) continue;
       for (int32_t c = 0; c < slot.point_count; ++c) {
         const uint32_t k = slot.first_corner + c;
@@ -206,6 +209,13 @@ class NormalNumbers {
                            (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Full) ^
                            (uint64_t{key[2]} * 0x165667B19E3779F9ull);
     return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+  static constexpr size_t kAhead = 8;  // faces
+  void Prefetch(const standin::Object::FaceSlot& slot, const std::vector<Point3>& normals) const {
+    if (slot.first_corner + slot.point_count > normals.size()) return;
+    for (int32_t c = 0; c < slot.point_count; ++c) {
+      __builtin_prefetch(&slots_[Hash(KeyOf(normals[slot.first_corner + c])) & mask_]);
+    }
   }
   // The number of normal, given it when it is new.
   int32_t Find(const Key& key, const Point3& normal) {
