@@ -1,11 +1,11 @@
-// The parts an OBJ text's lines are made of: a piece's buffer, and the texts of numbers made
-// once and copied.
+// The parts an OBJ text's lines are made of: a piece's buffer, and the texts of numbers.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,26 +55,11 @@ struct ChannelTexts {
 
 const ChannelTexts& Channels();
 
-// The decimal texts of base .. base + count - 1, each made once: a face line copies eight bytes
-// per index instead of dividing by ten again for every corner that names it.
-class IndexTexts {
- public:
-  IndexTexts(int64_t base, size_t count, int threads);
-  // index counts from 0; its text is base + index. Writes eight bytes whatever the length.
-  char* Put(char* at, int64_t index) const {
-    if (static_cast<uint64_t>(index) >= count_) return Integer(at, base_ + index);
-    std::memcpy(at, &texts_[index], 8);
-    return at + lengths_[index];
-  }
-
- private:
-  static char* Integer(char* at, int64_t value);
-
-  int64_t base_;
-  size_t count_ = 0;
-  std::unique_ptr<uint64_t[]> texts_;  // every entry written before it is read
-  std::unique_ptr<uint8_t[]> lengths_;
-};
+// The decimal text of base + index, an index of a face line. Cheaper on all cores than copying
+// it from a table of every index's text made beforehand, which would hold a tenth of the mesh.
+inline char* IndexTextTo(char* at, int64_t base, int64_t index) {
+  return std::to_chars(at, at + 24, base + index).ptr;
+}
 
 // FloatTextTo with the last value's text kept: a grid's rows repeat one coordinate.
 class FloatTexts {

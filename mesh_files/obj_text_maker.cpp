@@ -171,12 +171,12 @@ void ObjTextMaker::Faces(const ObjObjectPlan& plan, size_t begin, size_t end, Pi
     for (int32_t c = 0; c < slot.point_count; ++c) {
       const uint32_t k = slot.first_corner + c;
       *at++ = ' ';
-      at = plan.vertex_texts->Put(at, object.corner_vertices[k]);
+      at = IndexTextTo(at, plan.vertex_base, object.corner_vertices[k]);
       if (uvs || normals) *at++ = '/';
-      if (uvs) at = plan.uv_texts->Put(at, plan.uv_numbers->Of(k));
+      if (uvs) at = IndexTextTo(at, plan.uv_base, plan.uv_numbers->Of(k));
       if (normals) {
         *at++ = '/';
-        at = plan.normal_texts->Put(at, plan.normal_numbers->Of(k));
+        at = IndexTextTo(at, plan.normal_base, plan.normal_numbers->Of(k));
       }
     }
     *at++ = '\n';

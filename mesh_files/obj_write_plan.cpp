@@ -134,11 +134,10 @@ void NumberObjects(std::vector<ObjObjectPlan>& plans, bool write_colors, bool wr
       }
     });
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
-    plan.vertex_texts =
-        std::make_unique<IndexTexts>(vertex_base, static_cast<size_t>(vertex_count), threads);
-    plan.uv_texts = std::make_unique<IndexTexts>(uv_base, uv_count, threads);
+    plan.vertex_base = vertex_base;
+    plan.uv_base = uv_base;
+    plan.normal_base = normal_base;
     const size_t normal_count = plan.normal_numbers ? plan.normal_numbers->in_order().size() : 0;
-    plan.normal_texts = std::make_unique<IndexTexts>(normal_base, normal_count, threads);
     vertex_base += vertex_count;
     uv_base += static_cast<int64_t>(uv_count);
     normal_base += static_cast<int64_t>(normal_count);

@@ -22,8 +22,8 @@ struct ObjObjectPlan {
   const ObjObjectExtras* extras = nullptr;  // what the file held beside the host; may be null
   std::vector<uint32_t> vertex_color;       // when colours are written
   std::unique_ptr<UvNumbers> uv_numbers;
-  std::unique_ptr<NormalNumbers> normal_numbers;  // when the object has normals
-  std::unique_ptr<IndexTexts> vertex_texts, uv_texts, normal_texts;
+  std::unique_ptr<NormalNumbers> normal_numbers;          // when the object has normals
+  int64_t vertex_base = 1, uv_base = 1, normal_base = 1;  // the numbers of its first v, vt, vn
   // The file's current material, smoothing group and group where the object begins.
   int32_t material_before = -1, smoothing_before = -1, group_before = -1;
 };
@@ -51,7 +51,7 @@ bool AnyUv(const standin::Document& document);
 std::vector<ObjObjectPlan> PlanObjects(const standin::Document& document,
                                        const ObjMaterials& materials);
 
-// Every object's colours, coordinate numbers, normal numbers and index texts.
+// Every object's colours, coordinate numbers, normal numbers and the numbers its lines start at.
 void NumberObjects(std::vector<ObjObjectPlan>& plans, bool write_colors, bool write_uvs,
                    int threads, ObjWriteReport& report);
 
