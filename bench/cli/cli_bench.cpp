@@ -1,7 +1,7 @@
 // `make bench-cli`: the whole command-line knife on generated quad grids and an exporter's torus,
 // stage by stage, beside the cost of the bytes themselves and, when `blender` is on PATH,
-// Blender's import + bisect + export of the grids. Runs are interleaved and the fastest of each
-// kind is reported. With
+// Blender's import + bisect + export of the grids of 1000 a side or more and of the torus. Runs are
+// interleaved and the fastest of each kind is reported. With
 // --reader, then the read stage alone beside the peer parsers on four files, on every core, two
 // and one, each reading a child process pinned to those cores.
 #include <fcntl.h>
@@ -420,7 +420,7 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
 
-  std::vector<Best> ours(sizes.size()), theirs(sizes.size());
+  std::vector<Best> ours(sizes.size()), ours_plain(sizes.size()), theirs(sizes.size());
   std::vector<double> read_once(sizes.size(), 1e9), copy_once(sizes.size(), 1e9);
   std::vector<uint64_t> output_size(sizes.size(), 0);
   for (int rep = 0; rep < reps; ++rep) {
@@ -434,22 +434,27 @@ int main(int argc, char** argv) {
       const std::string from_vertex = n < 0 ? "0" : std::to_string(row * (n + 1));
       const std::string out = scratch + "/cut-" + std::to_string(n) + ".obj";
       const std::string svg = scratch + "/cut-" + std::to_string(n) + ".svg";
-      Run run =
-          RunChild({kerfmark, "cut", grids[s], "-o", out, "--svg", svg, "--from-vertex",
-                    from_vertex, "--to-point", n < 0 ? "0,1,0" : to_point, "--timings", "--quiet"},
-                   scratch);
-      if (!run.ok)
+      std::vector<std::string> args = {kerfmark,    "cut",        grids[s],
+                                       "-o",        out,          "--from-vertex",
+                                       from_vertex, "--to-point", n < 0 ? "0,1,0" : to_point,
+                                       "--timings", "--quiet"};
+      // Without the picture first: the command as Blender's run does it, read, cut and write.
+      const Run plain = RunChild(args, scratch);
+      ours_plain[s].Offer(plain, Timings(plain.err));
+      args.insert(args.end(), {"--svg", svg});
+      Run run = RunChild(args, scratch);
+      if (!run.ok || !plain.ok)
         std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", grids[s].c_str(), run.err.c_str());
       ours[s].Offer(run, Timings(run.err));
       output_size[s] = FileSize(out);
       std::printf(
-          "rep %d N=%s kerfmark %.3f s, %.0f MB peak; %s", rep + 1, label(n).c_str(), run.wall,
-          run.peak_kb / 1e3,
+          "rep %d N=%s kerfmark %.3f s, %.0f MB peak (no picture %.3f s, %.0f MB); %s", rep + 1,
+          label(n).c_str(), run.wall, run.peak_kb / 1e3, plain.wall, plain.peak_kb / 1e3,
           run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut "))
               .c_str());
       read_once[s] = std::min(read_once[s], ReadOnce(grids[s]));
       copy_once[s] = std::min(copy_once[s], CopyOnce(std::max<uint64_t>(1, output_size[s])));
-      if (blender && rep < blender_reps && n >= 1000) {
+      if (blender && rep < blender_reps && (n >= 1000 || n < 0)) {
         const std::string blender_out = scratch + "/blender-" + std::to_string(n) + ".obj";
         Run other = RunChild({"blender", "-b", "--factory-startup", "--python", script, "--",
                               grids[s], blender_out, std::to_string(n)},
@@ -457,9 +462,10 @@ int main(int argc, char** argv) {
         other.ok = other.ok && other.err.find("BLENDER ") != std::string::npos;
         theirs[s].Offer(other, {});
         std::printf(
-            "rep %d N=%d blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
-            rep + 1, n, other.wall, other.peak_kb / 1e3, Blender(other.err, "import"),
-            Blender(other.err, "bisect"), Blender(other.err, "export"));
+            "rep %d N=%s blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
+            rep + 1, label(n).c_str(), other.wall, other.peak_kb / 1e3,
+            Blender(other.err, "import"), Blender(other.err, "bisect"),
+            Blender(other.err, "export"));
       }
       std::fflush(stdout);
     }
@@ -487,11 +493,27 @@ int main(int argc, char** argv) {
         t("write [MB/s]"), t("picture [s]"), t("commit [s]"), read_once[s], file_mb / read_once[s],
         copy_once[s], output_size[s] / 1e6 / copy_once[s]);
   }
+  // The command without the picture: what Blender's run is set beside.
+  std::printf(
+      "\n| N | no picture: wall s | peak MB | peak / file | write s | write MB/s |\n"
+      "|---|---|---|---|---|---|\n");
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const Best& best = ours_plain[s];
+    const double file_mb = FileSize(grids[s]) / 1e6;
+    auto t = [&](const char* name) {
+      auto found = best.timings.find(name);
+      return found == best.timings.end() ? 0.0 : found->second;
+    };
+    std::printf("| %s | %.3f | %.0f | %.2f | %.3f | %.0f |\n", label(sizes[s]).c_str(),
+                best.run.wall, best.run.peak_kb / 1e3, best.run.peak_kb / 1e3 / file_mb,
+                t("write [s]"), t("write [MB/s]"));
+  }
   if (blender) {
     std::printf(
         "\n| N | Blender wall s | peak MB | peak / file | import s (MB/s) | bisect s | export s "
         "(MB/s) | "
-        "kerfmark wall / Blender wall |\n|---|---|---|---|---|---|---|---|\n");
+        "kerfmark wall / Blender wall | without the picture |\n"
+        "|---|---|---|---|---|---|---|---|---|\n");
     for (size_t s = 0; s < sizes.size(); ++s) {
       if (!theirs[s].any) continue;
       const Run& run = theirs[s].run;
@@ -500,10 +522,11 @@ int main(int argc, char** argv) {
                    export_seconds = Blender(run.err, "export");
       const double exported_mb =
           FileSize(scratch + "/blender-" + std::to_string(sizes[s]) + ".obj") / 1e6;
-      std::printf("| %d | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f |\n",
-                  sizes[s], run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import,
-                  file_mb / import, bisect, export_seconds, exported_mb / export_seconds,
-                  run.wall / ours[s].run.wall);
+      std::printf(
+          "| %s | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f | 1/%.1f |\n",
+          label(sizes[s]).c_str(), run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import,
+          file_mb / import, bisect, export_seconds, exported_mb / export_seconds,
+          run.wall / ours[s].run.wall, run.wall / ours_plain[s].run.wall);
     }
   }
   if (!reader.empty()) CompareReaders(reader, scratch, reps);
