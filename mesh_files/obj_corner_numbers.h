@@ -30,14 +30,14 @@ class UvNumbers {
       : object_(object),
         threads_(threads),
         corner_id_(new int32_t[object.corner_vertices.size()]),
-        last_key_(vertex_count),
         last_id_(vertex_count, -1) {
+    // Room for the most ids there can be: the pages never reached are never touched.
+    keys_.reserve(object.corner_vertices.size());
     for (size_t f = 0; f < object.faces.size(); ++f) {
       if (f < without_uv.size() && without_uv[f] != 0) continue;
       const standin::Object::FaceSlot& slot = object.faces[f];
       for (int32_t c = 0; c < slot.point_count; ++c) Number(slot.first_corner + c);
     }
-    std::vector<uint64_t>().swap(last_key_);
     std::vector<int32_t>().swap(last_id_);
     Number();
   }
@@ -65,16 +65,15 @@ class UvNumbers {
     const int32_t vertex = object_.corner_vertices[k];
     if (static_cast<uint32_t>(vertex) >= last_id_.size()) return false;
     id = last_id_[vertex];
-    return id >= 0 && last_key_[vertex] == UvKey(object_.corner_uvs[k]);
+    return id >= 0 && keys_[id] == UvKey(object_.corner_uvs[k]);
   }
   void Remember(uint32_t k, int32_t id) {
     const int32_t vertex = object_.corner_vertices[k];
     if (static_cast<uint32_t>(vertex) >= last_id_.size()) return;
-    last_key_[vertex] = UvKey(object_.corner_uvs[k]);
     last_id_[vertex] = id;
   }
 
-  // first_: the least id with the same key; number_: ids numbered in order of first use.
+  // number_: ids numbered in order of first use.
   void Number() {
     const size_t n = keys_.size();
     std::vector<uint32_t> order(n), spare(n);
@@ -116,32 +115,36 @@ class UvNumbers {
       });
       order.swap(spare);
     }
-    first_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      first_[order[i]] =
-          i > 0 && keys_[order[i]] == keys_[order[i - 1]] ? first_[order[i - 1]] : order[i];
-    }
+    std::vector<uint32_t>().swap(spare);
+    std::vector<uint32_t>().swap(counts);
+    // number_ first holds the least id with the same key, then, in id order, the numbers: a
+    // least id is numbered in turn, the others take the number of theirs, made before.
     number_.resize(n);
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const bool same = i > 0 && keys_[order[i]] == keys_[order[i - 1]];
+      number_[order[i]] = same ? number_[order[i - 1]] : static_cast<int32_t>(order[i]);
+      count += !same;
+    }
+    std::vector<uint32_t>().swap(order);
+    keys_in_order_.reserve(count);
     for (size_t id = 0; id < n; ++id) {
-      if (first_[id] == id) {
+      if (static_cast<size_t>(number_[id]) == id) {
         number_[id] = static_cast<int32_t>(keys_in_order_.size());
         keys_in_order_.push_back(keys_[id]);
       } else {
-        number_[id] = number_[first_[id]];
+        number_[id] = number_[number_[id]];
       }
     }
     std::vector<uint64_t>().swap(keys_);
-    std::vector<uint32_t>().swap(first_);
   }
 
   const standin::Object& object_;
   const int threads_;                     // for sorting the keys
   std::unique_ptr<int32_t[]> corner_id_;  // per corner of a face; the others are never read
   std::vector<uint64_t> keys_;            // per id
-  std::vector<uint32_t> first_;           // per id
   std::vector<int32_t> number_;           // per id
   std::vector<uint64_t> keys_in_order_;   // per number
-  std::vector<uint64_t> last_key_;        // per vertex, while the corners are walked
   std::vector<int32_t> last_id_;          // per vertex; -1 before its first corner
 };
 
@@ -154,7 +157,6 @@ class NormalNumbers {
   NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals)
       : numbers_(normals.size(), -1) {
     const size_t vertices = object.positions.size();
-    std::vector<Key> last_key(vertices);
     std::vector<int32_t> last_number(vertices, -1);
     // Smooth shading has a normal a vertex; room never used is never touched.
     in_order_.reserve(std::min(vertices, normals.size()));
@@ -168,15 +170,13 @@ class NormalNumbers {
         const uint32_t k = slot.first_corner + c;
         const uint32_t vertex = static_cast<uint32_t>(object.corner_vertices[k]);
         const Key key = KeyOf(normals[k]);
-        if (vertex < vertices && last_number[vertex] >= 0 && Same(last_key[vertex], key)) {
+        if (vertex < vertices && last_number[vertex] >= 0 &&
+            Same(KeyOf(in_order_[last_number[vertex]]), key)) {
           numbers_[k] = last_number[vertex];
           continue;
         }
         numbers_[k] = Find(key, normals[k]);
-        if (vertex < vertices) {
-          last_key[vertex] = key;
-          last_number[vertex] = numbers_[k];
-        }
+        if (vertex < vertices) last_number[vertex] = numbers_[k];
       }
     }
     // The table is for finding numbers only; the text needs none of it.
