@@ -31,14 +31,23 @@ class UvNumbers {
         threads_(threads),
         corner_id_(new int32_t[object.corner_vertices.size()]),
         last_id_(vertex_count, -1) {
-    // Room for the most ids there can be: the pages never reached are never touched.
-    keys_.reserve(object.corner_vertices.size());
-    for (size_t f = 0; f < object.faces.size(); ++f) {
-      if (f < without_uv.size() && without_uv[f] != 0) continue;
-      const standin::Object::FaceSlot& slot = object.faces[f];
-      for (int32_t c = 0; c < slot.point_count; ++c) Number(slot.first_corner + c);
+    // One thread walks the faces once, with a memo of every vertex.
+    const size_t cores = static_cast<size_t>(ThreadsToUse(threads));
+    const size_t share_count =
+        cores > 1 ? std::min(object.faces.size() / kShareFaces, cores * 4) : 1;
+    if (share_count > 1) {
+      std::vector<int32_t>().swap(last_id_);
+      NumberInShares(without_uv, share_count);
+    } else {
+      // Room for the most ids there can be: the pages never reached are never touched.
+      keys_.reserve(object.corner_vertices.size());
+      for (size_t f = 0; f < object.faces.size(); ++f) {
+        if (f < without_uv.size() && without_uv[f] != 0) continue;
+        const standin::Object::FaceSlot& slot = object.faces[f];
+        for (int32_t c = 0; c < slot.point_count; ++c) Number(slot.first_corner + c);
+      }
+      std::vector<int32_t>().swap(last_id_);
     }
-    std::vector<int32_t>().swap(last_id_);
     Number();
   }
 
@@ -71,6 +80,80 @@ class UvNumbers {
     const int32_t vertex = object_.corner_vertices[k];
     if (static_cast<uint32_t>(vertex) >= last_id_.size()) return;
     last_id_[vertex] = id;
+  }
+
+  static constexpr size_t kShareFaces = 16384;  // fewer would cost more to hand out than they save
+
+  // A vertex's last coordinate and its id, in a share's table of vertices met lately.
+  struct Memo {
+    static constexpr size_t kSize = 16384;  // more than a row of a 2000 x 2000 grid
+    struct Entry {
+      int32_t vertex = 0, id = -1;  // id -1: none yet
+      uint64_t key = 0;
+    };
+    std::unique_ptr<Entry[]> entries{new Entry[kSize]};
+    // Whether vertex's last coordinate was key; when not, it is from now on, and the caller
+    // sets its id.
+    bool Seen(int32_t vertex, uint64_t key, Entry*& entry) {
+      entry = &entries[static_cast<uint32_t>(vertex) & (kSize - 1)];
+      if (entry->id >= 0 && entry->vertex == vertex && entry->key == key) return true;
+      entry->vertex = vertex;
+      entry->key = key;
+      return false;
+    }
+  };
+
+  // The ids worked out in shares of the faces on threads, each share with a memo of its own: a
+  // vertex met in two shares, or pushed out of a memo, gets a second id for its coordinate. Ids
+  // still grow along the faces and a coordinate's least id is its first corner's, so the numbers
+  // are the same. A first walk counts each share's ids, a second gives them out.
+  void NumberInShares(const std::vector<uint8_t>& without_uv, size_t share_count) {
+    struct Share {
+      size_t first_face, end_face;
+      int32_t first_id;
+    };
+    std::vector<Share> shares(share_count);
+    const size_t faces = object_.faces.size();
+    for (size_t s = 0; s < share_count; ++s) {
+      shares[s] = {faces * s / share_count, faces * (s + 1) / share_count, 0};
+    }
+    auto walk = [&](const Share& share, auto visit) {
+      for (size_t f = share.first_face; f < share.end_face; ++f) {
+        if (f < without_uv.size() && without_uv[f] != 0) continue;
+        const standin::Object::FaceSlot& slot = object_.faces[f];
+        for (int32_t c = 0; c < slot.point_count; ++c) visit(slot.first_corner + c);
+      }
+    };
+    std::vector<int32_t> counts(share_count);
+    RunInParallel(share_count, threads_, [&](size_t s) {
+      Memo memo;
+      Memo::Entry* entry;
+      int32_t count = 0;
+      walk(shares[s], [&](uint32_t k) {
+        if (memo.Seen(object_.corner_vertices[k], UvKey(object_.corner_uvs[k]), entry)) return;
+        entry->id = count++;
+      });
+      counts[s] = count;
+    });
+    int32_t ids = 0;
+    for (size_t s = 0; s < share_count; ++s) {
+      shares[s].first_id = ids;
+      ids += counts[s];
+    }
+    keys_.resize(static_cast<size_t>(ids));
+    RunInParallel(share_count, threads_, [&](size_t s) {
+      Memo memo;
+      Memo::Entry* entry;
+      int32_t next = shares[s].first_id;
+      walk(shares[s], [&](uint32_t k) {
+        const uint64_t key = UvKey(object_.corner_uvs[k]);
+        if (!memo.Seen(object_.corner_vertices[k], key, entry)) {
+          entry->id = next++;
+          keys_[entry->id] = key;
+        }
+        corner_id_[k] = entry->id;
+      });
+    });
   }
 
   // number_: ids numbered in order of first use.
