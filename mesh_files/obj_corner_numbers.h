@@ -22,23 +22,93 @@ inline uint64_t UvKey(Coord2 uv) {
   return (static_cast<uint64_t>(bits[0]) << 32) | bits[1];
 }
 
+// Faces a share at least, in IdsInShares: fewer would cost more to hand out than they save.
+constexpr size_t kShareFaces = 16384;
+
+// How many shares the faces of object are walked in on threads threads; 1: walked once, in order.
+inline size_t ShareCount(const standin::Object& object, int threads) {
+  const size_t cores = static_cast<size_t>(ThreadsToUse(threads));
+  return cores > 1 ? std::min(object.faces.size() / kShareFaces, cores * 4) : 1;
+}
+
+// A vertex's last value and its id, in a share's table of the vertices met lately.
+template <typename Key>
+struct ShareMemo {
+  static constexpr size_t kSize = 16384;  // more than a row of a 2000 x 2000 grid
+  struct Entry {
+    int32_t vertex = 0, id = -1;  // id -1: none yet
+    Key key{};
+  };
+  std::unique_ptr<Entry[]> entries{new Entry[kSize]};
+  // Whether vertex's last value was key; when not, it is from now on, and the caller sets its id.
+  bool Seen(int32_t vertex, const Key& key, Entry*& entry) {
+    entry = &entries[static_cast<uint32_t>(vertex) & (kSize - 1)];
+    if (entry->id >= 0 && entry->vertex == vertex && entry->key == key) return true;
+    entry->vertex = vertex;
+    entry->key = key;
+    return false;
+  }
+};
+
+// Ids for the values of the corners of the faces takes_part(face slot) accepts, worked out in
+// shares of the faces on threads: a corner whose vertex's last value, remembered in a small
+// table of its share's, is another gets a new id. So a vertex met in two shares, or pushed out of
+// the table, gets a second id for a value; but ids grow along the faces and a value's least id
+// is its first corner's, so that numbering values by their least ids numbers them in order of
+// first use, whatever the shares. A first walk counts each share's ids, a second gives them out.
+// Returns the value of each id; corner_id gets each such corner's id.
+template <typename Key, typename KeyAt, typename TakesPart>
+std::vector<Key> IdsInShares(const standin::Object& object, size_t share_count, int threads,
+                             KeyAt key_at, TakesPart takes_part, int32_t* corner_id) {
+  const size_t faces = object.faces.size();
+  auto walk = [&](size_t share, auto visit) {
+    for (size_t f = faces * share / share_count; f < faces * (share + 1) / share_count; ++f) {
+      if (!takes_part(f)) continue;
+      const standin::Object::FaceSlot& slot = object.faces[f];
+      for (int32_t c = 0; c < slot.point_count; ++c) visit(slot.first_corner + c);
+    }
+  };
+  std::vector<int32_t> first_id(share_count + 1, 0);
+  RunInParallel(share_count, threads, [&](size_t s) {
+    ShareMemo<Key> memo;
+    typename ShareMemo<Key>::Entry* entry;
+    int32_t count = 0;
+    walk(s, [&](uint32_t k) {
+      if (!memo.Seen(object.corner_vertices[k], key_at(k), entry)) entry->id = count++;
+    });
+    first_id[s + 1] = count;
+  });
+  for (size_t s = 0; s < share_count; ++s) first_id[s + 1] += first_id[s];
+  std::vector<Key> keys(static_cast<size_t>(first_id[share_count]));
+  RunInParallel(share_count, threads, [&](size_t s) {
+    ShareMemo<Key> memo;
+    typename ShareMemo<Key>::Entry* entry;
+    int32_t next = first_id[s];
+    walk(s, [&](uint32_t k) {
+      const Key key = key_at(k);
+      if (!memo.Seen(object.corner_vertices[k], key, entry)) {
+        entry->id = next++;
+        keys[entry->id] = key;
+      }
+      corner_id[k] = entry->id;
+    });
+  });
+  return keys;
+}
+
 class UvNumbers {
  public:
   // Faces marked in without_uv (per face slot; may be shorter) are left out.
   UvNumbers(const standin::Object& object, int32_t vertex_count,
             const std::vector<uint8_t>& without_uv, int threads)
-      : object_(object),
-        threads_(threads),
-        corner_id_(new int32_t[object.corner_vertices.size()]),
-        last_id_(vertex_count, -1) {
-    // One thread walks the faces once, with a memo of every vertex.
-    const size_t cores = static_cast<size_t>(ThreadsToUse(threads));
-    const size_t share_count =
-        cores > 1 ? std::min(object.faces.size() / kShareFaces, cores * 4) : 1;
+      : object_(object), threads_(threads), corner_id_(new int32_t[object.corner_vertices.size()]) {
+    const size_t share_count = ShareCount(object, threads);
     if (share_count > 1) {
-      std::vector<int32_t>().swap(last_id_);
-      NumberInShares(without_uv, share_count);
+      keys_ = IdsInShares<uint64_t>(
+          object, share_count, threads, [&](uint32_t k) { return UvKey(object.corner_uvs[k]); },
+          [&](size_t f) { return f >= without_uv.size() || without_uv[f] == 0; }, corner_id_.get());
     } else {
+      last_id_.assign(static_cast<size_t>(vertex_count), -1);
       // Room for the most ids there can be: the pages never reached are never touched.
       keys_.reserve(object.corner_vertices.size());
       for (size_t f = 0; f < object.faces.size(); ++f) {
@@ -80,80 +150,6 @@ class UvNumbers {
     const int32_t vertex = object_.corner_vertices[k];
     if (static_cast<uint32_t>(vertex) >= last_id_.size()) return;
     last_id_[vertex] = id;
-  }
-
-  static constexpr size_t kShareFaces = 16384;  // fewer would cost more to hand out than they save
-
-  // A vertex's last coordinate and its id, in a share's table of vertices met lately.
-  struct Memo {
-    static constexpr size_t kSize = 16384;  // more than a row of a 2000 x 2000 grid
-    struct Entry {
-      int32_t vertex = 0, id = -1;  // id -1: none yet
-      uint64_t key = 0;
-    };
-    std::unique_ptr<Entry[]> entries{new Entry[kSize]};
-    // Whether vertex's last coordinate was key; when not, it is from now on, and the caller
-    // sets its id.
-    bool Seen(int32_t vertex, uint64_t key, Entry*& entry) {
-      entry = &entries[static_cast<uint32_t>(vertex) & (kSize - 1)];
-      if (entry->id >= 0 && entry->vertex == vertex && entry->key == key) return true;
-      entry->vertex = vertex;
-      entry->key = key;
-      return false;
-    }
-  };
-
-  // The ids worked out in shares of the faces on threads, each share with a memo of its own: a
-  // vertex met in two shares, or pushed out of a memo, gets a second id for its coordinate. Ids
-  // still grow along the faces and a coordinate's least id is its first corner's, so the numbers
-  // are the same. A first walk counts each share's ids, a second gives them out.
-  void NumberInShares(const std::vector<uint8_t>& without_uv, size_t share_count) {
-    struct Share {
-      size_t first_face, end_face;
-      int32_t first_id;
-    };
-    std::vector<Share> shares(share_count);
-    const size_t faces = object_.faces.size();
-    for (size_t s = 0; s < share_count; ++s) {
-      shares[s] = {faces * s / share_count, faces * (s + 1) / share_count, 0};
-    }
-    auto walk = [&](const Share& share, auto visit) {
-      for (size_t f = share.first_face; f < share.end_face; ++f) {
-        if (f < without_uv.size() && without_uv[f] != 0) continue;
-        const standin::Object::FaceSlot& slot = object_.faces[f];
-        for (int32_t c = 0; c < slot.point_count; ++c) visit(slot.first_corner + c);
-      }
-    };
-    std::vector<int32_t> counts(share_count);
-    RunInParallel(share_count, threads_, [&](size_t s) {
-      Memo memo;
-      Memo::Entry* entry;
-      int32_t count = 0;
-      walk(shares[s], [&](uint32_t k) {
-        if (memo.Seen(object_.corner_vertices[k], UvKey(object_.corner_uvs[k]), entry)) return;
-        entry->id = count++;
-      });
-      counts[s] = count;
-    });
-    int32_t ids = 0;
-    for (size_t s = 0; s < share_count; ++s) {
-      shares[s].first_id = ids;
-      ids += counts[s];
-    }
-    keys_.resize(static_cast<size_t>(ids));
-    RunInParallel(share_count, threads_, [&](size_t s) {
-      Memo memo;
-      Memo::Entry* entry;
-      int32_t next = shares[s].first_id;
-      walk(shares[s], [&](uint32_t k) {
-        const uint64_t key = UvKey(object_.corner_uvs[k]);
-        if (!memo.Seen(object_.corner_vertices[k], key, entry)) {
-          entry->id = next++;
-          keys_[entry->id] = key;
-        }
-        corner_id_[k] = entry->id;
-      });
-    });
   }
 
   // number_: ids numbered in order of first use.
@@ -237,13 +233,25 @@ class UvNumbers {
 // something new to it are looked up, in an open table of numbers.
 class NormalNumbers {
  public:
-  NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals)
+  NormalNumbers(const standin::Object& object, const std::vector<Point3>& normals, int threads)
       : numbers_(normals.size(), -1) {
     const size_t vertices = object.positions.size();
-    std::vector<int32_t> last_number(vertices, -1);
     // Smooth shading has a normal a vertex; room never used is never touched.
     in_order_.reserve(std::min(vertices, normals.size()));
     Grow(vertices);
+    const size_t share_count = ShareCount(object, threads);
+    if (share_count > 1) {
+      NumberInShares(object, normals, share_count, threads);
+    } else {
+      NumberInOrder(object, normals);
+    }
+    // The table is for finding numbers only; the text needs none of it.
+    std::vector<int32_t>().swap(slots_);
+  }
+  // The faces walked once, in order, each vertex remembering its last normal's number.
+  void NumberInOrder(const standin::Object& object, const std::vector<Point3>& normals) {
+    const size_t vertices = object.positions.size();
+    std::vector<int32_t> last_number(vertices, -1);
     for (size_t f = 0; f < object.faces.size(); ++f) {
       const standin::Object::FaceSlot& slot = object.faces[f];
       // The slots of the normals a few faces on are fetched meanwhile: most of them are new.
@@ -262,8 +270,30 @@ class NormalNumbers {
         if (vertex < vertices) last_number[vertex] = numbers_[k];
       }
     }
-    // The table is for finding numbers only; the text needs none of it.
-    std::vector<int32_t>().swap(slots_);
+  }
+  // Ids in shares on threads (IdsInShares), held in numbers_ until each id's number is found,
+  // in id order (so in order of first use), with the slots of the ids a few on fetched
+  // meanwhile; then each corner's id is replaced by its number.
+  void NumberInShares(const standin::Object& object, const std::vector<Point3>& normals,
+                      size_t share_count, int threads) {
+    const std::vector<Key> keys = IdsInShares<Key>(
+        object, share_count, threads, [&](uint32_t k) { return KeyOf(normals[k]); },
+        [&](size_t f) { return AllHaveNormals(object.faces[f], normals); }, numbers_.data());
+    std::vector<int32_t> id_number(keys.size());
+    constexpr size_t kIdsAhead = 16;
+    for (size_t id = 0; id < keys.size(); ++id) {
+      if (id + kIdsAhead < keys.size())
+        __builtin_prefetch(&slots_[Hash(keys[id + kIdsAhead]) & mask_]);
+      Point3 normal;
+      std::memcpy(&normal, keys[id].data(), sizeof(normal));
+      id_number[id] = Find(keys[id], normal);
+    }
+    constexpr size_t kStep = size_t{1} << 16;
+    RunInParallel((numbers_.size() + kStep - 1) / kStep, threads, [&](size_t step) {
+      for (size_t k = step * kStep; k < std::min(numbers_.size(), (step + 1) * kStep); ++k) {
+        if (numbers_[k] >= 0) numbers_[k] = id_number[numbers_[k]];
+      }
+    });
   }
   static bool AllHaveNormals(const standin::Object::FaceSlot& slot,
                              const std::vector<Point3>& normals) {

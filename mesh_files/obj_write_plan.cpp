@@ -130,7 +130,8 @@ void NumberObjects(std::vector<ObjObjectPlan>& plans, bool write_colors, bool wr
             plan.extras != nullptr ? plan.extras->face_without_uv : kAllWithUv, threads);
       }
       if (job == 2 && plan.extras != nullptr && !plan.extras->corner_normals.empty()) {
-        plan.normal_numbers = std::make_unique<NormalNumbers>(object, plan.extras->corner_normals);
+        plan.normal_numbers =
+            std::make_unique<NormalNumbers>(object, plan.extras->corner_normals, threads);
       }
     });
     const size_t uv_count = plan.uv_numbers ? plan.uv_numbers->size() : 0;
