@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "host/host_state.h"
-#include "knife_session/press_note.h"
 #include "view/base64.h"
 #include "view/view_session.h"
 
@@ -143,11 +142,6 @@ PageAnswer ViewSession::PointerAnswer(const PagePointer& event, bool edited, dou
   return answer;
 }
 
-void ViewSession::ShowTelling(const CutTelling& told) {
-  summary_ = SummaryLine(told.summary);
-  report_ = told.text;
-}
-
 void ViewSession::NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped) {
   replay_gesture_.release_x = release.x;
   replay_gesture_.release_y = release.y;
@@ -158,21 +152,4 @@ void ViewSession::NoteReplay(const PagePointer& release, const ViewCamera& camer
   replay_gesture_.current_only = document_.options.cur_obj_only != 0;
   replay_camera_ = camera;
   replay_ = ReplayLine(files_.input_path, files_.output_path, camera, replay_gesture_);
-}
-
-void ViewSession::Redraw(TabView& tab) {
-  knife_.Draw(tab.scene);
-  NoteHover(tab);
-}
-
-void ViewSession::NoteHover(const TabView& tab) {
-  // What `kerfmark cut` says after such a press, said before it.
-  hover_note_ = PressNote(document_, tab.scene, tab.far_has_larger_depth, knife_.hover(), kNoVertex,
-                          "a press here picks");
-}
-
-void ViewSession::ResetTool(TabView& tab) {
-  knife_.ResetTool(tab.scene);
-  gesture_owner_.clear();
-  NoteHover(tab);
 }
