@@ -96,6 +96,11 @@ std::vector<Key> IdsInShares(const standin::Object& object, size_t share_count, 
   return keys;
 }
 
+// Distinct corner coordinates of one object, numbered in order of first use. Most corners of a
+// vertex share one coordinate, so each vertex remembers its last: the corners that bring
+// something new to their vertex get an id, in order, and equal coordinates among those are
+// found in buckets by their hash, each small enough for a table in the cache, rather than by a
+// lookup (a cache miss) each in one table.
 class UvNumbers {
  public:
   // Faces marked in without_uv (per face slot; may be shorter) are left out.
@@ -155,57 +160,12 @@ class UvNumbers {
   // number_: ids numbered in order of first use.
   void Number() {
     const size_t n = keys_.size();
-    std::vector<uint32_t> order(n), spare(n);
-    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-    // Least significant digit first, 16 bits at a time; each pass keeps the order of equal
-    // digits, so equal keys end in id order. A pass is split into runs of the order, one a
-    // thread: each counts its digits, then writes from where the runs before it leave each
-    // digit.
-    constexpr size_t kDigits = 65536, kLeastRun = size_t{1} << 18;
-    const size_t runs =
-        std::max<size_t>(1, std::min(static_cast<size_t>(ThreadsToUse(threads_)), n / kLeastRun));
-    const size_t run_size = (n + runs - 1) / runs;
-    std::vector<uint32_t> counts(runs * kDigits);
-    for (int shift = 0; shift < 64; shift += 16) {
-      auto digit = [&](uint32_t id) { return static_cast<size_t>((keys_[id] >> shift) & 0xFFFFu); };
-      std::fill(counts.begin(), counts.end(), 0);
-      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
-        uint32_t* own = counts.data() + r * kDigits;
-        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i)
-          ++own[digit(order[i])];
-      });
-      const size_t first_digit = keys_.empty() ? 0 : digit(0);
-      size_t same = 0;
-      for (size_t r = 0; r < runs; ++r) same += counts[r * kDigits + first_digit];
-      if (same == n) continue;
-      uint32_t next = 0;
-      for (size_t d = 0; d < kDigits; ++d) {
-        for (size_t r = 0; r < runs; ++r) {
-          const uint32_t count = counts[r * kDigits + d];
-          counts[r * kDigits + d] = next;
-          next += count;
-        }
-      }
-      RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
-        uint32_t* own = counts.data() + r * kDigits;
-        for (size_t i = r * run_size; i < std::min(n, (r + 1) * run_size); ++i) {
-          spare[own[digit(order[i])]++] = order[i];
-        }
-      });
-      order.swap(spare);
-    }
-    std::vector<uint32_t>().swap(spare);
-    std::vector<uint32_t>().swap(counts);
-    // number_ first holds the least id with the same key, then, in id order, the numbers: a
-    // least id is numbered in turn, the others take the number of theirs, made before.
     number_.resize(n);
+    LeastIds();
+    // number_ holds the least id with the same key; now, in id order, the numbers: a least id is
+    // numbered in turn, the others take the number of theirs, made before.
     size_t count = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const bool same = i > 0 && keys_[order[i]] == keys_[order[i - 1]];
-      number_[order[i]] = same ? number_[order[i - 1]] : static_cast<int32_t>(order[i]);
-      count += !same;
-    }
-    std::vector<uint32_t>().swap(order);
+    for (size_t id = 0; id < n; ++id) count += static_cast<size_t>(number_[id]) == id;
     keys_in_order_.reserve(count);
     for (size_t id = 0; id < n; ++id) {
       if (static_cast<size_t>(number_[id]) == id) {
@@ -218,8 +178,75 @@ class UvNumbers {
     std::vector<uint64_t>().swap(keys_);
   }
 
+  // number_[id]: the least id with id's key. The ids are put in buckets by their key's hash,
+  // each bucket's ids in id order (runs of ids, one a thread, count their buckets, then write
+  // from where the runs before them leave each bucket); then each bucket, small enough for a
+  // table of its own in the cache, is looked through on its own, the buckets on threads.
+  void LeastIds() {
+    const size_t n = keys_.size();
+    constexpr int kBucketBits = 12;
+    constexpr size_t kBuckets = size_t{1} << kBucketBits, kLeastRun = size_t{1} << 16;
+    auto bucket = [&](uint32_t id) {
+      return static_cast<size_t>((keys_[id] * 0x9E3779B97F4A7C15ull) >> (64 - kBucketBits));
+    };
+    const size_t runs =
+        std::max<size_t>(1, std::min(static_cast<size_t>(ThreadsToUse(threads_)), n / kLeastRun));
+    const size_t run_size = (n + runs - 1) / runs;
+    std::vector<uint32_t> starts(runs * kBuckets + 1, 0);  // by bucket, then by run
+    RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+      for (size_t id = r * run_size; id < std::min(n, (r + 1) * run_size); ++id) {
+        ++starts[bucket(static_cast<uint32_t>(id)) * runs + r];
+      }
+    });
+    uint32_t next = 0;
+    for (size_t i = 0; i < runs * kBuckets; ++i) {
+      const uint32_t count = starts[i];
+      starts[i] = next;
+      next += count;
+    }
+    starts[runs * kBuckets] = next;
+    std::vector<uint32_t> order(n);
+    std::vector<uint32_t> placed(starts.begin(), starts.end() - 1);
+    RunInParallel(runs, static_cast<int>(runs), [&](size_t r) {
+      for (size_t id = r * run_size; id < std::min(n, (r + 1) * run_size); ++id) {
+        order[placed[bucket(static_cast<uint32_t>(id)) * runs + r]++] = static_cast<uint32_t>(id);
+      }
+    });
+    constexpr size_t kBucketsAStep = 64;
+    RunInParallel(kBuckets / kBucketsAStep, threads_, [&](size_t step) {
+      std::vector<uint32_t> table;
+      for (size_t b = step * kBucketsAStep; b < (step + 1) * kBucketsAStep; ++b) {
+        LeastIdsIn(order.data() + starts[b * runs], starts[(b + 1) * runs] - starts[b * runs],
+                   table);
+      }
+    });
+  }
+
+  // The ids of one bucket, in id order: the first with each key is the least.
+  void LeastIdsIn(const uint32_t* ids, size_t count, std::vector<uint32_t>& table) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    table.assign(size, UINT32_MAX);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t id = ids[i];
+      const uint64_t key = keys_[id];
+      for (size_t slot = (key * 0xC2B2AE3D27D4EB4Full) >> 40 & (size - 1);;
+           slot = (slot + 1) & (size - 1)) {
+        if (table[slot] == UINT32_MAX) {
+          table[slot] = id;
+          number_[id] = static_cast<int32_t>(id);
+          break;
+        }
+        if (keys_[table[slot]] == key) {
+          number_[id] = static_cast<int32_t>(table[slot]);
+          break;
+        }
+      }
+    }
+  }
+
   const standin::Object& object_;
-  const int threads_;                     // for sorting the keys
+  const int threads_;                     // for the ids and their buckets
   std::unique_ptr<int32_t[]> corner_id_;  // per corner of a face; the others are never read
   std::vector<uint64_t> keys_;            // per id
   std::vector<int32_t> number_;           // per id
