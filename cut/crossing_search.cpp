@@ -9,6 +9,8 @@
 #include <new>
 
 #include "cut/face_corners.h"
+#include "cut/folded_face.h"
+#include "cut/lerp.h"
 #include "cut/on_knife.h"
 #include "cut/segments_cross.h"
 #include "cut/through_corners.h"
@@ -32,14 +34,57 @@ float Distance(const Point3& from, const Point3& to) {
   return static_cast<float>(sqrt(wide_x * wide_x + wide_y * wide_y + wide_z * wide_z));
 }
 
-// (1 - t) * from + t * to, with 1 - t rounded once.
-Point3 Lerp(const Point3& from, const Point3& to, float t) {
-  const float w = 1.0f - t;
-  return Point3{w * from.x + t * to.x, w * from.y + t * to.y, w * from.z + t * to.z};
-}
-
 void MarkGestureVertex(EdgeCutTable* table, int32_t vertex) {
   if (vertex >= 0 && vertex < table->head_count()) table->MarkThrough(vertex);
+}
+
+// One search over an object's visible faces.
+struct EdgeSearch {
+  EdgeCutTable* table;
+  ObjectRef object;
+  SceneRef scene;
+  CutSegment cut;
+  // The host writes each vertex straight into its projection's input. The answers start at zero,
+  // which is what they stay if the host never answers.
+  SceneValues from;
+  SceneValues to;
+  int32_t recorded;    // edges taken in the table
+  int32_t kept_whole;  // of those, the ones a folded face keeps whole
+};
+
+// Tests each edge of one visible face (corners points[0..n-1], points[n] repeating points[0]) not
+// yet recorded: projects both ends, marks those on the knife through, and records a crossing
+// unless an end is through. Keeps each corner's projection in *screens.
+void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n, CornerScreens* screens) {
+  EdgeCutTable* table = search->table;
+  // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
+  const int32_t edge_count = n == 2 ? 1 : n;
+  for (int32_t k = 0; k < edge_count; ++k) {
+    const int32_t p = points[k];
+    const int32_t q = points[k + 1];
+    const int32_t a = p < q ? p : q;
+    const int32_t b = p < q ? q : p;
+    // Recorded by an earlier face.
+    if (search->recorded > 0 && table->Find(a, b) != nullptr) continue;
+
+    g_host.MQObj_GetVertex(search->object, a, &search->from.in);
+    g_host.MQObj_GetVertex(search->object, b, &search->to.in);
+    ProjectInPlace(search->scene, &search->from);
+    ProjectInPlace(search->scene, &search->to);
+    const int32_t next = k + 1 == n ? 0 : k + 1;
+    screens->screen[k] = p == a ? search->from.out : search->to.out;
+    screens->screen[next] = p == a ? search->to.out : search->from.out;
+    screens->seen |= 1u << k | 1u << next;
+    if (OnKnife(search->from.out, search->cut)) table->MarkThrough(a);
+    if (OnKnife(search->to.out, search->cut)) table->MarkThrough(b);
+    float r = 0.0f;
+    if (!EdgeCrossesCut(search->from.out, search->to.out, search->cut, &r)) continue;
+    // The knife passes through a vertex on it; the splitter treats those as through corners,
+    // so their edges stay whole.
+    if (table->IsThrough(a) || table->IsThrough(b)) continue;
+    RecordCut(table, a, b, search->scene, search->object, r);
+    ++search->recorded;
+  }
 }
 
 }  // namespace
@@ -88,18 +133,20 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   }
   g_host.MQScene_GetVisibleFace(scene, object, visible);
 
-  int32_t cut_count = 0;
   // The start and end vertex are on the knife whatever their faces; every other vertex of a
   // visible face is marked when its projection lies on it.
   MarkGestureVertex(table, start_vertex);
   MarkGestureVertex(table, end_vertex);
   bool on_diagonal = false;  // a visible quad has two opposite corners on the knife
-  // The host writes each vertex straight into its projection's input. The answers start at zero,
-  // which is what they stay if the host never answers.
-  SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-  SceneValues to = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+  EdgeSearch search = {table,
+                       object,
+                       scene,
+                       MakeCutSegment(start_point, end_point),
+                       {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+                       {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+                       0,
+                       0};
   const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
-  const CutSegment cut = MakeCutSegment(start_point, end_point);
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
     if (n <= 0 || visible[f] == 0) continue;
@@ -111,36 +158,21 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
     if (!CornersInRange(points, vertex_limit)) continue;
     points[n] = points[0];
 
-    // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
-    const int32_t edge_count = n == 2 ? 1 : n;
-    for (int32_t k = 0; k < edge_count; ++k) {
-      const int32_t p = points[k];
-      const int32_t q = points[k + 1];
-      const int32_t a = p < q ? p : q;
-      const int32_t b = p < q ? q : p;
-      if (cut_count > 0 && table->Find(a, b) != nullptr) continue;  // recorded by an earlier face
-
-      g_host.MQObj_GetVertex(object, a, &from.in);
-      g_host.MQObj_GetVertex(object, b, &to.in);
-      ProjectInPlace(scene, &from);
-      ProjectInPlace(scene, &to);
-      if (OnKnife(from.out, cut)) table->MarkThrough(a);
-      if (OnKnife(to.out, cut)) table->MarkThrough(b);
-      float r = 0.0f;
-      if (!EdgeCrossesCut(from.out, to.out, cut, &r)) continue;
-      // The knife passes through a vertex on it; the splitter treats those as through corners,
-      // so their edges stay whole.
-      if (table->IsThrough(a) || table->IsThrough(b)) continue;
-      RecordCut(table, a, b, scene, object, r);
-      ++cut_count;
-    }
+    CornerScreens screens;
+    screens.seen = 0;
+    SearchFaceEdges(&search, points, n, &screens);
     // Every corner of this face is judged by now: each ends one of its edges.
-    on_diagonal = on_diagonal || OnThroughDiagonal(n, ThroughMask(*table, points, n));
+    const uint32_t through_mask = ThroughMask(*table, points, n);
+    if (through_mask != 0 && search.recorded > 0) {
+      search.kept_whole +=
+          KeepFoldedEdgesWhole(table, object, scene, search.cut, points, n, through_mask, &screens);
+    }
+    on_diagonal = on_diagonal || OnThroughDiagonal(n, through_mask);
   }
   ::operator delete(visible);
 
   // A quad the knife runs along a diagonal of is split although no edge is cut.
-  if (cut_count > 0 || on_diagonal) return table;
+  if (search.recorded > search.kept_whole || on_diagonal) return table;
   delete table;
   return nullptr;
 }

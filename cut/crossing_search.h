@@ -8,17 +8,22 @@
 // start_point -> end_point (x and y only; SegmentsCross), except edges touching a through vertex:
 // start_vertex, end_vertex (-1: none) and every vertex of a visible face whose projection lies on
 // the segment (OnKnife), each marked in the table. Each edge is keyed by its smaller vertex and
-// recorded once, with t measured from that vertex.
-// - Returns the table, owned by the caller (delete it), when at least one edge was recorded or
-//   a visible quad has two opposite corners marked through (OnThroughDiagonal); null when
-//   neither, or when the flags or the table could not be allocated (nothing stays allocated
-//   then, and the object counts as not cut). The host must be bound.
+// recorded once, with t measured from that vertex. A recorded edge crossed on a through corner
+// of a visible face it belongs to (a face folded onto itself on screen) is then kept whole
+// (KeepFoldedEdgesWhole), for every face on it.
+// - Returns the table, owned by the caller (delete it), when at least one edge was recorded and
+//   not kept whole, or a visible quad has two opposite corners marked through
+//   (OnThroughDiagonal); null when neither, or when the flags or the table could not be
+//   allocated (nothing stays allocated then, and the object counts as not cut). The host must be
+//   bound.
 // - Faces of more than four points, and faces naming a vertex outside 0..V-1 (V read when the
 //   search starts), are skipped; so the table is never indexed outside its entries.
 // - Host calls: face count, vertex count, visibility flags (only once the table and the flags
 //   are allocated); per face its point count and, when visible, its points; then per edge not
 //   yet recorded (a line has one edge, a point one from its vertex to itself) two vertex reads
-//   and two projections, and for a crossing RecordCut's.
+//   and two projections, and for a crossing RecordCut's; after a face with a through corner on
+//   the knife and a recorded edge, KeepFoldedEdgesWhole's (none unless an earlier face recorded
+//   both edges of one of its corners).
 EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_point,
                                Point3 end_point, int32_t start_vertex, int32_t end_vertex);
 
