@@ -113,23 +113,6 @@ bool FineEnough(const standin::Scene& scene, const Point3& cut_point, const Poin
   return sqrt(dx * dx + dy * dy) < bound;
 }
 
-// Whether corner c of the face lies on screen on one of the face's edges that it does not end: a
-// face folded onto itself. A knife through that corner crosses the other edge there too, and only
-// edges that end at a vertex on the knife stay whole, so the cut lands on the corner; known, not
-// judged here.
-bool OnOwnOtherEdge(const standin::Scene& scene, const FaceRecord& source,
-                    const std::vector<Point3>& positions, int32_t c) {
-  const Point3 corner = scene.Project(positions[static_cast<size_t>(source.points[c])]);
-  for (int32_t k = 0; k < source.point_count; ++k) {
-    const int32_t next = (k + 1) % source.point_count;
-    if (k == c || next == c) continue;
-    const Point3 from = scene.Project(positions[static_cast<size_t>(source.points[k])]);
-    const Point3 to = scene.Project(positions[static_cast<size_t>(source.points[next])]);
-    if (OnKnife(corner, MakeCutSegment(from, to))) return true;
-  }
-  return false;
-}
-
 // A cut point lies on the knife, and every vertex within kOnKnifePixels of it in the cut's view
 // is passed through, its edges never cut; so a cut point that projects onto a corner of its face
 // (half that distance, for rounding) is a new vertex put on an old one. Null scene, or a face
@@ -159,8 +142,7 @@ bool OnOldCorner(const standin::Scene* scene, const Point3& cut_point, const Fac
     // Near a perspective view's vanishing point far-apart points share a pixel: on the corner
     // means there on screen and near it in the world, next to the face's size.
     if (sqrt(dx * dx + dy * dy) < 0.5 * kOnKnifePixels &&
-        world_distance(cut_point, world_corner) <= 1e-4 * span &&  // NaN: false
-        !OnOwnOtherEdge(*scene, source, positions, c)) {
+        world_distance(cut_point, world_corner) <= 1e-4 * span) {  // NaN: false
       return true;
     }
   }
