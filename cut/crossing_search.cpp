@@ -34,6 +34,20 @@ float Distance(const Point3& from, const Point3& to) {
   return static_cast<float>(sqrt(wide_x * wide_x + wide_y * wide_y + wide_z * wide_z));
 }
 
+// Whether the crossing's depth is too coarse in float32 to place it on the edge: a depth far
+// larger than the edge (a view centred 1e27 away along its own axis) rounds by more than the edge
+// is long, so the unprojected point is off it by that much and its distance ratio means nothing.
+// Coarse when one step of the depth, as a fraction of the edge's length, moves the point along
+// the edge's projection by a quarter of the knife's tolerance. NaN: not coarse.
+bool DepthTooCoarse(const Point3& crossing, const Point3& screen_a, const Point3& screen_b,
+                    float length) {
+  const float depth = fabsf(crossing.z);
+  const double step = static_cast<double>(nextafterf(depth, INFINITY)) - depth;
+  const double dx = static_cast<double>(screen_b.x) - screen_a.x;
+  const double dy = static_cast<double>(screen_b.y) - screen_a.y;
+  return step * sqrt(dx * dx + dy * dy) >= 0.25 * kOnKnifePixels * length;
+}
+
 void MarkGestureVertex(EdgeCutTable* table, int32_t vertex) {
   if (vertex >= 0 && vertex < table->head_count()) table->MarkThrough(vertex);
 }
@@ -102,9 +116,12 @@ void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, Object
 
   // The host's unprojection need not land on the edge; t is the ratio of distances, so the stored
   // position is on the edge at that fraction of its length.
-  const Point3 world_cut = UnprojectFromScreen(scene, Lerp(screen_a, screen_b, r));
+  const Point3 crossing = Lerp(screen_a, screen_b, r);
+  const Point3 world_cut = UnprojectFromScreen(scene, crossing);
   const float length = Distance(world_a, world_b);
-  cut->t = length > kMinEdgeLength ? Distance(world_a, world_cut) / length : r;
+  const bool from_world =
+      length > kMinEdgeLength && !DepthTooCoarse(crossing, screen_a, screen_b, length);
+  cut->t = from_world ? Distance(world_a, world_cut) / length : r;
   cut->position = Lerp(world_a, world_b, cut->t);
 }
 

@@ -29,6 +29,7 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
 
 // Records the edge a-b (0 <= a < b, a < V, not yet in the table) crossed at screen parameter r
 // from a: reads both vertices, projects both, unprojects the crossing, and stores t (the ratio of
-// world distances from a; r for an edge no longer than 1e-8) and the position at t on the edge.
+// world distances from a; r for an edge no longer than 1e-8, or where one float32 step of the
+// crossing's depth is too coarse to place it on the edge) and the position at t on the edge.
 void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, ObjectRef object,
                float r);
