@@ -64,7 +64,18 @@ struct EdgeSearch {
   SceneValues to;
   int32_t recorded;    // edges taken in the table
   int32_t kept_whole;  // of those, the ones a folded face keeps whole
+  // The knife's ends that lie on the gesture's start and end vertex: their places on screen.
+  Point3 vertex_ends[2];
+  int32_t vertex_end_count;
 };
+
+// Whether the screen point is where the knife starts or ends on a vertex.
+bool AtGestureVertex(const EdgeSearch& search, const Point3& screen) {
+  for (int32_t i = 0; i < search.vertex_end_count; ++i) {
+    if (SameScreenPoint(screen, search.vertex_ends[i])) return true;
+  }
+  return false;
+}
 
 // Tests each edge of one visible face (corners points[0..n-1], points[n] repeating points[0]) not
 // yet recorded: projects both ends, marks those on the knife through, and records a crossing
@@ -96,6 +107,12 @@ void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n, Corne
     // The knife passes through a vertex on it; the splitter treats those as through corners,
     // so their edges stay whole.
     if (table->IsThrough(a) || table->IsThrough(b)) continue;
+    // So does an edge crossed on the start or end vertex, though not its own (it lies on a face
+    // folded onto itself, or in another face's edge): the cut would land on that vertex.
+    if (search->vertex_end_count > 0 &&
+        AtGestureVertex(*search, Lerp(search->from.out, search->to.out, r))) {
+      continue;
+    }
     RecordCut(table, a, b, search->scene, search->object, r);
     ++search->recorded;
   }
@@ -162,7 +179,11 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
                        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
                        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
                        0,
+                       0,
+                       {start_point, end_point},
                        0};
+  if (start_vertex >= 0) search.vertex_ends[search.vertex_end_count++] = start_point;
+  if (end_vertex >= 0) search.vertex_ends[search.vertex_end_count++] = end_point;
   const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);

@@ -8,9 +8,11 @@
 // start_point -> end_point (x and y only; SegmentsCross), except edges touching a through vertex:
 // start_vertex, end_vertex (-1: none) and every vertex of a visible face whose projection lies on
 // the segment (OnKnife), each marked in the table. Each edge is keyed by its smaller vertex and
-// recorded once, with t measured from that vertex. A recorded edge crossed on a through corner
-// of a visible face it belongs to (a face folded onto itself on screen) is then kept whole
-// (KeepFoldedEdgesWhole), for every face on it.
+// recorded once, with t measured from that vertex. An edge crossed within kOnKnifePixels of
+// start_point when start_vertex is set (its place on screen), or of end_point when end_vertex is,
+// is not recorded; a recorded edge crossed on a through corner of a visible face it belongs to (a
+// face folded onto itself on screen) is then kept whole (KeepFoldedEdgesWhole), for every face
+// on it.
 // - Returns the table, owned by the caller (delete it), when at least one edge was recorded and
 //   not kept whole, or a visible quad has two opposite corners marked through
 //   (OnThroughDiagonal); null when neither, or when the flags or the table could not be

@@ -35,20 +35,36 @@ struct FoldCase {
   const char* name;
   std::vector<int32_t> folded;  // the folded face, turned and wound every way
   const char* order;            // the faces in order: f the fold, N quad 0-4-5-1, T triangle 0-3-6
+  bool fold_visible;            // else hidden, so the search never reads it
+  Point3 from, to;              // the knife, world x and y
+  int32_t start_vertex;         // -1: the knife starts on no vertex
   int32_t vertices, faces;      // counts after the cut
 };
 
+const Point3 kBelow = {1.75f, -1.5f, 0};
+const Point3 kAbove = {0.5f, 1, 0};
 const FoldCase kCases[] = {
     // Split through corner 2 and the cut on 3-0.
-    {"quad alone", {0, 1, 2, 3}, "f", 8, 2},
+    {"quad alone", {0, 1, 2, 3}, "f", true, kBelow, kAbove, -1, 8, 2},
     // Edge 0-1 stays whole for the neighbour too, whichever face the search meets first: left
     // with one cut edge (4-5, whose vertex is added all the same), it stays whole.
-    {"quad, neighbour first", {0, 1, 2, 3}, "Nf", 9, 3},
-    {"quad, neighbour last", {0, 1, 2, 3}, "fN", 9, 3},
+    {"quad, neighbour first", {0, 1, 2, 3}, "Nf", true, kBelow, kAbove, -1, 9, 3},
+    {"quad, neighbour last", {0, 1, 2, 3}, "fN", true, kBelow, kAbove, -1, 9, 3},
     // Both edges at corner 0 recorded before the fold is met: that corner is projected again.
-    {"quad, both neighbours first", {0, 1, 2, 3}, "NTf", 9, 4},
+    {"quad, both neighbours first", {0, 1, 2, 3}, "NTf", true, kBelow, kAbove, -1, 9, 4},
     // Flat on screen: nothing to split, and nothing added.
-    {"triangle flat along its edge", {0, 1, 2}, "f", 7, 1},
+    {"triangle flat along its edge", {0, 1, 2}, "f", true, kBelow, kAbove, -1, 7, 1},
+    // The knife starts on corner 2 and runs down through the neighbour: edge 0-1, crossed on the
+    // start vertex, stays whole though the fold is hidden, and both quads stay whole.
+    {"hidden quad, knife from its folded corner",
+     {0, 1, 2, 3},
+     "Nf",
+     false,
+     {1, 0, 0},
+     kBelow,
+     2,
+     8,
+     2},
 };
 
 std::vector<int32_t> Turned(const std::vector<int32_t>& points, size_t turn, bool reversed) {
@@ -77,11 +93,12 @@ TEST_F(FoldedFace, KnifeThroughTheFoldedCornerAddsNoVertexOnIt) {
           if (*face == 'f') fold = AddTaggedFace(object, Turned(c.folded, turn, reversed), 2);
         }
         scene.ClearOverrides();
-        scene.OverrideVisible(object, fold, 1);  // seen from both sides
+        scene.OverrideVisible(object, fold, c.fold_visible ? 1 : 0);  // either way it is wound
         const Object before = *object;
 
-        ApplyCut(document.handle(), document.handle(), scene.handle(), ScreenOf(1.75f, -1.5f),
-                 ScreenOf(0.5f, 1.0f), kNoVertex, kNoVertex, false);
+        const VertexRef start = c.start_vertex >= 0 ? VertexRef{0, c.start_vertex} : kNoVertex;
+        ApplyCut(document.handle(), document.handle(), scene.handle(), ScreenOf(c.from.x, c.from.y),
+                 ScreenOf(c.to.x, c.to.y), start, kNoVertex, false);
         EXPECT_EQ(object->VertexCount(), c.vertices);
         EXPECT_EQ(object->LiveFaceCount(), c.faces);
         ExpectSoundCut(before, *object, false);
