@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cli/program_words.h"
+#include "frame/pick_radius.h"
 #include "knife_session/option_table.h"
 #include "knife_session/plugin_option.h"
 #include "mesh_files/number_text.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kMaxViewSide = 16384;
 constexpr int32_t kMaxThreads = 1024;
 
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
@@ -26,7 +26,7 @@ bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
   std::from_chars_result w = std::from_chars(begin, begin + x, width);
   std::from_chars_result h = std::from_chars(begin + x + 1, end, height);
   return x > 0 && w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() &&
-         h.ptr == end && x + 1 < text.size() && width >= 16 && height >= 16 &&
+         h.ptr == end && x + 1 < text.size() && width >= kMinViewSide && height >= kMinViewSide &&
          width <= kMaxViewSide && height <= kMaxViewSide;
 }
 
@@ -92,16 +92,25 @@ std::string ReadEnd(CutLine& line, const std::string& text) {
 // Each option's help starts at this column; its text wraps before column 96.
 constexpr size_t kHelpColumn = 28;
 
+// The press's rule, in the words of the help, from the knife's own radius.
+const std::string kPickPixels = std::to_string(kPickRadiusPixels) + " px";
+const std::string kFromHelp =
+    "press at pixel X,Y; it must lie within " + kPickPixels + " of a vertex";
+const std::string kFromPointHelp =
+    "press where the world point X,Y,Z projects (the " + kPickPixels + " rule holds)";
+const std::string kSnapHelp =
+    "hold the right button while dragging: the end snaps to the vertex\n"
+    "nearest the pointer (within " +
+    kPickPixels + ")";
+
 const OptionSpec<CutLine> kCutOptions[] = {
     {"Gesture (one press point and one end point are required):\n", nullptr, "--from", "X,Y",
-     OptionRepeat::kOnce, "press at pixel X,Y; it must lie within 10 px of a vertex",
-     ReadEnd<true, EndKind::kPixel>},
+     OptionRepeat::kOnce, kFromHelp.c_str(), ReadEnd<true, EndKind::kPixel>},
     {nullptr, nullptr, "--from-vertex", "[OBJ:]N", OptionRepeat::kOnce,
      "press on vertex N of object OBJ (name, index, or @index; default:\n"
      "the current object), at its projection rounded to the nearest pixel",
      ReadEnd<true, EndKind::kVertex>},
-    {nullptr, nullptr, "--from-point", "X,Y,Z", OptionRepeat::kOnce,
-     "press where the world point X,Y,Z projects (the 10 px rule holds)",
+    {nullptr, nullptr, "--from-point", "X,Y,Z", OptionRepeat::kOnce, kFromPointHelp.c_str(),
      ReadEnd<true, EndKind::kWorld>},
     {nullptr, nullptr, "--via", "X,Y", OptionRepeat::kRepeatable,
      "drag through X,Y first (repeatable, in order; one drag event each)",
@@ -136,9 +145,7 @@ const OptionSpec<CutLine> kCutOptions[] = {
        line.options.gesture.shift = true;
        return std::string();
      }},
-    {nullptr, nullptr, "--snap", nullptr, OptionRepeat::kRepeatable,
-     "hold the right button while dragging: the end snaps to the vertex\n"
-     "nearest the pointer (within 10 px)",
+    {nullptr, nullptr, "--snap", nullptr, OptionRepeat::kRepeatable, kSnapHelp.c_str(),
      [](CutLine& line, const std::string&) {
        line.options.gesture.snap = true;
        return std::string();
@@ -191,7 +198,8 @@ const OptionSpec<CutLine> kCutOptions[] = {
      "view size in pixels (default: 800x600)",
      [](CutLine& line, const std::string& text) -> std::string {
        if (!ParseSize(text, line.options.view.width, line.options.view.height)) {
-         return "bad --size '" + text + "' (WIDTHxHEIGHT, each 16 to 16384)";
+         return "bad --size '" + text + "' (WIDTHxHEIGHT, each " + std::to_string(kMinViewSide) +
+                " to " + std::to_string(kMaxViewSide) + ")";
        }
        return std::string();
      }},

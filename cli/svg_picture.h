@@ -24,7 +24,3 @@ std::string DrawCutPicture(const MeshSnapshot& before, const standin::Document& 
                            const FramedView& view, const std::vector<GuideShape>& guides,
                            const std::string& before_caption, const std::string& after_caption,
                            const ScreenPixel* press = nullptr);
-
-// text as XML character data: markup escaped, control characters dropped, and bytes that are
-// not UTF-8 replaced by U+FFFD.
-std::string XmlText(const std::string& text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/cut_face_limit.h"
+#include "frame/pick_radius.h"
 #include "knife_session/face_crossing.h"
 #include "knife_session/knife_on_screen.h"
 #include "knife_session/name_text.h"
@@ -145,12 +146,12 @@ std::string PressMissedNote(const standin::Document& document, const standin::Sc
     for (int32_t v = 0; v < object->VertexCount(); ++v) {
       if (object->VertexRefCount(v) == 0) continue;
       const Point3 p = scene.Project(object->positions[v]);
-      if (std::hypot(double(p.x) - x, double(p.y) - y) > 10.0) continue;
+      if (std::hypot(double(p.x) - x, double(p.y) - y) > kPickRadius) continue;
       return "kerfmark: note: the press at " + at + " is on a vertex of the locked object '" +
              NameText(object->name, false) +
              "' only, and a locked object is neither picked nor cut\n";
     }
   }
-  return "kerfmark: note: the press at " + at +
-         " is not within 10 px of a vertex of a visible object\n";
+  return "kerfmark: note: the press at " + at + " is not within " +
+         std::to_string(kPickRadiusPixels) + " px of a vertex of a visible object\n";
 }

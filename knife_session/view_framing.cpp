@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "frame/pick_radius.h"
+
 namespace {
 
 struct NamedAxis {
@@ -24,9 +26,9 @@ constexpr NamedAxis kAxes[] = {
     {"bottom", standin::ViewDirection::kBottom, {0.0f, -1.0f, 0.0f}},
 };
 
-constexpr float kMarginFraction = 0.06f;   // of the smaller view side, on every side
-constexpr float kMinMarginPixels = 12.0f;  // keeps border vertices inside the pick radius
-constexpr float kEyeDistanceRadii = 3.0f;  // perspective eye, in bounding-sphere radii
+constexpr float kMarginFraction = 0.06f;                // of the smaller view side, on every side
+constexpr float kMinMarginPixels = kPickRadius + 2.0f;  // border vertices within the pick radius
+constexpr float kEyeDistanceRadii = 3.0f;               // perspective eye, in bounding-sphere radii
 // The largest radius whose eye distance, kEyeDistanceRadii of it past the centre, stays a float.
 constexpr double kLargestRadius = 3.4e38 / (kEyeDistanceRadii + 1.0);
 

@@ -10,6 +10,9 @@
 #include "host/document.h"
 #include "host/scene.h"
 
+// A view's side in pixels, as the cut command's --size gives it.
+constexpr int32_t kMinViewSide = 16, kMaxViewSide = 16384;
+
 struct ViewSetup {
   Point3 toward_eye = {0.0f, 0.0f, 1.0f};  // from the model toward the viewer, not normalised
   int32_t axis_count = 1;                  // named directions combined: 1 to 3

@@ -4,13 +4,13 @@
 // host events the object holds the tool state below and nothing else.
 #pragma once
 
+#include "frame/pick_radius.h"
 #include "frame/plugin_classes.h"
 #include "frame/vertex_ref.h"
 #include "tool/vertex_projection.h"
 
 constexpr uint32_t kKerfmarkProductId = 0x4B52464Du;  // "KRFM"
 constexpr uint32_t kKerfmarkPluginId = 0x4B4E4946u;   // "KNIF"
-constexpr float kPickRadius = 10.0f;  // pixels, for the press, the snapping drag and hover
 
 class Kerfmark : public MQCommandPlugin {
  public:

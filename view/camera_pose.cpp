@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "knife_session/view_framing.h"
+#include "view/server_limits.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ using nlohmann::json;
 
 constexpr double kMaxYaw = 1e6;  // orbiting adds up turns; any finite angle is a direction
 constexpr double kMaxPitch = 1.5708;
-constexpr int32_t kMinPixels = 16, kMaxPixels = 8192;
+static_assert(kMinTabViewPixels >= kMinViewSide && kMaxTabViewPixels <= kMaxViewSide,
+              "a tab's view replays on the command line");
 
 bool Finite(const json& value, double low, double high, float& out) {
   if (!value.is_number()) return false;
@@ -24,7 +26,7 @@ bool Finite(const json& value, double low, double high, float& out) {
 bool Pixels(const json& pose, const char* key, int32_t& out) {
   if (!pose.contains(key) || !pose[key].is_number_integer()) return false;
   const int64_t value = pose[key].get<int64_t>();
-  out = static_cast<int32_t>(std::clamp<int64_t>(value, kMinPixels, kMaxPixels));
+  out = static_cast<int32_t>(std::clamp<int64_t>(value, kMinTabViewPixels, kMaxTabViewPixels));
   return value == out;
 }
 

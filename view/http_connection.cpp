@@ -5,10 +5,14 @@
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
+#include "view/http_message.h"
+#include "view/request_framer.h"
 #include "view/tab_socket.h"
-#include "view/view_server.h"
 
 namespace {
 
@@ -27,29 +31,85 @@ std::string RefusalText(int status, const ServerLimits& limits) {
   return "the request is not HTTP/1.1 as the server reads it";
 }
 
-}  // namespace
+class HttpConnection final : public ConnectionTable::Connection,
+                             public std::enable_shared_from_this<HttpConnection> {
+ public:
+  using Clock = ConnectionTable::Clock;
 
-HttpConnection::HttpConnection(ViewServer& server, boost::asio::ip::tcp::socket socket,
-                               std::string client)
-    : server_(server),
+  // Registered in table from Start until destroyed; requests go to routes on host.
+  HttpConnection(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+                 boost::asio::ip::tcp::socket socket, std::string client);
+  ~HttpConnection();
+  HttpConnection(const HttpConnection&) = delete;
+  HttpConnection& operator=(const HttpConnection&) = delete;
+
+  void Start();
+  // Closes at once; what is pending ends with an error.
+  void Close() override;
+
+  const std::string& client() const override { return client_; }
+  bool closed() const override { return phase_ == Phase::kClosed; }
+  bool answering() const override { return phase_ == Phase::kAnswering; }
+  // Since it opened or since its last answer.
+  Clock::time_point waiting_since() const override { return waiting_since_; }
+
+ private:
+  enum class Phase { kReading, kAnswering, kClosing, kClosed };
+
+  void CloseAfter(const boost::system::error_code& failed);
+  void Proceed();
+  void ReadMore();
+  void OnRead(const boost::system::error_code& failed, size_t size);
+  void SendContinue();
+  void Dispatch();
+  void Send(HttpAnswer answer);
+  void Upgrade();
+  void OnSent(const boost::system::error_code& failed);
+  void ReleaseText();
+  void Refuse(int status);
+  void Linger();
+
+  ConnectionTable& table_;
+  HostThread& host_;
+  ViewRoutes& routes_;
+  boost::beast::tcp_stream stream_;
+  std::string client_;  // the peer's address
+  RequestFramer framer_;
+  Phase phase_ = Phase::kReading;
+  Clock::time_point waiting_since_;
+  Clock::time_point request_started_;  // the current request's first byte
+  Clock::time_point body_deadline_;
+  bool header_read_ = false;  // of the current request, which has a body to come
+  bool keep_alive_ = true;
+  bool head_ = false;          // the current request is a HEAD: the answer goes without its body
+  std::vector<char> dropped_;  // what arrives after a refusal
+  std::shared_ptr<const std::string> held_text_;  // the mesh text of the answer being written
+  std::optional<HttpRequest> upgrade_;            // the current request asks for a WebSocket
+};
+
+HttpConnection::HttpConnection(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+                               boost::asio::ip::tcp::socket socket, std::string client)
+    : table_(table),
+      host_(host),
+      routes_(routes),
       stream_(std::move(socket)),
       client_(std::move(client)),
-      framer_(server.limits()),
+      framer_(table.limits()),
       waiting_since_(Clock::now()) {}
 
 HttpConnection::~HttpConnection() {
   ReleaseText();
-  server_.Forget(this);
+  table_.Forget(this);
 }
 
 void HttpConnection::ReleaseText() {
   if (held_text_ == nullptr) return;
-  server_.ReleaseText(held_text_.get());
+  table_.ReleaseText(held_text_.get());
   held_text_.reset();
 }
 
 void HttpConnection::Start() {
-  server_.Remember(this);
+  table_.Remember(this);
   Proceed();
 }
 
@@ -80,7 +140,7 @@ void HttpConnection::Proceed() {
       case RequestFramer::Step::kNeedMore: return ReadMore();
       case RequestFramer::Step::kHeaderRead:
         header_read_ = true;
-        body_deadline_ = Clock::now() + server_.limits().body_timeout;
+        body_deadline_ = Clock::now() + table_.limits().body_timeout;
         if (framer_.ExpectsContinue()) return SendContinue();
         break;
       case RequestFramer::Step::kRequest: return Dispatch();
@@ -90,7 +150,7 @@ void HttpConnection::Proceed() {
 }
 
 void HttpConnection::ReadMore() {
-  const ServerLimits& limits = server_.limits();
+  const ServerLimits& limits = table_.limits();
   if (!framer_.InRequest()) {
     stream_.expires_at(waiting_since_ + limits.idle_timeout);
   } else if (!header_read_) {
@@ -113,7 +173,7 @@ void HttpConnection::OnRead(const error_code& failed, size_t size) {
 
 void HttpConnection::SendContinue() {
   static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-  stream_.expires_after(server_.limits().write_timeout);
+  stream_.expires_after(table_.limits().write_timeout);
   boost::asio::async_write(stream_, boost::asio::buffer(kContinue, sizeof kContinue - 1),
                            [self = shared_from_this()](const error_code& failed, size_t) {
                              if (failed || self->phase_ != Phase::kReading) {
@@ -130,9 +190,8 @@ void HttpConnection::Dispatch() {
   HttpRequest request = framer_.TakeRequest(keep_alive_);
   head_ = request.headers.method == "HEAD";
   if (request.websocket) upgrade_ = request;
-  ViewRoutes& routes = server_.routes();
-  server_.host().Post([self = shared_from_this(), executor = stream_.get_executor(), &routes,
-                       &server = server_, request = std::move(request)]() mutable {
+  host_.Post([self = shared_from_this(), executor = stream_.get_executor(), &routes = routes_,
+              &table = table_, request = std::move(request)]() mutable {
     HttpAnswer answer;
     try {
       answer = routes.Answer(request);
@@ -147,7 +206,7 @@ void HttpConnection::Dispatch() {
     });
     if (!change.empty()) {
       boost::asio::post(executor,
-                        [&server, change = std::move(change)] { server.PushToTabs(change); });
+                        [&table, change = std::move(change)] { table.PushToTabs(change); });
     }
     try {
       routes.AfterAnswer();
@@ -160,7 +219,7 @@ void HttpConnection::Dispatch() {
 void HttpConnection::Send(HttpAnswer answer) {
   if (phase_ == Phase::kClosed) return;
   if (answer.status == 101 && upgrade_.has_value()) {
-    if (server_.TakesTabSocket()) return Upgrade();
+    if (table_.TakesTabSocket()) return Upgrade();
     answer = HttpAnswer{503,
                         "application/json; charset=utf-8",
                         R"({"error": "too many tabs hold a socket open"})",
@@ -168,7 +227,7 @@ void HttpConnection::Send(HttpAnswer answer) {
   }
   upgrade_.reset();
   if (answer.shared_body != nullptr && !head_) {
-    if (server_.HoldText(answer.shared_body)) {
+    if (table_.HoldText(answer.shared_body)) {
       held_text_ = answer.shared_body;
     } else {
       answer = HttpAnswer{503,
@@ -194,7 +253,7 @@ void HttpConnection::Send(HttpAnswer answer) {
   response.content_length(sent.Body().size());
   if (!head_) response.body() = {sent.Body().data(), sent.Body().size()};
   response.keep_alive(keep_alive_);
-  stream_.expires_after(server_.limits().write_timeout);
+  stream_.expires_after(table_.limits().write_timeout);
   http::async_write(stream_, response,
                     [self = shared_from_this(), outgoing](const error_code& failed, size_t) {
                       self->OnSent(failed);
@@ -206,7 +265,7 @@ void HttpConnection::Upgrade() {
   phase_ = Phase::kClosed;
   const HttpRequest request = std::move(*upgrade_);
   upgrade_.reset();
-  std::make_shared<TabSocket>(server_, std::move(stream_))->Accept(request);
+  OpenTabSocket(table_, host_, routes_, std::move(stream_), request);
 }
 
 void HttpConnection::OnSent(const error_code& failed) {
@@ -225,7 +284,7 @@ void HttpConnection::Refuse(int status) {
   head_ = false;
   Send(HttpAnswer{status,
                   "application/json; charset=utf-8",
-                  nlohmann::json{{"error", RefusalText(status, server_.limits())}}.dump(),
+                  nlohmann::json{{"error", RefusalText(status, table_.limits())}}.dump(),
                   {}});
 }
 
@@ -237,11 +296,19 @@ void HttpConnection::Linger() {
     error_code ignored;
     stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
     dropped_.resize(kReadBytes);
-    stream_.expires_after(server_.limits().linger_timeout);
+    stream_.expires_after(table_.limits().linger_timeout);
   }
   stream_.async_read_some(boost::asio::buffer(dropped_),
                           [self = shared_from_this()](const error_code& failed, size_t) {
                             if (failed || self->phase_ != Phase::kClosing) return self->Close();
                             self->Linger();
                           });
+}
+
+}  // namespace
+
+void StartHttpConnection(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+                         boost::asio::ip::tcp::socket socket, std::string client) {
+  std::make_shared<HttpConnection>(table, host, routes, std::move(socket), std::move(client))
+      ->Start();
 }

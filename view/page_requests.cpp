@@ -10,7 +10,6 @@ using nlohmann::json;
 // Pixel moves and zoom steps beyond these are no gesture a page sends.
 constexpr double kMaxMovePixels = 1e5;
 constexpr double kMaxZoomSteps = 100;
-constexpr int32_t kMinViewPixels = 16, kMaxViewPixels = 8192;
 
 bool Number(const json& body, const char* key, double low, double high, double& out) {
   if (!body.contains(key) || !body[key].is_number()) return false;
@@ -104,9 +103,10 @@ bool ReadOperands(const json& body, CameraRequest& request, std::string& why) {
       return true;
     case CameraOp::kFrame: return ReadFrameTarget(body, request.target, why);
     case CameraOp::kSize:
-      why = "width and height 16..8192 are needed";
-      if (!Number(body, "width", kMinViewPixels, kMaxViewPixels, a) ||
-          !Number(body, "height", kMinViewPixels, kMaxViewPixels, b)) {
+      why = "width and height " + std::to_string(kMinTabViewPixels) + ".." +
+            std::to_string(kMaxTabViewPixels) + " are needed";
+      if (!Number(body, "width", kMinTabViewPixels, kMaxTabViewPixels, a) ||
+          !Number(body, "height", kMinTabViewPixels, kMaxTabViewPixels, b)) {
         return false;
       }
       if (body.contains("frame") && !body["frame"].is_boolean()) {

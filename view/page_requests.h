@@ -8,9 +8,7 @@
 #include <string>
 
 #include "view/camera_pose.h"
-
-// A tab's id, in every request that names one: each names a view the server keeps.
-constexpr size_t kMaxClientBytes = 64;
+#include "view/server_limits.h"
 
 enum class CameraOp { kOrbit, kPan, kZoom, kView, kProjection, kFrame, kSize, kRestore };
 // What a frame request fits into the view.
@@ -46,5 +44,5 @@ struct ObjectRequest {
 bool ReadCameraRequest(const nlohmann::json& body, CameraRequest& request, std::string& why);
 bool ReadObjectRequest(const nlohmann::json& body, ObjectRequest& request, std::string& why);
 // The "client" of a command's body (undo, redo, save, weld): empty when absent; false when it is
-// no string or longer than 64 bytes.
+// no string or longer than kMaxClientBytes.
 bool ReadClient(const nlohmann::json& body, std::string& client);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <chrono>
 
@@ -47,6 +48,15 @@ constexpr size_t kMaxPushBytesPerTab = size_t{64} << 20;
 constexpr size_t kMaxTabMessageBytes = 4 * 1024;
 // A tab's socket that has answered nothing, not even the pings sent at half this, is closed.
 constexpr std::chrono::milliseconds kTabSocketIdleTimeout{30'000};
+
+// What the page's own requests may hold, whatever the client: the state answer tells the page.
+// A tab's id, in every request that names one: each names a view the server keeps.
+constexpr size_t kMaxClientBytes = 64;
+// A tab's view, each side, in the page's pixels. The least is the command's (kMinViewSide), the
+// most half of the command's (kMaxViewSide): the page's canvas holds devicePixelRatio times as
+// many pixels, 2 on high-density screens, and WebGL draws no more than 16384 a side on common
+// hardware. Within the command's, every replay line the page prints is one the command takes.
+constexpr int32_t kMinTabViewPixels = 16, kMaxTabViewPixels = 8192;
 
 struct ServerLimits {
   size_t max_body_bytes = kMaxBodyBytes;

@@ -1,11 +1,15 @@
 #include "view/tab_socket.h"
 
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <deque>
+#include <memory>
+#include <string>
 
-#include "view/view_routes.h"
-#include "view/view_server.h"
+#include "view/tab_message.h"
 
 namespace {
 
@@ -13,17 +17,51 @@ namespace http = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 using boost::system::error_code;
 
-}  // namespace
+class TabSocket final : public ConnectionTable::Tab,
+                        public std::enable_shared_from_this<TabSocket> {
+ public:
+  // Registered in table while it lives; the tab's events go to routes on host.
+  TabSocket(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+            boost::beast::tcp_stream stream);
+  ~TabSocket();
+  TabSocket(const TabSocket&) = delete;
+  TabSocket& operator=(const TabSocket&) = delete;
 
-TabSocket::TabSocket(ViewServer& server, boost::beast::tcp_stream stream)
-    : server_(server), socket_(std::move(stream)) {
-  server_.Remember(this);
+  // Answers the upgrade request (checked by the routes already), then serves.
+  void Accept(const HttpRequest& request);
+  // Queued behind what is still unwritten; a tab that is too far behind is dropped.
+  void Push(const TabMessage& message) override;
+  void Close();
+  bool closed() const override { return closed_; }
+
+ private:
+  void Read();
+  void Answer(std::string text);
+  void WriteNext();
+
+  ConnectionTable& table_;
+  HostThread& host_;
+  ViewRoutes& routes_;
+  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  boost::beast::flat_buffer input_;
+  std::string client_;            // the tab the socket was opened for
+  std::deque<TabMessage> queue_;  // the front one is being written once open_
+  size_t queued_bytes_ = 0;
+  bool open_ = false;
+  bool writing_ = false;
+  bool closed_ = false;
+};
+
+TabSocket::TabSocket(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+                     boost::beast::tcp_stream stream)
+    : table_(table), host_(host), routes_(routes), socket_(std::move(stream)) {
+  table_.Remember(this);
 }
 
-TabSocket::~TabSocket() { server_.Forget(this); }
+TabSocket::~TabSocket() { table_.Forget(this); }
 
 void TabSocket::Accept(const HttpRequest& request) {
-  const ServerLimits& limits = server_.limits();
+  const ServerLimits& limits = table_.limits();
   client_ = ViewRoutes::TabOf(request);
   // The socket keeps its own time from here on: pings while the tab is quiet, and a tab that
   // answers none of them is closed.
@@ -54,7 +92,7 @@ void TabSocket::Accept(const HttpRequest& request) {
 void TabSocket::Push(const TabMessage& message) {
   if (closed_) return;
   const size_t size = message.bytes->size();
-  if (!queue_.empty() && queued_bytes_ + size > server_.limits().max_push_bytes_per_tab) {
+  if (!queue_.empty() && queued_bytes_ + size > table_.limits().max_push_bytes_per_tab) {
     return Close();
   }
   queue_.push_back(message);
@@ -91,9 +129,8 @@ void TabSocket::Read() {
 // One event at a time per tab: the next message is read once this one is answered, so a tab
 // queues no more host work than one event.
 void TabSocket::Answer(std::string text) {
-  ViewRoutes& routes = server_.routes();
-  server_.host().Post([self = shared_from_this(), executor = socket_.get_executor(), &routes,
-                       &server = server_, text = std::move(text)]() mutable {
+  host_.Post([self = shared_from_this(), executor = socket_.get_executor(), &routes = routes_,
+              &table = table_, text = std::move(text)]() mutable {
     std::string answer;
     try {
       answer = routes.SocketEvent(self->client_, text);
@@ -101,9 +138,9 @@ void TabSocket::Answer(std::string text) {
       answer = R"({"seq": null, "code": 500, "answer": {"error": "the host could not answer"}})";
     }
     std::vector<TabMessage> change = routes.TakeChange();
-    boost::asio::post(executor, [self = std::move(self), &server, change = std::move(change),
+    boost::asio::post(executor, [self = std::move(self), &table, change = std::move(change),
                                  answer = std::move(answer)]() mutable {
-      if (!change.empty()) server.PushToTabs(change);
+      if (!change.empty()) table.PushToTabs(change);
       self->Push({std::make_shared<const std::string>(std::move(answer)), false});
       if (!self->closed_) self->Read();
     });
@@ -128,4 +165,11 @@ void TabSocket::WriteNext() {
                         self->queue_.pop_front();
                         self->WriteNext();
                       });
+}
+
+}  // namespace
+
+void OpenTabSocket(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+                   boost::beast::tcp_stream stream, const HttpRequest& request) {
+  std::make_shared<TabSocket>(table, host, routes, std::move(stream))->Accept(request);
 }

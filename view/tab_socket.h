@@ -4,49 +4,15 @@
 // change has been pushed. Lives on the server's network thread.
 #pragma once
 
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
-#include <deque>
-#include <memory>
-#include <string>
 
+#include "view/connection_table.h"
+#include "view/host_thread.h"
 #include "view/http_message.h"
+#include "view/view_routes.h"
 
-class ViewServer;
-
-// A message pushed to every tab: one shared text however many tabs queue it.
-struct TabMessage {
-  std::shared_ptr<const std::string> bytes;
-  bool binary = false;
-};
-
-class TabSocket : public std::enable_shared_from_this<TabSocket> {
- public:
-  TabSocket(ViewServer& server, boost::beast::tcp_stream stream);
-  ~TabSocket();
-  TabSocket(const TabSocket&) = delete;
-  TabSocket& operator=(const TabSocket&) = delete;
-
-  // Answers the upgrade request (checked by the routes already), then serves.
-  void Accept(const HttpRequest& request);
-  // Queued behind what is still unwritten; a tab that is too far behind is dropped.
-  void Push(const TabMessage& message);
-  void Close();
-  bool closed() const { return closed_; }
-
- private:
-  void Read();
-  void Answer(std::string text);
-  void WriteNext();
-
-  ViewServer& server_;
-  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
-  boost::beast::flat_buffer input_;
-  std::string client_;            // the tab the socket was opened for
-  std::deque<TabMessage> queue_;  // the front one is being written once open_
-  size_t queued_bytes_ = 0;
-  bool open_ = false;
-  bool writing_ = false;
-  bool closed_ = false;
-};
+// Answers the upgrade request (checked by routes already) on stream, then serves the tab's
+// socket until it closes: registered in table meanwhile, the tab's events answered by routes on
+// host.
+void OpenTabSocket(ConnectionTable& table, HostThread& host, ViewRoutes& routes,
+                   boost::beast::tcp_stream stream, const HttpRequest& request);

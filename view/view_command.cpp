@@ -29,7 +29,12 @@ std::string ReadMesh(ViewOptions& options, const std::string& word) {
   return std::string();
 }
 
-// Keep the help's column: its text starts at column 24 and wraps before column 96.
+// Each option's help starts at this column; its text wraps before column 96.
+constexpr size_t kHelpColumn = 24;
+
+const std::string kPortHelp = "listen on port P (default " + std::to_string(kDefaultViewPort) +
+                              ", or the next free one; 0: any)";
+
 const OptionSpec<ViewOptions> kViewOptions[] = {
     {nullptr, "-o", "--output", "OUT.obj", OptionRepeat::kOnce,
      "where the page's Save writes (atomically); without it, Save is refused",
@@ -38,8 +43,7 @@ const OptionSpec<ViewOptions> kViewOptions[] = {
        options.files.output_path = text;
        return std::string();
      }},
-    {nullptr, nullptr, "--port", "P", OptionRepeat::kOnce,
-     "listen on port P (default 8470, or the next free one; 0: any)",
+    {nullptr, nullptr, "--port", "P", OptionRepeat::kOnce, kPortHelp.c_str(),
      [](ViewOptions& options, const std::string& text) -> std::string {
        int32_t port = -1;
        if (!ParseWholeInt(text.data(), text.data() + text.size(), port) || port < 0 ||
@@ -90,7 +94,7 @@ std::string ViewHelp() {
          "every API request carries; Ctrl-C stops.\n"
          "A .mqo document is saved as one (changed only where cut) or, to OUT.obj, as OBJ.\n"
          "\n" +
-         OptionsHelp(kViewOptions, 24);
+         OptionsHelp(kViewOptions, kHelpColumn);
 }
 
 // Empty on success, else the usage error.

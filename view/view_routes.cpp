@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "frame/pick_radius.h"
 #include "mesh_files/number_text.h"
 #include "view/page_requests.h"
 #include "view/server_secret.h"
@@ -116,6 +117,14 @@ bool ReadPointer(const json& body, PagePointer& event) {
   event.patch_pushed =
       body.contains("socket") && body["socket"].is_boolean() && body["socket"].get<bool>();
   return true;
+}
+
+// What the page keeps to and speaks of, as the server holds it: the knife's pick radius, the
+// longest tab id and a tab's view size.
+json PageRules() {
+  return {{"pick_radius", kPickRadiusPixels},
+          {"client_bytes", kMaxClientBytes},
+          {"view_pixels", {kMinTabViewPixels, kMaxTabViewPixels}}};
 }
 
 HttpAnswer Asset(const std::string& path) {
@@ -231,7 +240,9 @@ HttpAnswer ViewRoutes::Page(const HttpRequest& request) {
 HttpAnswer ViewRoutes::State(const HttpRequest& request) {
   std::string client;
   if (!ClientOf(request, client)) return kLongClient;
-  return JsonAnswer(200, session_.State(client));
+  json state = session_.State(client);
+  state["rules"] = PageRules();
+  return JsonAnswer(200, state);
 }
 
 HttpAnswer ViewRoutes::Mesh(const HttpRequest& request) {

@@ -9,7 +9,7 @@
 
 #include "view/http_message.h"
 #include "view/server_secret.h"
-#include "view/tab_socket.h"
+#include "view/tab_message.h"
 #include "view/view_session.h"
 
 // Fields on every answer, refusals included: nothing is cached, sniffed or framed elsewhere.

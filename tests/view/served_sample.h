@@ -55,7 +55,7 @@ class ServedSample {
   ServedSample(const ServedSample&) = delete;
   ServedSample& operator=(const ServedSample&) = delete;
 
-  int port() const { return server_.port(); }
+  int port() const { return server_.listening_port(); }
   // Runs on the host thread, where the session lives.
   template <typename Work>
   void OnHost(Work work) {

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -60,10 +61,10 @@ TEST(ViewServerPort, APortInUseIsNeverShared) {
     ViewServer server(session, host);
     std::string error;
     ASSERT_TRUE(server.Listen("127.0.0.1", taken, 32, error)) << error;
-    EXPECT_NE(server.port(), taken);
-    EXPECT_GT(server.port(), taken);
+    EXPECT_NE(server.listening_port(), taken);
+    EXPECT_GT(server.listening_port(), taken);
     // And no one else may listen on the server's port, however they ask.
-    int same = server.port();
+    int same = server.listening_port();
     const int intruder = SharingListener(same);
     EXPECT_LT(intruder, 0) << "a second socket listens on port " << same;
     if (intruder >= 0) close(intruder);
@@ -366,6 +367,40 @@ TEST(ViewServerRequests, ATabIdPastItsBoundIsRefusedEverywhere) {
     EXPECT_EQ(client.ReadAnswer(), 200);
     client.Send(PageRequest(port, "GET", path + std::string(kMaxClientBytes + 1, 'c')));
     EXPECT_EQ(client.ReadAnswer(), 400);
+  }
+}
+
+// The rules the state answer tells the page are the ones its requests are held to: a tab id of
+// the told length and a view of the told least and most sides pass, one past each is refused.
+TEST(ViewServerRequests, TheRulesTheStateTellsThePageAreTheOnesItIsHeldTo) {
+  ServedSample served;
+  const int port = served.port();
+  RawClient client(port);
+  std::string body;
+  client.Send(PageRequest(port, "GET", "/api/state?client=a"));
+  ASSERT_EQ(client.ReadAnswer(&body), 200);
+  const nlohmann::json rules = nlohmann::json::parse(body).at("rules");
+  EXPECT_EQ(rules.at("pick_radius").get<int>(), 10);
+  const size_t client_bytes = rules.at("client_bytes").get<size_t>();
+  for (size_t bytes : {client_bytes, client_bytes + 1}) {
+    client.Send(PageRequest(port, "GET", "/api/state?client=" + std::string(bytes, 'c')));
+    EXPECT_EQ(client.ReadAnswer(), bytes == client_bytes ? 200 : 400) << bytes;
+  }
+  const int least = rules.at("view_pixels").at(0).get<int>();
+  const int most = rules.at("view_pixels").at(1).get<int>();
+  const struct {
+    int width, height, status;
+  } kSizes[] = {
+      {least, most, 200}, {most, least, 200}, {least - 1, least, 400}, {least, most + 1, 400}};
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const std::string request = nlohmann::json{
+        {"client", "a"},
+        {"op", "size"},
+        {"width", size.width},
+        {"height", size.height}}.dump();
+    client.Send(PageRequest(port, "POST", "/api/camera", request));
+    EXPECT_EQ(client.ReadAnswer(&body), size.status) << body;
   }
 }
 

@@ -17,6 +17,7 @@ const page = {
   client: (crypto.randomUUID ? crypto.randomUUID() : String(Math.random()).slice(2)),
   sequence: 0,
   state: null,       // this tab's camera, the objects and the file name, as last answered
+  rules: null,       // the server's: pick_radius, client_bytes, view_pixels [least, most]
   status: null,
   guides: [],        // the plug-in's drawing objects, in this tab's host pixels
   snapTarget: null,  // [x, y]: the vertex a snapped release ends on
@@ -193,7 +194,7 @@ async function afterAnswer(answer, kind, started, sent = started) {
     cut = true;
   }
   const loaded = performance.now();
-  if (kind === 'press') page.note = status.missed ? 'no vertex within 10 px of the press: nothing to cut' : '';
+  if (kind === 'press') page.note = status.missed ? `no vertex within ${page.rules.pick_radius} px of the press: nothing to cut` : '';
   showStatus(status);
   drawGuides();
   if (cut) drawMesh(meshCanvas, page.state.camera);
@@ -295,12 +296,18 @@ async function takePush(data) {
   if (!same || status.revision !== meshView.revision) await syncState();
 }
 
-// This tab's state as the server has it now: the camera (showing or hiding objects frames it
-// anew), the object list, the status and, when it moved on, the mesh.
-async function syncState() {
+// This tab's state as the server has it now, with the rules the page keeps to.
+async function readState() {
   const response = await fetchOrGone('/api/state?client=' + encodeURIComponent(page.client));
   if (!response.ok) throw new Error(`the view could not be read (${response.status})`);
   page.state = await response.json();
+  page.rules = page.state.rules;
+}
+
+// This tab's state as the server has it now: the camera (showing or hiding objects frames it
+// anew), the object list, the status and, when it moved on, the mesh.
+async function syncState() {
+  await readState();
   layout();
   if (page.state.status.revision !== meshView.revision) {
     await loadMesh();
@@ -562,8 +569,9 @@ function objectsOp(body) {
 function viewSize() {
   const fixed = /^(\d+)x(\d+)$/.exec(kSearch.get('size') || '');
   if (fixed) return [Number(fixed[1]), Number(fixed[2])];
-  const stage = $('stage');
-  return [Math.max(16, stage.clientWidth), Math.max(16, stage.clientHeight)];
+  const stage = $('stage'), [least, most] = page.rules.view_pixels;
+  const side = (pixels) => Math.min(most, Math.max(least, pixels));
+  return [side(stage.clientWidth), side(stage.clientHeight)];
 }
 
 // The host's view follows the space the page gives it, but never during a gesture: the gesture
@@ -845,6 +853,7 @@ meshCanvas.addEventListener('webglcontextrestored', () => {
 page.ready = (async () => {
   if (!initGl(meshCanvas)) showStatus(null, 'this browser cannot draw WebGL');
   bindControls();
+  await readState();
   const [width, height] = viewSize();
   await cameraOp({ op: 'size', width, height, frame: true });
   await loadMesh();
