@@ -58,10 +58,9 @@ struct EdgeSearch {
   ObjectRef object;
   SceneRef scene;
   CutSegment cut;
-  // The host writes each vertex straight into its projection's input. The answers start at zero,
-  // which is what they stay if the host never answers.
-  SceneValues from;
-  SceneValues to;
+  // The host writes each vertex straight into its projection's input, one slot a corner. The
+  // answers start at zero, which is what they stay if the host never answers.
+  CornerScreens screens;
   int32_t recorded;    // edges taken in the table
   int32_t kept_whole;  // of those, the ones a folded face keeps whole
   // The knife's ends that lie on the gesture's start and end vertex: their places on screen.
@@ -79,9 +78,11 @@ bool AtGestureVertex(const EdgeSearch& search, const Point3& screen) {
 
 // Tests each edge of one visible face (corners points[0..n-1], points[n] repeating points[0]) not
 // yet recorded: projects both ends, marks those on the knife through, and records a crossing
-// unless an end is through. Keeps each corner's projection in *screens.
-void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n, CornerScreens* screens) {
+// unless an end is through. Leaves each corner it projected in the search's screens.
+void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n) {
   EdgeCutTable* table = search->table;
+  CornerScreens* screens = &search->screens;
+  screens->seen = 0;
   // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
   const int32_t edge_count = n == 2 ? 1 : n;
   for (int32_t k = 0; k < edge_count; ++k) {
@@ -92,25 +93,24 @@ void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n, Corne
     // Recorded by an earlier face.
     if (search->recorded > 0 && table->Find(a, b) != nullptr) continue;
 
-    g_host.MQObj_GetVertex(search->object, a, &search->from.in);
-    g_host.MQObj_GetVertex(search->object, b, &search->to.in);
-    ProjectInPlace(search->scene, &search->from);
-    ProjectInPlace(search->scene, &search->to);
     const int32_t next = k + 1 == n ? 0 : k + 1;
-    screens->screen[k] = p == a ? search->from.out : search->to.out;
-    screens->screen[next] = p == a ? search->to.out : search->from.out;
+    SceneValues* from = &screens->values[p == a ? k : next];
+    SceneValues* to = &screens->values[p == a ? next : k];
+    g_host.MQObj_GetVertex(search->object, a, &from->in);
+    g_host.MQObj_GetVertex(search->object, b, &to->in);
+    ProjectInPlace(search->scene, from);
+    ProjectInPlace(search->scene, to);
     screens->seen |= 1u << k | 1u << next;
-    if (OnKnife(search->from.out, search->cut)) table->MarkThrough(a);
-    if (OnKnife(search->to.out, search->cut)) table->MarkThrough(b);
+    if (OnKnife(from->out, search->cut)) table->MarkThrough(a);
+    if (OnKnife(to->out, search->cut)) table->MarkThrough(b);
     float r = 0.0f;
-    if (!EdgeCrossesCut(search->from.out, search->to.out, search->cut, &r)) continue;
+    if (!EdgeCrossesCut(from->out, to->out, search->cut, &r)) continue;
     // The knife passes through a vertex on it; the splitter treats those as through corners,
     // so their edges stay whole.
     if (table->IsThrough(a) || table->IsThrough(b)) continue;
     // So does an edge crossed on the start or end vertex, though not its own (it lies on a face
     // folded onto itself, or in another face's edge): the cut would land on that vertex.
-    if (search->vertex_end_count > 0 &&
-        AtGestureVertex(*search, Lerp(search->from.out, search->to.out, r))) {
+    if (search->vertex_end_count > 0 && AtGestureVertex(*search, Lerp(from->out, to->out, r))) {
       continue;
     }
     RecordCut(table, a, b, search->scene, search->object, r);
@@ -172,16 +172,11 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   MarkGestureVertex(table, start_vertex);
   MarkGestureVertex(table, end_vertex);
   bool on_diagonal = false;  // a visible quad has two opposite corners on the knife
-  EdgeSearch search = {table,
-                       object,
-                       scene,
-                       MakeCutSegment(start_point, end_point),
-                       {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-                       {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-                       0,
-                       0,
-                       {start_point, end_point},
-                       0};
+  EdgeSearch search = {};    // counts and every answer slot at zero
+  search.table = table;
+  search.object = object;
+  search.scene = scene;
+  search.cut = MakeCutSegment(start_point, end_point);
   if (start_vertex >= 0) search.vertex_ends[search.vertex_end_count++] = start_point;
   if (end_vertex >= 0) search.vertex_ends[search.vertex_end_count++] = end_point;
   const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
@@ -196,14 +191,12 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
     if (!CornersInRange(points, vertex_limit)) continue;
     points[n] = points[0];
 
-    CornerScreens screens;
-    screens.seen = 0;
-    SearchFaceEdges(&search, points, n, &screens);
+    SearchFaceEdges(&search, points, n);
     // Every corner of this face is judged by now: each ends one of its edges.
     const uint32_t through_mask = ThroughMask(*table, points, n);
     if (through_mask != 0 && search.recorded > 0) {
-      search.kept_whole +=
-          KeepFoldedEdgesWhole(table, object, scene, search.cut, points, n, through_mask, &screens);
+      search.kept_whole += KeepFoldedEdgesWhole(table, object, scene, search.cut, points, n,
+                                                through_mask, &search.screens);
     }
     on_diagonal = on_diagonal || OnThroughDiagonal(n, through_mask);
   }

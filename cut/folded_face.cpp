@@ -8,20 +8,18 @@
 #include "cut/lerp.h"
 #include "cut/on_knife.h"
 #include "frame/host_api.h"
-#include "frame/scene_values.h"
 
 namespace {
 
 const Point3& CornerScreen(ObjectRef object, SceneRef scene, const int32_t* points, int32_t k,
                            CornerScreens* screens) {
+  SceneValues* values = &screens->values[k];
   if ((screens->seen >> k & 1u) == 0) {
-    SceneValues values = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-    g_host.MQObj_GetVertex(object, points[k], &values.in);
-    ProjectInPlace(scene, &values);
-    screens->screen[k] = values.out;
+    g_host.MQObj_GetVertex(object, points[k], &values->in);
+    ProjectInPlace(scene, values);
     screens->seen |= 1u << k;
   }
-  return screens->screen[k];
+  return values->out;
 }
 
 // The screen point where edge k (corners k and k + 1) crosses the knife, as the search found it:

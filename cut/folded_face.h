@@ -8,12 +8,14 @@
 #include "cut/segments_cross.h"
 #include "frame/cut_face_limit.h"
 #include "frame/host_interface.h"
+#include "frame/scene_values.h"
 
-// The projections of one face's corners that the search made while testing its edges, so that
-// the fold test after them asks the host for none of those again. A stack record, one a face.
+// The projections of one face's corners, which the search has the host write here as it tests
+// the face's edges, so that the fold test after them asks for none of those again. Kept by the
+// search from face to face; `seen` is cleared for each face.
 struct CornerScreens {
-  Point3 screen[kMaxCutCorners];  // screen x, y and depth of corner k, when bit k of `seen` is set
-  uint32_t seen;                  // bit k: screen[k] holds corner k's projection; 0 to start
+  SceneValues values[kMaxCutCorners];  // corner k's world point in, its screen x, y, depth out
+  uint32_t seen;                       // bit k: values[k] holds corner k's projection
 };
 
 // For a face of n corners (points[0..n-1], points[n] repeating points[0]; n at most four) whose
