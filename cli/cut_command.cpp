@@ -18,9 +18,8 @@
 #include "knife_session/cut_summary.h"
 #include "knife_session/extras_carry.h"
 #include "knife_session/gesture.h"
-#include "knife_session/gesture_player.h"
+#include "knife_session/knife_session.h"
 #include "knife_session/mesh_snapshot.h"
-#include "knife_session/mesh_with_plugin.h"
 #include "knife_session/name_text.h"
 #include "knife_session/nothing_cut_note.h"
 #include "knife_session/object_lookup.h"
@@ -105,12 +104,12 @@ std::string TimingsText(const StageClock& clock, uint64_t read_bytes, uint64_t w
   return text;
 }
 
-// The vertex --from-vertex names, once the gesture is built (so it exists); else kNoDocumentVertex.
-DocumentVertex NamedPressVertex(const GesturePlan& plan, const standin::Document& document) {
-  if (!plan.from.is_vertex) return kNoDocumentVertex;
+// The vertex --from-vertex names, once the gesture is built (so it exists); else kNoVertex.
+VertexRef NamedPressVertex(const GesturePlan& plan, const standin::Document& document) {
+  if (!plan.from.is_vertex) return kNoVertex;
   const int32_t object =
       plan.from.object.empty() ? document.current_object : FindObject(document, plan.from.object);
-  return object >= 0 ? DocumentVertex{object, plan.from.vertex} : kNoDocumentVertex;
+  return object >= 0 ? VertexRef{object, plan.from.vertex} : kNoVertex;
 }
 
 // The usage error when the picture would replace the input or the mesh, however their paths are
@@ -206,9 +205,9 @@ bool WriteMesh(const std::string& path, const std::string& input_path,
   return appended && file.Finish(error);
 }
 
-std::string CutPicture(const MeshSnapshot& before, const standin::Document& document,
-                       const FramedView& view, const GestureOutcome& outcome,
-                       const CutSummary& summary, const MouseStep& press) {
+std::string CutPicture(const KnifeSession& knife, const standin::Document& document,
+                       const FramedView& view, const CutSummary& summary, const MouseStep& press) {
+  const MeshSnapshot& before = knife.before();
   std::string before_caption = "before: " + std::to_string(before.VertexCount()) + " vertices, " +
                                std::to_string(before.FaceCount()) + " faces";
   std::string hidden;
@@ -218,8 +217,8 @@ std::string CutPicture(const MeshSnapshot& before, const standin::Document& docu
   if (!hidden.empty()) before_caption += "; hidden, not drawn: " + hidden;
   const std::string after_caption = "after: " + SummaryLine(summary);
   const ScreenPixel press_pixel{press.x, press.y};
-  return DrawCutPicture(before, document, view, outcome.guides, before_caption, after_caption,
-                        &press_pixel);
+  return DrawCutPicture(before, document, view, knife.guides_at_release(), before_caption,
+                        after_caption, &press_pixel);
 }
 
 // A document's .mqx holds per-vertex data of plug-ins (bone weights and the like), keyed by
@@ -251,20 +250,21 @@ std::string CompanionNote(const std::string& input_path, const MeshFile& mesh_fi
 
 // The notes and the cut report on standard error: what the input held that is not kept, what the
 // press picked, what the cut did that may surprise, and why nothing was cut.
-void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::Document& document,
-                   const FramedView& view, const MeshSnapshot& before,
-                   const GestureOutcome& outcome, const MouseStep& press, const CutReport& report,
-                   const CutSummary& summary, const MeshWriteReport& write_report,
-                   const std::vector<std::string>& dropped) {
+void PrintCutNotes(std::ostream& err, const CutOptions& options, KnifeSession& knife,
+                   const FramedView& view, const MouseStep& press, const CutTelling& told,
+                   const MeshWriteReport& write_report) {
+  const standin::Document& document = knife.document();
+  const std::vector<std::string>& dropped = knife.mesh_file().materials.dropped;
   if (!dropped.empty()) {
     std::string what;
     for (const std::string& kind : dropped) what += (what.empty() ? "" : ", ") + kind;
     err << "kerfmark: note: not kept from " << options.input_path << ": " << what << "\n";
   }
-  if (!outcome.press_picked_vertex) err << PressMissedNote(document, view.scene, press.x, press.y);
+  const GestureFacts& gesture = knife.gesture();
+  if (!gesture.press_picked_vertex) err << PressMissedNote(document, view.scene, press.x, press.y);
   const std::string press_note =
-      PressNote(document, view.scene, view.far_has_larger_depth, outcome.press_vertex,
-                NamedPressVertex(options.gesture, document), "the press picked", &before);
+      PressNote(document, view.scene, view.far_has_larger_depth, gesture.press_vertex,
+                NamedPressVertex(options.gesture, document), "the press picked", &knife.before());
   if (!press_note.empty()) err << "kerfmark: note: " << press_note << "\n";
   const std::string not_held = NotHeldNote(write_report, OutputFormatOf(options.output_path));
   if (!not_held.empty()) err << "kerfmark: " << not_held << "\n";
@@ -277,12 +277,7 @@ void PrintCutNotes(std::ostream& err, const CutOptions& options, const standin::
         << " vertices have corners of different colours; each was written with the colour of "
            "its first corner\n";
   }
-  GestureFacts facts;
-  facts.press_picked_vertex = outcome.press_picked_vertex;
-  facts.press_vertex = outcome.press_vertex;
-  facts.knife = KnifeOf(outcome.guides);
-  facts.snapped = options.gesture.snap;
-  err << CutOutcomeText(summary, report, options.weld, document, view.scene, facts);
+  err << told.text;
 }
 
 // What a signal after the commit says before it ends the program: the outputs are whole.
@@ -298,6 +293,56 @@ std::string WrittenNote(const CutOptions& options) {
          named(options.output_path) + ", " + named(options.svg_path) + "\n";
 }
 
+// The files a cut writes, each finished beside its target before any is committed.
+struct CutOutputs {
+  PendingFile mesh, picture, library;
+  MeshWriteReport write_report;
+  uint64_t written_bytes = 0;
+  std::string library_text;  // the material library written beside an OBJ; empty: none
+};
+
+// Writes the mesh, the library beside it and the picture, each finished but none committed.
+// False, with error set, when one cannot be written or would replace the input or the picture.
+bool WriteOutputs(const CutOptions& options, KnifeSession& knife, const FramedView& view,
+                  const CutSummary& summary, const MouseStep& press, std::ostream* progress,
+                  StageClock& clock, CutOutputs& outputs, std::ostream& err, std::string& error) {
+  const standin::Document& document = knife.document();
+  if (!WriteMesh(options.output_path, options.input_path, document, knife.mesh_file(),
+                 options.threads, progress, outputs.mesh, outputs.write_report,
+                 outputs.written_bytes, outputs.library_text, error)) {
+    return false;
+  }
+  const std::string library_path = MaterialLibraryPath(options.output_path);
+  if (!outputs.library_text.empty()) {
+    const bool input = SameFile(library_path, options.input_path);
+    if (input || (!options.svg_path.empty() && SameFile(library_path, options.svg_path))) {
+      error = library_path + ": the material library beside the output would replace " +
+              (input ? "the input" : "the picture");
+      return false;
+    }
+    // The library is named after the output; one the user kept there is replaced, so say so.
+    std::ifstream existing(library_path, std::ios::binary);
+    const bool replaces =
+        existing && std::string(std::istreambuf_iterator<char>(existing),
+                                std::istreambuf_iterator<char>()) != outputs.library_text;
+    if (!outputs.library.Write(library_path, outputs.library_text, error)) return false;
+    if (replaces) err << "kerfmark: note: " << library_path << " was replaced\n";
+  }
+  clock.Stage("picture");
+  return options.svg_path.empty() ||
+         outputs.picture.Write(options.svg_path, CutPicture(knife, document, view, summary, press),
+                               error);
+}
+
+// Both outputs are whole before either replaces anything.
+bool CommitOutputs(const CutOptions& options, CutOutputs& outputs, std::string& error) {
+  const bool svg = !options.svg_path.empty(), library = !outputs.library_text.empty();
+  return svg && library ? CommitTogether({&outputs.mesh, &outputs.picture, &outputs.library}, error)
+         : svg          ? CommitTogether({&outputs.mesh, &outputs.picture}, error)
+         : library      ? CommitTogether({&outputs.mesh, &outputs.library}, error)
+                        : outputs.mesh.Commit(error);
+}
+
 int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   SetSignalNote(std::string());
   const std::string clash = OutputClash(options);
@@ -305,14 +350,14 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
   StageClock clock;
   clock.Stage("read");
-  standin::Document document;
-  MeshFile mesh_file;
+  KnifeSession knife;
+  standin::Document& document = knife.document();
   std::string error;
   ObjReadOptions read_options;
   read_options.threads = options.threads;
-  standin::Session* session = LoadMeshWithPlugin(options.input_path, options.plugin_path, document,
-                                                 mesh_file, error, progress, read_options);
-  if (session == nullptr) return Fail(err, error);
+  if (!knife.Load(options.input_path, options.plugin_path, error, progress, read_options)) {
+    return Fail(err, error);
+  }
   struct stat input_info;
   const uint64_t read_bytes = stat(options.input_path.c_str(), &input_info) == 0
                                   ? static_cast<uint64_t>(input_info.st_size)
@@ -328,72 +373,40 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
     return step.action == MouseAction::kPress;
   });
 
-  clock.Stage("snapshots");
-  MeshSnapshot before = TakeSnapshot(document, view.scene);
+  // The press keeps the document as it finds it.
   clock.Stage("cut");
-  GestureOutcome outcome = PlayGesture(*session, document, view.scene, steps);
+  knife.Open();
+  for (const MouseStep& step : steps) knife.Play(step, view.scene);
+  knife.Close();
   clock.Stage("snapshots");
-  const CutReport report = InspectAndWeld(before, document, view.scene, KnifeOf(outcome.guides),
-                                          options.weld, outcome.release_edits);
-  CarryExtras(before, document, outcome.release_edits, mesh_file.materials);
-  const CutSummary summary = SummarizeCut(before, document);
+  const CutTelling told = knife.Finish(options.weld);
 
   clock.Stage("write");
-  MeshWriteReport write_report;
-  PendingFile obj_file, svg_file, library_file;
-  uint64_t written_bytes = 0;
-  std::string library_text;
-  if (!WriteMesh(options.output_path, options.input_path, document, mesh_file, options.threads,
-                 progress, obj_file, write_report, written_bytes, library_text, error)) {
+  CutOutputs outputs;
+  if (!WriteOutputs(options, knife, view, told.summary, press, progress, clock, outputs, err,
+                    error)) {
     return Fail(err, error);
   }
-  const std::string library_path = MaterialLibraryPath(options.output_path);
-  if (!library_text.empty() &&
-      (SameFile(library_path, options.input_path) ||
-       (!options.svg_path.empty() && SameFile(library_path, options.svg_path)))) {
-    return Fail(err,
-                library_path + ": the material library beside the output would replace " +
-                    (SameFile(library_path, options.input_path) ? "the input" : "the picture"));
-  }
-  if (!library_text.empty()) {
-    // The library is named after the output; one the user kept there is replaced, so say so.
-    std::ifstream existing(library_path, std::ios::binary);
-    const bool replaces = existing && std::string(std::istreambuf_iterator<char>(existing),
-                                                  std::istreambuf_iterator<char>()) != library_text;
-    if (!library_file.Write(library_path, library_text, error)) return Fail(err, error);
-    if (replaces) err << "kerfmark: note: " << library_path << " was replaced\n";
-  }
-  clock.Stage("picture");
-  if (!options.svg_path.empty() &&
-      !svg_file.Write(options.svg_path, CutPicture(before, document, view, outcome, summary, press),
-                      error)) {
-    return Fail(err, error);
-  }
-  // Both outputs are whole before either replaces anything.
   clock.Stage("commit");
-  const bool svg = !options.svg_path.empty(), library = !library_text.empty();
-  const bool committed = svg && library
-                             ? CommitTogether({&obj_file, &svg_file, &library_file}, error)
-                         : svg     ? CommitTogether({&obj_file, &svg_file}, error)
-                         : library ? CommitTogether({&obj_file, &library_file}, error)
-                                   : obj_file.Commit(error);
-  if (!committed) return Fail(err, error);
+  if (!CommitOutputs(options, outputs, error)) return Fail(err, error);
   SetSignalNote(WrittenNote(options));
   clock.Stage(nullptr);
 
-  PrintCutNotes(err, options, document, view, before, outcome, press, report, summary, write_report,
-                mesh_file.materials.dropped);
-  const std::string companion = CompanionNote(options.input_path, mesh_file, before, document);
+  PrintCutNotes(err, options, knife, view, press, told, outputs.write_report);
+  const std::string companion =
+      CompanionNote(options.input_path, knife.mesh_file(), knife.before(), document);
   if (!companion.empty()) err << "kerfmark: note: " << companion << "\n";
-  if (options.timings)
-    err << TimingsText(clock, read_bytes, written_bytes, mesh_file.materials.read_again);
-  std::string summary_line = SummaryLine(summary);
+  if (options.timings) {
+    err << TimingsText(clock, read_bytes, outputs.written_bytes,
+                       knife.mesh_file().materials.read_again);
+  }
+  std::string summary_line = SummaryLine(told.summary);
   if (UsesWorldPoints(options.gesture)) summary_line += "; pixels: " + GesturePixelsText(steps);
   // Standard output may carry an output file; the summary must not run into it.
   const bool output_on_stdout =
       IsStandardOutput(options.output_path) || IsStandardOutput(options.svg_path);
   (output_on_stdout ? err : out) << summary_line << "\n";
-  return summary.objects_cut > 0 ? kExitCut : kExitNothingCut;
+  return told.summary.objects_cut > 0 ? kExitCut : kExitNothingCut;
 }
 
 }  // namespace

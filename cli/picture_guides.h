@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/screen_mesh.h"
-#include "knife_session/gesture_player.h"
+#include "knife_session/guide_shapes.h"
 
 // The colour the plug-in set on a drawing object, as the host shows it: white when it set none.
 std::string GuideColor(const GuideShape& guide);

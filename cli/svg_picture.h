@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "host/document.h"
-#include "knife_session/gesture_player.h"
+#include "knife_session/gesture.h"
+#include "knife_session/guide_shapes.h"
 #include "knife_session/mesh_snapshot.h"
 #include "knife_session/view_framing.h"
 

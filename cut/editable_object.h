@@ -5,6 +5,7 @@
 
 #include "frame/host_api.h"
 #include "frame/host_interface.h"
+#include "frame/knife_objects.h"
 
 // Object `index` of `document` when it is visible, not barred, and, with cur_obj_only, the
 // current object; else null. Asks MQDoc_GetObject, MQObj_GetVisible and MQObj_GetIntValue(259),
@@ -16,10 +17,11 @@ inline ObjectRef EditableObject(DocumentRef document, int32_t index, bool cur_ob
                                 CurrentIndex current_index) {
   ObjectRef object = g_host.MQDoc_GetObject(document, index);
   if (object == nullptr) return nullptr;
-  if (g_host.MQObj_GetVisible(object) == 0) return nullptr;
-  if (g_host.MQObj_GetIntValue(object, kObjectBarred) != 0) return nullptr;
-  if (cur_obj_only && index != current_index()) return nullptr;
-  return object;
+  const bool usable =
+      KnifeMayUse([object] { return g_host.MQObj_GetVisible(object) != 0; },
+                  [object] { return g_host.MQObj_GetIntValue(object, kObjectBarred) != 0; },
+                  cur_obj_only, [index, &current_index] { return index == current_index(); });
+  return usable ? object : nullptr;
 }
 
 // As above, with the current object's index asked of the host.

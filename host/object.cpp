@@ -162,4 +162,11 @@ int32_t Object::LiveFaceCount() const {
   return live;
 }
 
+size_t Object::StorageBytes() const {
+  return sizeof(*this) + positions.capacity() * sizeof(Point3) +
+         ref_counts.capacity() * sizeof(int32_t) + faces.capacity() * sizeof(FaceSlot) +
+         corner_vertices.capacity() * sizeof(int32_t) + corner_uvs.capacity() * sizeof(Coord2) +
+         corner_colors.capacity() * sizeof(uint32_t) + name.capacity();
+}
+
 }  // namespace standin

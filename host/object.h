@@ -5,6 +5,7 @@
 // and changes no other index; a new face takes the next index past all slots.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <initializer_list>
@@ -62,6 +63,8 @@ class STANDIN_API Object {
   void SetFaceCoordinates(int32_t face, const Coord2* uvs);  // point-count entries
   void SetFaceColor(int32_t face, int32_t corner, uint32_t packed);
   int32_t LiveFaceCount() const;  // faces with at least one point
+  // Bytes the object holds, itself and its arrays as allocated: what a copy of it keeps.
+  size_t StorageBytes() const;
 
   ObjectRef handle() { return reinterpret_cast<ObjectRef>(this); }
   static Object* From(ObjectRef ref) { return reinterpret_cast<Object*>(ref); }

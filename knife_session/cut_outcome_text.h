@@ -6,15 +6,15 @@
 #include <string>
 
 #include "frame/host_interface.h"
+#include "frame/vertex_ref.h"
 #include "host/document.h"
 #include "host/scene.h"
 #include "knife_session/cut_report.h"
 #include "knife_session/cut_summary.h"
-#include "knife_session/document_vertex.h"
 
 struct GestureFacts {
   bool press_picked_vertex = false;
-  DocumentVertex press_vertex = kNoDocumentVertex;  // when it picked one
+  VertexRef press_vertex = kNoVertex;  // when it picked one
   const Point3* knife = nullptr;  // the segment's two ends as the plug-in drew them; may be null
   bool snapped = false;           // the end was snapped to a vertex
 };

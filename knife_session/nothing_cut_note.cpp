@@ -8,16 +8,11 @@
 #include "frame/cut_face_limit.h"
 #include "frame/pick_radius.h"
 #include "knife_session/face_crossing.h"
+#include "knife_session/knife_objects.h"
 #include "knife_session/knife_on_screen.h"
 #include "knife_session/name_text.h"
 
 namespace {
-
-bool Eligible(const standin::Document& document, int32_t index) {
-  const standin::Object* object = document.GetObject(index);
-  if (object == nullptr || !object->visible || object->barred) return false;
-  return document.options.cur_obj_only == 0 || index == document.current_object;
-}
 
 bool At(Point3 a, Point3 b) {
   return std::fabs(double(a.x) - b.x) < 0.01 && std::fabs(double(a.y) - b.y) < 0.01;
@@ -36,7 +31,7 @@ bool LineCrossed(Point3 p, Point3 q, Point3 a, Point3 b) {
 
 // A face of start's object holding start and a vertex on which the knife ends.
 bool StartAndEndShareAFace(const standin::Document& document, const standin::Scene& scene,
-                           DocumentVertex start, Point3 end) {
+                           VertexRef start, Point3 end) {
   const standin::Object* object = document.GetObject(start.object);
   if (object == nullptr) return false;
   for (const standin::Object::FaceSlot& slot : object->faces) {
@@ -59,7 +54,7 @@ int64_t VerticesPassedThrough(const standin::Document& document, const standin::
   std::set<std::pair<int32_t, int32_t>> through;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
-    if (object == nullptr || !Eligible(document, i)) continue;
+    if (object == nullptr || !KnifeUsesObject(document, i)) continue;
     for (int32_t f = 0; f < object->FaceCount(); ++f) {
       const standin::Object::FaceSlot& slot = object->faces[f];
       if (slot.point_count < 2 || scene.FaceVisible(*object, f) == 0) continue;
@@ -76,7 +71,7 @@ int64_t VerticesPassedThrough(const standin::Document& document, const standin::
 }  // namespace
 
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
-                           const Point3* knife, DocumentVertex start, bool snapped) {
+                           const Point3* knife, VertexRef start, bool snapped) {
   const std::string lead = "kerfmark: note: nothing was cut: ";
   if (knife == nullptr) return lead + "the knife was never drawn\n";
   const Point3 p = scene.Project(knife[0]), q = scene.Project(knife[1]);
@@ -92,7 +87,7 @@ std::string NothingCutNote(const standin::Document& document, const standin::Sce
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
     if (object == nullptr) continue;
-    const bool eligible = Eligible(document, i);
+    const bool eligible = KnifeUsesObject(document, i);
     for (int32_t f = 0; f < object->FaceCount(); ++f) {
       const standin::Object::FaceSlot& slot = object->faces[f];
       const int32_t n = slot.point_count;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "frame/host_interface.h"
+#include "frame/vertex_ref.h"
 #include "host/document.h"
 #include "host/scene.h"
-#include "knife_session/document_vertex.h"
 
 // document is as the gesture left it, unchanged; knife is the segment's two ends as the plug-in
 // drew them (world points), start the vertex the press picked; snapped: the end was snapped to
@@ -16,7 +16,7 @@
 // four corners, only faces of locked objects, only faces that face away or are hidden, nothing
 // at all.
 std::string NothingCutNote(const standin::Document& document, const standin::Scene& scene,
-                           const Point3* knife, DocumentVertex start, bool snapped);
+                           const Point3* knife, VertexRef start, bool snapped);
 
 // The line for a press at pixel x, y that found no vertex to start on: on a locked object's
 // vertex, or not within reach of any.

@@ -2,32 +2,26 @@
 
 #include <cmath>
 
+#include "knife_session/knife_objects.h"
 #include "knife_session/name_text.h"
 
 namespace {
-
-// The objects a press may pick from, as the knife sees them.
-bool Pickable(const standin::Document& document, int32_t index) {
-  const standin::Object* object = document.GetObject(index);
-  if (object == nullptr || !object->visible || object->barred) return false;
-  return document.options.cur_obj_only == 0 || index == document.current_object;
-}
 
 bool SamePixel(Point3 a, Point3 b) {
   return std::fabs(double(a.x) - b.x) < 0.5 && std::fabs(double(a.y) - b.y) < 0.5;
 }
 
 // The vertex nearest the camera among those in the same pixel as picked and in front of it.
-DocumentVertex InFrontOf(const standin::Document& document, const standin::Scene& scene,
-                         bool far_is_larger, DocumentVertex picked, const MeshSnapshot* before) {
+VertexRef InFrontOf(const standin::Document& document, const standin::Scene& scene,
+                    bool far_is_larger, VertexRef picked, const MeshSnapshot* before) {
   const standin::Object* object = document.GetObject(picked.object);
-  if (object == nullptr) return kNoDocumentVertex;
+  if (object == nullptr) return kNoVertex;
   const Point3 at = scene.Project(object->Vertex(picked.vertex));
   auto nearer = [far_is_larger](float a, float b) { return far_is_larger ? a < b : a > b; };
-  DocumentVertex front = kNoDocumentVertex;
+  VertexRef front = kNoVertex;
   float front_depth = at.z;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
-    if (!Pickable(document, i)) continue;
+    if (!KnifeUsesObject(document, i)) continue;
     const standin::Object& other = *document.GetObject(i);
     const int32_t count = before == nullptr ? other.VertexCount()
                           : static_cast<size_t>(i) < before->objects.size()
@@ -46,7 +40,7 @@ DocumentVertex InFrontOf(const standin::Document& document, const standin::Scene
 
 }  // namespace
 
-std::string VertexName(const standin::Document& document, DocumentVertex vertex) {
+std::string VertexName(const standin::Document& document, VertexRef vertex) {
   const standin::Object* object = document.GetObject(vertex.object);
   bool unique = object != nullptr && !object->name.empty();
   for (int32_t i = 0; unique && i < document.ObjectCount(); ++i) {
@@ -59,11 +53,11 @@ std::string VertexName(const standin::Document& document, DocumentVertex vertex)
 }
 
 std::string PressNote(const standin::Document& document, const standin::Scene& scene,
-                      bool far_is_larger, DocumentVertex picked, DocumentVertex named,
+                      bool far_is_larger, VertexRef picked, VertexRef named,
                       const std::string& subject, const MeshSnapshot* before) {
   if (!picked.IsSet()) return std::string();
   const std::string picked_name = VertexName(document, picked);
-  const DocumentVertex front = InFrontOf(document, scene, far_is_larger, picked, before);
+  const VertexRef front = InFrontOf(document, scene, far_is_larger, picked, before);
   if (front.IsSet()) {
     return subject + " " + picked_name + ", behind " + VertexName(document, front) +
            " at the same pixel: the knife picks whatever the depth";

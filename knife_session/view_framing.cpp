@@ -92,6 +92,89 @@ standin::Scene MakeScene(const ViewSetup& setup, Point3 center, float scale, flo
   return standin::Scene::Perspective(eye, center, up, scale, setup.width, setup.height);
 }
 
+// The box's centre (the given one, if any) and the radius of its bounding sphere.
+struct Extent {
+  Point3 center;
+  float radius;
+  // Coordinates near the largest floats overflow the box's sums: it is then measured in double,
+  // and huge_radius is the true radius, which radius holds only up to kLargestRadius.
+  bool huge = false;
+  double huge_radius = 0.0;
+};
+
+Extent Measure(const ViewSetup& setup, const Box& box) {
+  Extent extent;
+  extent.center = setup.has_center
+                      ? setup.center
+                      : Point3{(box.low.x + box.high.x) * 0.5f, (box.low.y + box.high.y) * 0.5f,
+                               (box.low.z + box.high.z) * 0.5f};
+  const Point3 half = {(box.high.x - box.low.x) * 0.5f, (box.high.y - box.low.y) * 0.5f,
+                       (box.high.z - box.low.z) * 0.5f};
+  extent.radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+  const Point3 center = extent.center;
+  extent.huge = !std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z) ||
+                !std::isfinite(extent.radius);
+  if (extent.huge) {
+    const double low[3] = {box.low.x, box.low.y, box.low.z};
+    const double high[3] = {box.high.x, box.high.y, box.high.z};
+    double middle[3], squares = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      middle[k] = (low[k] + high[k]) * 0.5;
+      squares += (high[k] - low[k]) * 0.5 * ((high[k] - low[k]) * 0.5);
+    }
+    if (!setup.has_center) {
+      extent.center = {static_cast<float>(middle[0]), static_cast<float>(middle[1]),
+                       static_cast<float>(middle[2])};
+    }
+    extent.huge_radius = std::sqrt(squares);
+    extent.radius = static_cast<float>(std::min<double>(extent.huge_radius, kLargestRadius));
+  }
+  if (!(extent.radius > 0.0f)) extent.radius = 1.0f;
+  return extent;
+}
+
+// The scale at which the farthest box corner meets the margin. Projection is linear in the scale
+// about the centre pixel: it projects once at a trial scale (scaled down for a huge box, so that
+// it stays finite), then scales that.
+float FittingScale(const ViewSetup& setup, const Box& box, const Extent& extent) {
+  float trial_scale = static_cast<float>(std::min(setup.width, setup.height));
+  if (extent.huge) trial_scale = static_cast<float>(trial_scale / extent.huge_radius);
+  standin::Scene trial = MakeScene(setup, extent.center, trial_scale, extent.radius);
+  Point3 middle = trial.Project(extent.center);
+  float reach_x = 0.0f, reach_y = 0.0f;
+  for (int corner = 0; corner < 8; ++corner) {
+    Point3 p = {(corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
+                (corner & 4) ? box.high.z : box.low.z};
+    Point3 s = trial.Project(p);
+    reach_x = std::max(reach_x, std::fabs(s.x - middle.x));
+    reach_y = std::max(reach_y, std::fabs(s.y - middle.y));
+  }
+  float margin = std::max(
+      kMinMarginPixels, kMarginFraction * static_cast<float>(std::min(setup.width, setup.height)));
+  float room_x = std::max(1.0f, setup.width * 0.5f - margin);
+  float room_y = std::max(1.0f, setup.height * 0.5f - margin);
+  float fit = 0.0f;
+  if (reach_x > 0.0f) fit = room_x / reach_x;
+  if (reach_y > 0.0f) fit = fit > 0.0f ? std::min(fit, room_y / reach_y) : room_y / reach_y;
+  if (!(fit > 0.0f) || !std::isfinite(fit)) fit = 1.0f;
+  return trial_scale * fit;
+}
+
+// Which way the scene's depth grows does not depend on where it is probed: near the centre, at a
+// distance the centre's precision still tells apart.
+bool FarHasLargerDepth(const standin::Scene& scene, const ViewSetup& setup, const Extent& extent) {
+  const Point3 toward = Normalised(setup.toward_eye);
+  const Point3 center = extent.center;
+  const float probe = extent.huge ? std::max(std::fabs(center.x),
+                                             std::max(std::fabs(center.y), std::fabs(center.z))) *
+                                            1e-3f +
+                                        extent.radius * 1e-3f
+                                  : extent.radius;
+  const Point3 farther = {center.x - toward.x * probe, center.y - toward.y * probe,
+                          center.z - toward.z * probe};
+  return scene.Project(farther).z > scene.Project(center).z;
+}
+
 }  // namespace
 
 bool ParseViewName(const std::string& name, ViewSetup& setup) {
@@ -120,82 +203,18 @@ bool ParseViewName(const std::string& name, ViewSetup& setup) {
 }
 
 FramedView FrameView(const ViewSetup& setup, const standin::Document& document) {
-  Box box = VisibleBox(document);
-  Point3 center = setup.has_center
-                      ? setup.center
-                      : Point3{(box.low.x + box.high.x) * 0.5f, (box.low.y + box.high.y) * 0.5f,
-                               (box.low.z + box.high.z) * 0.5f};
-  Point3 half = {(box.high.x - box.low.x) * 0.5f, (box.high.y - box.low.y) * 0.5f,
-                 (box.high.z - box.low.z) * 0.5f};
-  float radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
-  // Coordinates near the largest floats overflow those sums: then the box is measured in double,
-  // and the trial projection below scaled down so that it stays finite.
-  const bool huge = !std::isfinite(center.x) || !std::isfinite(center.y) ||
-                    !std::isfinite(center.z) || !std::isfinite(radius);
-  double huge_radius = 0.0;
-  if (huge) {
-    const double low[3] = {box.low.x, box.low.y, box.low.z};
-    const double high[3] = {box.high.x, box.high.y, box.high.z};
-    double middle[3], squares = 0.0;
-    for (int k = 0; k < 3; ++k) {
-      middle[k] = (low[k] + high[k]) * 0.5;
-      squares += (high[k] - low[k]) * 0.5 * ((high[k] - low[k]) * 0.5);
-    }
-    if (!setup.has_center) {
-      center = {static_cast<float>(middle[0]), static_cast<float>(middle[1]),
-                static_cast<float>(middle[2])};
-    }
-    huge_radius = std::sqrt(squares);
-    radius = static_cast<float>(std::min<double>(huge_radius, kLargestRadius));
-  }
-  if (!(radius > 0.0f)) radius = 1.0f;
-
-  float scale = setup.has_scale ? setup.scale : 0.0f;
-  if (!setup.has_scale) {
-    // Projection is linear in the scale about the centre pixel: project once at a trial scale,
-    // then scale so that the farthest box corner meets the margin.
-    float trial_scale = static_cast<float>(std::min(setup.width, setup.height));
-    if (huge) trial_scale = static_cast<float>(trial_scale / huge_radius);
-    standin::Scene trial = MakeScene(setup, center, trial_scale, radius);
-    Point3 middle = trial.Project(center);
-    float reach_x = 0.0f, reach_y = 0.0f;
-    for (int corner = 0; corner < 8; ++corner) {
-      Point3 p = {(corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
-                  (corner & 4) ? box.high.z : box.low.z};
-      Point3 s = trial.Project(p);
-      reach_x = std::max(reach_x, std::fabs(s.x - middle.x));
-      reach_y = std::max(reach_y, std::fabs(s.y - middle.y));
-    }
-    float margin =
-        std::max(kMinMarginPixels,
-                 kMarginFraction * static_cast<float>(std::min(setup.width, setup.height)));
-    float room_x = std::max(1.0f, setup.width * 0.5f - margin);
-    float room_y = std::max(1.0f, setup.height * 0.5f - margin);
-    float fit = 0.0f;
-    if (reach_x > 0.0f) fit = room_x / reach_x;
-    if (reach_y > 0.0f) fit = fit > 0.0f ? std::min(fit, room_y / reach_y) : room_y / reach_y;
-    if (!(fit > 0.0f) || !std::isfinite(fit)) fit = 1.0f;
-    scale = trial_scale * fit;
-  }
-
-  FramedView framed{MakeScene(setup, center, scale, radius), true, center, scale, std::string()};
-  if (setup.perspective && huge_radius > kLargestRadius) {
+  const Box box = VisibleBox(document);
+  const Extent extent = Measure(setup, box);
+  const float scale = setup.has_scale ? setup.scale : FittingScale(setup, box, extent);
+  FramedView framed{MakeScene(setup, extent.center, scale, extent.radius), true, extent.center,
+                    scale, std::string()};
+  if (setup.perspective && extent.huge_radius > kLargestRadius) {
     char across[32];
-    std::snprintf(across, sizeof(across), "%.3g", 2.0 * huge_radius);
+    std::snprintf(across, sizeof(across), "%.3g", 2.0 * extent.huge_radius);
     framed.unframed = std::string("the mesh is ") + across +
                       " units across, too far for a perspective eye to stand back from in single "
                       "precision (an orthographic view frames it)";
   }
-  Point3 toward = Normalised(setup.toward_eye);
-  // Which way depth grows does not depend on where it is probed: near the centre, at a distance
-  // the centre's precision still tells apart.
-  const float probe =
-      huge ? std::max(std::fabs(center.x), std::max(std::fabs(center.y), std::fabs(center.z))) *
-                     1e-3f +
-                 radius * 1e-3f
-           : radius;
-  Point3 farther = {center.x - toward.x * probe, center.y - toward.y * probe,
-                    center.z - toward.z * probe};
-  framed.far_has_larger_depth = framed.scene.Project(farther).z > framed.scene.Project(center).z;
+  framed.far_has_larger_depth = FarHasLargerDepth(framed.scene, setup, extent);
   return framed;
 }

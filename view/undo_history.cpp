@@ -1,14 +1,5 @@
 #include "view/undo_history.h"
 
-size_t UndoHistory::BytesOf(const standin::Object& object) {
-  return sizeof(object) + object.positions.capacity() * sizeof(Point3) +
-         object.ref_counts.capacity() * sizeof(int32_t) +
-         object.faces.capacity() * sizeof(standin::Object::FaceSlot) +
-         object.corner_vertices.capacity() * sizeof(int32_t) +
-         object.corner_uvs.capacity() * sizeof(Coord2) +
-         object.corner_colors.capacity() * sizeof(uint32_t) + object.name.capacity();
-}
-
 void UndoHistory::Record(Step step) {
   redo_.clear();
   undo_.push_back(std::move(step));

@@ -16,7 +16,7 @@ class UndoHistory {
  public:
   struct Step {
     std::vector<std::pair<int32_t, std::unique_ptr<standin::Object>>> objects;  // slot, copy
-    size_t bytes = 0;
+    size_t bytes = 0;  // what its copies keep, as the host says (Object::StorageBytes)
   };
 
   UndoHistory(size_t max_steps, size_t max_bytes) : max_steps_(max_steps), max_bytes_(max_bytes) {}
@@ -33,8 +33,6 @@ class UndoHistory {
   Step TakeRedo();
   void PushRedo(Step step);
   void PushUndo(Step step);
-
-  static size_t BytesOf(const standin::Object& object);
 
  private:
   void Trim();

@@ -1,5 +1,8 @@
-// One viewed document: the mesh in the stand-in host, the plug-in driving it, the camera, the
-// undo history, and the answers the page reads. Every member runs on the host thread.
+// One viewed document: the knife session (the mesh in the stand-in host, the plug-in driving
+// it), each tab's camera, the undo history, and the answers the page reads. Every member runs on
+// the host thread. Its members are defined by job: the answers (view_session.cpp), pointer
+// events (view_session_pointer.cpp), edits and their history (view_session_history.cpp), the
+// mesh's texts and files (view_session_files.cpp) and the camera (view_session_camera.cpp).
 #pragma once
 
 #include <stdint.h>
@@ -14,10 +17,7 @@
 
 #include "host/document.h"
 #include "host/scene.h"
-#include "host/session.h"
-#include "knife_session/cut_outcome_text.h"
-#include "knife_session/gesture_player.h"
-#include "knife_session/mesh_snapshot.h"
+#include "knife_session/knife_session.h"
 #include "mesh_files/mesh_file.h"
 #include "view/disk_stamp.h"
 #include "view/frame_targets.h"
@@ -48,6 +48,9 @@ struct PageAnswer {
   int status = 200;
   nlohmann::json body;
 };
+
+// A refusal: status, and the body {"error": why}.
+PageAnswer Refuse(int status, const std::string& why);
 
 class ViewSession {
  public:
@@ -114,21 +117,24 @@ class ViewSession {
   PageAnswer Answer(const std::string& client);
   PageAnswer Travel(HistoryWay way, const std::string& client);
   PageAnswer RefuseEvent(const PagePointer& event, bool& reset);
-  void PlayEvent(const PagePointer& event, standin::Scene& scene);
+  // The answer to a pointer event, with the change its cut made.
+  PageAnswer PointerAnswer(const PagePointer& event, bool edited, double plugin_ms);
   void ResetTool(TabView& tab);
   void Redraw(TabView& tab);
+  // The press note for the vertex the plug-in last drew its point on.
+  void NoteHover(const TabView& tab);
   void AfterEdit();
   void RestoreFrom(UndoHistory::Step& step, const standin::Scene& scene);
   void SetShown(int32_t slot, bool shown);
+  // What the page shows of a cut just told: its summary and report, as `kerfmark cut` prints
+  // them.
+  void ShowTelling(const CutTelling& told);
   // The `kerfmark cut` line of the gesture just released in camera's view.
   void NoteReplay(const PagePointer& release, const ViewCamera& camera, bool snapped);
   // The mesh answer's smooth normals, as the file says each object is shaded.
   CornerNormalSource SmoothNormals() const;
   // Frames the camera on target's box; false when there is nothing to frame.
   bool FrameTargetBox(FrameTarget target, ViewCamera& camera) const;
-
-  ViewFiles files_;
-  standin::Document document_;
   // The mesh as format's text; OBJ names its libraries from output_path's folder (empty: as
   // they lie). With library_text, the materials are carried across formats as a saved output
   // carries them, and library_text gets the library to write beside an OBJ ("" when none).
@@ -145,42 +151,35 @@ class ViewSession {
   template <typename Make>
   std::shared_ptr<const std::string> Share(SharedText& shared, Make make) const;
 
-  MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
+  ViewFiles files_;
+  KnifeSession knife_;  // the document, the file read and the plug-in, and the last gesture
+  standin::Document& document_ = knife_.document();
+  MeshFile& mesh_file_ = knife_.mesh_file();
   std::vector<uint32_t> material_colors_;  // packed, per material index
   bool shift_jis_ = false;                 // the file's names are in Shift-JIS
-  standin::Session* plugin_ = nullptr;
   TabViews tabs_;
 
-  std::vector<GuideShape> drawn_;  // the plug-in's guides as last drawn, world points
-  std::string gesture_owner_;      // the tab whose left button is down; empty: none
+  std::string gesture_owner_;  // the tab whose left button is down; empty: none
   std::chrono::steady_clock::time_point owner_seen_;
   std::map<std::string, int64_t> last_sequence_;
   bool press_missed_ = false;  // the last press found no vertex within the pick radius
-  bool snapped_ = false;       // the open gesture has snapped onto a vertex
-  Point3 snap_target_{};       // that vertex in the owner's pixels
+  Point3 snap_target_{};       // the vertex the open gesture snapped onto, in the owner's pixels
 
   UndoHistory history_;
   std::vector<std::unique_ptr<standin::Object>> baseline_;  // the document as last edited
   std::vector<int32_t> stale_baseline_;                     // slots whose copy is still to be taken
   int64_t revision_ = 0;
-  std::string last_patch_;       // revision_ - 1 -> revision_, after a cut; empty otherwise
-  MeshSnapshot before_gesture_;  // the document as the last press found it
-  // What Weld needs of the last cut: its scene and knife; weldable until anything else happens.
+  std::string last_patch_;  // revision_ - 1 -> revision_, after a cut; empty otherwise
+  // The last cut may be welded until anything else happens.
   bool weldable_ = false;
-  standin::Scene cut_scene_;
-  bool cut_has_knife_ = false;
-  std::array<Point3, 2> cut_knife_{};
   WorldBox cut_box_;              // what the last cut made, until undo or redo
   ReplayGesture replay_gesture_;  // the last gesture's ends and keys
   ViewCamera replay_camera_;      // and the view it was made in
   std::string replay_;            // the `kerfmark cut` line that plays it again
-  GestureFacts gesture_;  // what the last gesture's report says of it; knife points at cut_knife_
-  std::string summary_;   // the last gesture's, as `kerfmark cut` prints it
-  std::string report_;    // and its cut report, as `kerfmark cut` prints it on standard error
+  std::string summary_;           // the last gesture's, as `kerfmark cut` prints it
+  std::string report_;  // and its cut report, as `kerfmark cut` prints it on standard error
   std::string saved_note_;
-  std::string hover_note_;  // the press note for the vertex under the pointer, if any
-  std::vector<standin::LoggedCall> release_edits_;   // the last cut's, for the weld after it
-  DocumentVertex hover_vertex_ = kNoDocumentVertex;  // where the plug-in last drew its point
+  std::string hover_note_;      // the press note for the vertex under the pointer, if any
   int64_t saved_revision_ = 0;  // the revision last saved; the one loaded counts as saved
   DiskStamp output_stamp_;      // the -o file as read or last saved
   mutable SharedText whole_mesh_, patch_, download_;

@@ -41,7 +41,7 @@ TEST(NameText, AShiftJisNameIsFoundByItsText) {
   EXPECT_EQ(FindObject(document, "\xE9\xA1"), -1);
   // And the command line's notes say it as text.
   document.GetObject(1)->AddVertex({0.0f, 0.0f, 0.0f});
-  EXPECT_EQ(VertexName(document, DocumentVertex{1, 0}), kFaceUtf8 + ":0");
+  EXPECT_EQ(VertexName(document, VertexRef{1, 0}), kFaceUtf8 + ":0");
 }
 
 }  // namespace

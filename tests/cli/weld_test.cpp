@@ -440,6 +440,6 @@ TEST(CliWeld, WhenTheKnifeOnlyPassedThroughVerticesTheNoteSaysSo) {
       standin::Scene::Orthographic(standin::ViewDirection::kFront, {1.5f, 0.5f, 0}, 100, 800, 600);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(NothingCutNote(document, scene, c.knife, DocumentVertex{0, 0}, false), c.note);
+    EXPECT_EQ(NothingCutNote(document, scene, c.knife, VertexRef{0, 0}, false), c.note);
   }
 }

@@ -1,3 +1,3 @@
 // The knife session loads and writes meshes through the mesh files.
-#include "knife_session/gesture_player.h"
+#include "knife_session/knife_session.h"
 #include "mesh_files/mesh_file.h"

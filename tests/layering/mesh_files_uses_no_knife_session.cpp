@@ -1,3 +1,3 @@
 // The mesh files know nothing of a knife.
-#include "knife_session/gesture_player.h"
+#include "knife_session/knife_session.h"
 #include "mesh_files/mesh_file.h"

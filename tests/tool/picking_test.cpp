@@ -46,6 +46,22 @@ void ExpectPick(VertexRef got, int32_t object, int32_t vertex) {
   EXPECT_EQ(got.vertex, vertex);
 }
 
+// A vertex is named only by two indices: any negative field, -1 or not, names none, so that a
+// stray value is never taken for a vertex to project or cut from.
+TEST(VertexRefSet, OnlyTwoIndicesNameAVertex) {
+  const struct {
+    VertexRef ref;
+    bool set;
+  } cases[] = {
+      {{0, 0}, true},   {{3, 7}, true},   {kNoVertex, false},      {{-1, 4}, false},
+      {{4, -1}, false}, {{-2, 0}, false}, {{0, INT32_MIN}, false}, {{INT32_MIN, 5}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ref.object) + ":" + std::to_string(c.ref.vertex));
+    EXPECT_EQ(c.ref.IsSet(), c.set);
+  }
+}
+
 TEST_F(Picking, NothingToPick) {
   ExpectPick(Pick(50, 50), -1, -1);
   standin::Object* hidden = AddPoints("hidden", {{50, 50, 0}});

@@ -8,7 +8,7 @@ UndoHistory::Step StepOf(int32_t vertices) {
   UndoHistory::Step step;
   auto object = std::make_unique<standin::Object>("o");
   for (int32_t i = 0; i < vertices; ++i) object->AddVertex({0.0f, 0.0f, 0.0f});
-  step.bytes = UndoHistory::BytesOf(*object);
+  step.bytes = object->StorageBytes();
   step.objects.emplace_back(0, std::move(object));
   return step;
 }
