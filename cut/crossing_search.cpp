@@ -108,11 +108,13 @@ void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n) {
     // The knife passes through a vertex on it; the splitter treats those as through corners,
     // so their edges stay whole.
     if (table->IsThrough(a) || table->IsThrough(b)) continue;
-    // So does an edge crossed on the start or end vertex, though not its own (it lies on a face
-    // folded onto itself, or in another face's edge): the cut would land on that vertex.
-    if (search->vertex_end_count > 0 && AtGestureVertex(*search, Lerp(from->out, to->out, r))) {
-      continue;
-    }
+    // So does an edge crossed on one of its own ends that float32 rounded onto it (a knife far
+    // longer than the view, its coordinates a whole step off), or on the start or end vertex,
+    // though not its own (it lies on a face folded onto itself, or in another face's edge): the
+    // cut would land on that vertex.
+    const Point3 crossing = Lerp(from->out, to->out, r);
+    if (SameScreenPoint(crossing, from->out) || SameScreenPoint(crossing, to->out)) continue;
+    if (search->vertex_end_count > 0 && AtGestureVertex(*search, crossing)) continue;
     RecordCut(table, a, b, search->scene, search->object, r);
     ++search->recorded;
   }

@@ -9,6 +9,7 @@
 // start_vertex, end_vertex (-1: none) and every vertex of a visible face whose projection lies on
 // the segment (OnKnife), each marked in the table. Each edge is keyed by its smaller vertex and
 // recorded once, with t measured from that vertex. An edge crossed within kOnKnifePixels of
+// one of its own ends (float32 rounding the crossing of a knife far longer than the view), of
 // start_point when start_vertex is set (its place on screen), or of end_point when end_vertex is,
 // is not recorded; a recorded edge crossed on a through corner of a visible face it belongs to (a
 // face folded onto itself on screen) is then kept whole (KeepFoldedEdgesWhole), for every face
