@@ -260,30 +260,36 @@ TEST(CliObjFile, ReaderErrorsNameTheLine) {
   }
 }
 
-// A file of many read blocks is read on several threads as on one: every block in its place.
+// A file of many pieces read is read on several threads as on one: every piece in its place,
+// a line longer than a piece (a comment of over a megabyte) read whole, and shares cut at,
+// just before and just after the half megabyte each thread reads at a time.
 TEST(CliObjFile, LargeFilesReadOnSeveralThreadsAsOnOne) {
   std::string text = "o Rows\n";
   for (int i = 0; text.size() < (size_t{40} << 20); ++i) {
     text += "v " + std::to_string(i) + " " + std::to_string(i % 977) + " 0\n";
+    if (i == 300000) text += "# " + std::string(size_t{3} << 19, 'x') + "\r\n";
   }
   text += "f 1 2 3\nf -1 -2 -3\n";
   ScratchDir dir;
   WriteText(dir.Path("rows.obj"), text);
-  std::string written[2];
-  const int threads[2] = {1, 4};
-  for (int k = 0; k < 2; ++k) {
+  constexpr size_t kPiece = size_t{1} << 19;
+  const ObjReadOptions readings[] = {{1, 0},      {4, 0},          {3, kPiece - 1},
+                                     {3, kPiece}, {3, kPiece + 1}, {2, 3 * kPiece + 7}};
+  std::string one_thread;
+  for (const ObjReadOptions& reading : readings) {
+    SCOPED_TRACE(std::to_string(reading.threads) + " threads, shares of " +
+                 std::to_string(reading.range_bytes));
     standin::Document document;
     ObjMaterials materials;
     std::string error;
-    ObjReadOptions reading;
-    reading.threads = threads[k];
     ASSERT_TRUE(ReadObj(dir.Path("rows.obj"), document, materials, error, nullptr, reading))
         << error;
     ObjWriteReport report;
-    written[k] = WriteObj(document, materials, report);
+    const std::string written = WriteObj(document, materials, report);
+    if (one_thread.empty()) one_thread = written;
+    EXPECT_TRUE(written == one_thread);
   }
-  EXPECT_TRUE(written[0] == written[1]);
-  EXPECT_NE(written[0].find("\nv 123456 354 0\n"), std::string::npos);
+  EXPECT_NE(one_thread.find("\nv 123456 354 0\n"), std::string::npos);
 }
 
 // A file read in shares on several threads is the file read on one, wherever the shares are cut:
@@ -297,14 +303,22 @@ TEST(CliObjFile, FilesReadInSharesAreReadAsOnOneThread) {
       "2\n"
       "o \xE6\x9C\xA8\nv 5 5 5\r\nvt 1 1\nusemtl \xC3\xA9\nf 7/-1 -2/2 1/1\nusemtl m\xC3\xA9tal\nf "
       "4 5 7\n";
+  ScratchDir dir;
+  WriteText(dir.Path("shares.obj"), text);
+  // In memory, then from the file, whose shares each thread reads for itself: the same.
   auto read = [&](const ObjReadOptions& reading, ObjMaterials& materials) {
-    standin::Document document;
+    standin::Document document, from_file;
+    ObjMaterials file_materials;
     std::string error;
     EXPECT_TRUE(ReadObjBytes("shares.obj", text.data(), text.size(), document, materials, error,
                              nullptr, reading))
         << error;
+    EXPECT_TRUE(ReadObj(dir.Path("shares.obj"), from_file, file_materials, error, nullptr, reading))
+        << error;
     ObjWriteReport report;
-    return WriteObj(document, materials, report);
+    const std::string written = WriteObj(document, materials, report);
+    EXPECT_EQ(WriteObj(from_file, file_materials, report), written);
+    return written;
   };
   ObjMaterials one_thread_materials;
   const std::string one_thread = read({1, 0}, one_thread_materials);
@@ -336,14 +350,23 @@ TEST(CliObjFile, ExtrasReadInSharesAreReadAsOnOneThread) {
       "g c\n# kerfmark: hidden\nf 4 2 1\no D\nf 1 4 2\n",
   };
   for (const std::string& text : texts) {
+    ScratchDir dir;
+    WriteText(dir.Path("extras.obj"), text);
     auto read = [&](const ObjReadOptions& reading, ObjMaterials& materials) {
-      standin::Document document;
+      standin::Document document, from_file;
+      ObjMaterials file_materials;
       std::string error;
       EXPECT_TRUE(ReadObjBytes("extras.obj", text.data(), text.size(), document, materials, error,
                                nullptr, reading))
           << error;
+      EXPECT_TRUE(
+          ReadObj(dir.Path("extras.obj"), from_file, file_materials, error, nullptr, reading))
+          << error;
       ObjWriteReport report;
-      return WriteObj(document, materials, report);
+      const std::string written = WriteObj(document, materials, report);
+      EXPECT_EQ(WriteObj(from_file, file_materials, report), written);
+      EXPECT_EQ(file_materials.read_again, materials.read_again);
+      return written;
     };
     ObjMaterials one_thread_materials;
     const std::string one_thread = read({1, 0}, one_thread_materials);

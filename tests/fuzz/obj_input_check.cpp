@@ -57,6 +57,16 @@ std::string CheckObjInput(const uint8_t* data, size_t size) {
   if (shared_read != read || shared_error != error) {
     return "read in shares: '" + shared_error + "', on one thread: '" + error + "'";
   }
+  // And from the file, each share read by its own thread.
+  standin::Document file_shared;
+  ObjMaterials file_shared_materials;
+  std::string file_shared_error;
+  const bool file_shared_read = ReadObj(scratch.path(), file_shared, file_shared_materials,
+                                        file_shared_error, nullptr, shares);
+  if (file_shared_read != read || file_shared_error != error) {
+    return "read from the file in shares: '" + file_shared_error + "', on one thread: '" + error +
+           "'";
+  }
   if (!read) {
     if (error.empty()) return "ReadObj failed without an error line";
     if (document.ObjectCount() != 0) return "a failed read left objects: " + error;
@@ -65,6 +75,10 @@ std::string CheckObjInput(const uint8_t* data, size_t size) {
   ObjWriteReport report;
   if (WriteObj(shared, shared_materials, report, 1) != WriteObj(document, materials, report, 1)) {
     return "the mesh read in shares differs from the one read on one thread";
+  }
+  if (WriteObj(file_shared, file_shared_materials, report, 1) !=
+      WriteObj(document, materials, report, 1)) {
+    return "the mesh read from the file in shares differs from the one read on one thread";
   }
   // An empty mesh is an error, so a read that succeeds brings a face.
   bool any_face = false;
