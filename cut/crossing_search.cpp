@@ -9,6 +9,8 @@
 #include <new>
 
 #include "cut/face_corners.h"
+#include "cut/folded_face.h"
+#include "cut/lerp.h"
 #include "cut/on_knife.h"
 #include "cut/segments_cross.h"
 #include "cut/through_corners.h"
@@ -32,14 +34,90 @@ float Distance(const Point3& from, const Point3& to) {
   return static_cast<float>(sqrt(wide_x * wide_x + wide_y * wide_y + wide_z * wide_z));
 }
 
-// (1 - t) * from + t * to, with 1 - t rounded once.
-Point3 Lerp(const Point3& from, const Point3& to, float t) {
-  const float w = 1.0f - t;
-  return Point3{w * from.x + t * to.x, w * from.y + t * to.y, w * from.z + t * to.z};
+// Whether the crossing's depth is too coarse in float32 to place it on the edge: a depth far
+// larger than the edge (a view centred 1e27 away along its own axis) rounds by more than the edge
+// is long, so the unprojected point is off it by that much and its distance ratio means nothing.
+// Coarse when one step of the depth, as a fraction of the edge's length, moves the point along
+// the edge's projection by a quarter of the knife's tolerance. NaN: not coarse.
+bool DepthTooCoarse(const Point3& crossing, const Point3& screen_a, const Point3& screen_b,
+                    float length) {
+  const float depth = fabsf(crossing.z);
+  const double step = static_cast<double>(nextafterf(depth, INFINITY)) - depth;
+  const double dx = static_cast<double>(screen_b.x) - screen_a.x;
+  const double dy = static_cast<double>(screen_b.y) - screen_a.y;
+  return step * sqrt(dx * dx + dy * dy) >= 0.25 * kOnKnifePixels * length;
 }
 
 void MarkGestureVertex(EdgeCutTable* table, int32_t vertex) {
   if (vertex >= 0 && vertex < table->head_count()) table->MarkThrough(vertex);
+}
+
+// One search over an object's visible faces.
+struct EdgeSearch {
+  EdgeCutTable* table;
+  ObjectRef object;
+  SceneRef scene;
+  CutSegment cut;
+  // The host writes each vertex straight into its projection's input, one slot a corner. The
+  // answers start at zero, which is what they stay if the host never answers.
+  CornerScreens screens;
+  int32_t recorded;    // edges taken in the table
+  int32_t kept_whole;  // of those, the ones a folded face keeps whole
+  // The knife's ends that lie on the gesture's start and end vertex: their places on screen.
+  Point3 vertex_ends[2];
+  int32_t vertex_end_count;
+};
+
+// Whether the screen point is where the knife starts or ends on a vertex.
+bool AtGestureVertex(const EdgeSearch& search, const Point3& screen) {
+  for (int32_t i = 0; i < search.vertex_end_count; ++i) {
+    if (SameScreenPoint(screen, search.vertex_ends[i])) return true;
+  }
+  return false;
+}
+
+// Tests each edge of one visible face (corners points[0..n-1], points[n] repeating points[0]) not
+// yet recorded: projects both ends, marks those on the knife through, and records a crossing
+// unless an end is through. Leaves each corner it projected in the search's screens.
+void SearchFaceEdges(EdgeSearch* search, const int32_t* points, int32_t n) {
+  EdgeCutTable* table = search->table;
+  CornerScreens* screens = &search->screens;
+  screens->seen = 0;
+  // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
+  const int32_t edge_count = n == 2 ? 1 : n;
+  for (int32_t k = 0; k < edge_count; ++k) {
+    const int32_t p = points[k];
+    const int32_t q = points[k + 1];
+    const int32_t a = p < q ? p : q;
+    const int32_t b = p < q ? q : p;
+    // Recorded by an earlier face.
+    if (search->recorded > 0 && table->Find(a, b) != nullptr) continue;
+
+    const int32_t next = k + 1 == n ? 0 : k + 1;
+    SceneValues* from = &screens->values[p == a ? k : next];
+    SceneValues* to = &screens->values[p == a ? next : k];
+    g_host.MQObj_GetVertex(search->object, a, &from->in);
+    g_host.MQObj_GetVertex(search->object, b, &to->in);
+    ProjectInPlace(search->scene, from);
+    ProjectInPlace(search->scene, to);
+    screens->seen |= 1u << k | 1u << next;
+    if (OnKnife(from->out, search->cut)) table->MarkThrough(a);
+    if (OnKnife(to->out, search->cut)) table->MarkThrough(b);
+    float r = 0.0f;
+    if (!EdgeCrossesCut(from->out, to->out, search->cut, &r)) continue;
+    // The knife passes through a vertex on it; the splitter treats those as through corners,
+    // so their edges stay whole.
+    if (table->IsThrough(a) || table->IsThrough(b)) continue;
+    // So does an edge crossed on one of its own ends that float32 rounded onto it (a knife far
+    // longer than the view, its coordinates a whole step off), or on the start or end vertex,
+    // though not its own (it lies on a face folded onto itself, or in another face's edge): the
+    // cut would land on that vertex.
+    const Point3 crossing = Lerp(from->out, to->out, r);
+    if (SameScreenPoint(crossing, from->out) || SameScreenPoint(crossing, to->out)) continue;
+    if (search->vertex_end_count > 0 && AtGestureVertex(*search, crossing)) continue;
+    RecordCut(table, a, b, search->scene, search->object, r);
+    ++search->recorded;
+  }
 }
 
 }  // namespace
@@ -57,9 +135,12 @@ void RecordCut(EdgeCutTable* table, int32_t a, int32_t b, SceneRef scene, Object
 
   // The host's unprojection need not land on the edge; t is the ratio of distances, so the stored
   // position is on the edge at that fraction of its length.
-  const Point3 world_cut = UnprojectFromScreen(scene, Lerp(screen_a, screen_b, r));
+  const Point3 crossing = Lerp(screen_a, screen_b, r);
+  const Point3 world_cut = UnprojectFromScreen(scene, crossing);
   const float length = Distance(world_a, world_b);
-  cut->t = length > kMinEdgeLength ? Distance(world_a, world_cut) / length : r;
+  const bool from_world =
+      length > kMinEdgeLength && !DepthTooCoarse(crossing, screen_a, screen_b, length);
+  cut->t = from_world ? Distance(world_a, world_cut) / length : r;
   cut->position = Lerp(world_a, world_b, cut->t);
 }
 
@@ -88,18 +169,19 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
   }
   g_host.MQScene_GetVisibleFace(scene, object, visible);
 
-  int32_t cut_count = 0;
   // The start and end vertex are on the knife whatever their faces; every other vertex of a
   // visible face is marked when its projection lies on it.
   MarkGestureVertex(table, start_vertex);
   MarkGestureVertex(table, end_vertex);
   bool on_diagonal = false;  // a visible quad has two opposite corners on the knife
-  // The host writes each vertex straight into its projection's input. The answers start at zero,
-  // which is what they stay if the host never answers.
-  SceneValues from = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-  SceneValues to = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+  EdgeSearch search = {};    // counts and every answer slot at zero
+  search.table = table;
+  search.object = object;
+  search.scene = scene;
+  search.cut = MakeCutSegment(start_point, end_point);
+  if (start_vertex >= 0) search.vertex_ends[search.vertex_end_count++] = start_point;
+  if (end_vertex >= 0) search.vertex_ends[search.vertex_end_count++] = end_point;
   const uint32_t vertex_limit = static_cast<uint32_t>(vertex_count);
-  const CutSegment cut = MakeCutSegment(start_point, end_point);
   for (int32_t f = 0; f < face_count; ++f) {
     const int32_t n = g_host.MQObj_GetFacePointCount(object, f);
     if (n <= 0 || visible[f] == 0) continue;
@@ -111,36 +193,19 @@ EdgeCutTable* FindCrossedEdges(ObjectRef object, SceneRef scene, Point3 start_po
     if (!CornersInRange(points, vertex_limit)) continue;
     points[n] = points[0];
 
-    // A line has one edge; a point has an edge from its vertex to itself, which never crosses.
-    const int32_t edge_count = n == 2 ? 1 : n;
-    for (int32_t k = 0; k < edge_count; ++k) {
-      const int32_t p = points[k];
-      const int32_t q = points[k + 1];
-      const int32_t a = p < q ? p : q;
-      const int32_t b = p < q ? q : p;
-      if (cut_count > 0 && table->Find(a, b) != nullptr) continue;  // recorded by an earlier face
-
-      g_host.MQObj_GetVertex(object, a, &from.in);
-      g_host.MQObj_GetVertex(object, b, &to.in);
-      ProjectInPlace(scene, &from);
-      ProjectInPlace(scene, &to);
-      if (OnKnife(from.out, cut)) table->MarkThrough(a);
-      if (OnKnife(to.out, cut)) table->MarkThrough(b);
-      float r = 0.0f;
-      if (!EdgeCrossesCut(from.out, to.out, cut, &r)) continue;
-      // The knife passes through a vertex on it; the splitter treats those as through corners,
-      // so their edges stay whole.
-      if (table->IsThrough(a) || table->IsThrough(b)) continue;
-      RecordCut(table, a, b, scene, object, r);
-      ++cut_count;
-    }
+    SearchFaceEdges(&search, points, n);
     // Every corner of this face is judged by now: each ends one of its edges.
-    on_diagonal = on_diagonal || OnThroughDiagonal(n, ThroughMask(*table, points, n));
+    const uint32_t through_mask = ThroughMask(*table, points, n);
+    if (through_mask != 0 && search.recorded > 0) {
+      search.kept_whole += KeepFoldedEdgesWhole(table, object, scene, search.cut, points, n,
+                                                through_mask, &search.screens);
+    }
+    on_diagonal = on_diagonal || OnThroughDiagonal(n, through_mask);
   }
   ::operator delete(visible);
 
   // A quad the knife runs along a diagonal of is split although no edge is cut.
-  if (cut_count > 0 || on_diagonal) return table;
+  if (search.recorded > search.kept_whole || on_diagonal) return table;
   delete table;
   return nullptr;
 }

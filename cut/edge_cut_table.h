@@ -5,13 +5,20 @@
 
 #include "frame/host_interface.h"
 
+// new_vertex of a recorded edge that stays whole after all: the knife crosses it on a corner of
+// one of its faces that the knife passes through (a face folded onto itself on screen). The entry
+// keeps its place, so the edge is never recorded again, but it gets no vertex and splits no face.
+constexpr int32_t kEdgeKeptWhole = -2;
+
 // One recorded cut of the edge (a, b), a < b, stored in the chain headed by entry a.
 struct EdgeCut {
   EdgeCut* next;       // next entry of the same chain; null at the chain's end
   int32_t far_vertex;  // b, the larger vertex index; -1 marks an empty entry
-  int32_t new_vertex;  // vertex added at the cut; -1 until SplitFaces adds it
+  int32_t new_vertex;  // vertex added at the cut; -1 until SplitFaces adds it; kEdgeKeptWhole
   float t;             // fraction along the edge in world space, from vertex a (not clamped)
   Point3 position;     // world position of the cut: (1 - t) * A + t * B
+
+  bool kept_whole() const { return new_vertex == kEdgeKeptWhole; }
 };
 
 // Entries 0..V-1 head one chain per smaller vertex index; entries V and up are overflow, taken in

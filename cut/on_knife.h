@@ -27,6 +27,12 @@ inline bool OnKnife(const Point3& screen, const CutSegment& cut) {
   return ex * ex + ey * ey <= tolerance * tolerance;
 }
 
+// True when the screen points a and b (x and y) lie within kOnKnifePixels of each other: a cut at
+// a lands on a vertex at b. OnKnife against the segment of no length at a.
+inline bool SameScreenPoint(const Point3& a, const Point3& b) {
+  return OnKnife(b, MakeCutSegment(a, a));
+}
+
 // True when the knife start -> end is shorter than kOnKnifePixels: it cuts nothing.
 inline bool KnifeTooShort(const Point3& start, const Point3& end) {
   const double dx = static_cast<double>(end.x) - start.x;

@@ -46,7 +46,7 @@ int32_t TakeSnapshot(ObjectRef object, const EdgeCutTable& table, int32_t f, int
   for (int32_t k = 0; k < n; ++k) {
     const EdgeCut* cut = table.Find(snapshot->points[k], snapshot->points[k + 1 == n ? 0 : k + 1]);
     snapshot->cut_vertex[k] = -1;
-    if (cut == nullptr) continue;
+    if (cut == nullptr || cut->kept_whole()) continue;
     snapshot->cut_vertex[k] = cut->new_vertex;
     snapshot->cut_t[k] = cut->t;
     ++cut_count;
@@ -67,17 +67,20 @@ bool SplitFaces(ObjectRef object, EdgeCutTable* table) {
   if (table == nullptr || table->entries == nullptr) return false;
   const int32_t face_count = g_host.MQObj_GetFaceCount(object);
 
-  // Every recorded edge gets its vertex, in table order, before any face is read.
+  // Every recorded edge not kept whole gets its vertex, in table order, before any face is read.
   bool changed = false;
   const int32_t head_count = table->head_count();
   for (int32_t i = table->NextTakenHead(0); i < head_count; i = table->NextTakenHead(i + 1)) {
     EdgeCut* cut = &table->entries[i];
+    if (cut->kept_whole()) continue;
     cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
     changed = true;
   }
   for (int32_t i = head_count; i < table->count; ++i) {
     EdgeCut* cut = &table->entries[i];
+    if (cut->kept_whole()) continue;
     cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
+    changed = true;
   }
 
   // Pieces get indices at or above face_count, so they are never visited.

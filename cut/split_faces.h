@@ -5,9 +5,10 @@
 #include "cut/face_snapshot.h"
 #include "frame/host_interface.h"
 
-// Adds one vertex per recorded edge (table order: heads by vertex, then overflow as taken), then
-// visits faces 0..F-1 (F read first; pieces land above and are not visited). A face of 2, 3 or 4
-// points is snapshotted: its corners at vertices the table marks through are its through corners.
+// Adds one vertex per recorded edge not kept whole (table order: heads by vertex, then overflow
+// as taken), then visits faces 0..F-1 (F read first; pieces land above and are not visited). A
+// face of 2, 3 or 4 points is snapshotted: its corners at vertices the table marks through are its
+// through corners, and an edge kept whole counts as not cut.
 // A face with two of them is split along that diagonal when it is a quad with the two opposite,
 // and left whole otherwise; any other face with a cut edge goes to its branch. Faces of 0, 1 or
 // more than four points, and faces naming a vertex without a chain in the table, are left

@@ -1,4 +1,6 @@
 // The program `kerfmark`: its first word picks a subcommand, each the entry of its own folder.
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -22,6 +24,11 @@ int Dispatch(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 4 MB and more are mapped for themselves and given back to the system when freed.
+  // Left to itself the allocator raises that bound to the largest block freed so far; after the
+  // read, a stage's arrays then stay with the arena of the thread that freed them, where the next
+  // stage's threads cannot reuse them, and the peak becomes the stages' sum.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   try {
     return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {

@@ -1,7 +1,7 @@
 // `make bench-cli`: the whole command-line knife on generated quad grids and an exporter's torus,
 // stage by stage, beside the cost of the bytes themselves and, when `blender` is on PATH,
-// Blender's import + bisect + export of the grids. Runs are interleaved and the fastest of each
-// kind is reported. With
+// Blender's import + bisect + export of the grids of 1000 a side or more and of the torus. Runs are
+// interleaved and the fastest of each kind is reported. With
 // --reader, then the read stage alone beside the peer parsers on four files, on every core, two
 // and one, each reading a child process pinned to those cores.
 #include <fcntl.h>
@@ -366,146 +366,195 @@ void CompareReaders(const std::string& reader, const std::string& scratch, int r
   }
 }
 
-}  // namespace
+std::string Label(int n) { return n < 0 ? "torus " + std::to_string(-n) : std::to_string(n); }
 
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Setup {
   std::string kerfmark, scratch = "bench-cli", script, reader;
-  std::vector<int> sizes = {316, 1000, 2000};
-  int reps = 3, blender_reps = 2, torus = 1000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--kerfmark") kerfmark = value;
-    if (name == "--scratch") scratch = value;
-    if (name == "--blender-script") script = value;
-    if (name == "--reader") reader = value;
-    if (name == "--reps") reps = std::max(1, std::atoi(value.c_str()));
-    if (name == "--torus") torus = std::max(0, std::atoi(value.c_str()));
-    if (name == "--blender-reps") blender_reps = std::max(0, std::atoi(value.c_str()));
-    if (name == "--sizes") {
-      sizes.clear();
-      for (size_t at = 0; at < value.size();) {
-        sizes.push_back(std::atoi(value.c_str() + at));
-        const size_t comma = value.find(',', at);
-        at = comma == std::string::npos ? value.size() : comma + 1;
-      }
-    }
-  }
-  if (kerfmark.empty()) {
-    std::fprintf(
-        stderr,
-        "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
-        "[--sizes 316,1000,2000] [--torus 1000] [--blender-script PATH] [--blender-reps R] "
-        "[--reader PATH]\n");
-    return 2;
-  }
-  mkdir(scratch.c_str(), 0755);
-  const bool blender = !script.empty() && OnPath("blender") && blender_reps > 0;
-  if (!blender) std::printf("blender: not on PATH (or no script); its columns stay empty\n");
+  std::vector<int> sizes = {316, 1000, 2000};  // a torus of M quads a side is -M
+  int reps = 3, blender_reps = 2;
+  bool blender = false;
+};
 
-  // The exporter's torus of --torus M quads a side after the grids, as size -M.
-  if (torus > 0) sizes.push_back(-torus);
-  auto label = [](int n) { return n < 0 ? "torus " + std::to_string(-n) : std::to_string(n); };
-  std::vector<std::string> grids;
-  for (int n : sizes) {
-    const std::string path =
-        scratch + (n < 0 ? "/torus-" : "/grid-") + std::to_string(std::abs(n)) + ".obj";
-    const Clock::time_point start = Clock::now();
-    if (n < 0 ? FileSize(path) == 0 && !WriteDenseMesh(path, -n) : !WriteGrid(path, n)) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("generated %s: %.1f MB in %.2f s\n", path.c_str(), FileSize(path) / 1e6,
-                Since(start));
-    grids.push_back(path);
+// One file's runs: the fastest of each kind.
+struct Measured {
+  int n = 0;
+  std::string path;
+  Best ours, plain, theirs;  // with the picture, without it, Blender's
+  double read_once = 1e9, copy_once = 1e9;
+  uint64_t output_size = 0;
+};
+
+double Stage(const Best& best, const char* name) {
+  auto found = best.timings.find(name);
+  return found == best.timings.end() ? 0.0 : found->second;
+}
+
+// One round on one file: the command without the picture and with it, the bytes alone, and
+// Blender's run on the files of 1000 quads a side or more and the torus.
+void RunRound(const Setup& setup, int rep, Measured& file) {
+  const int n = file.n;
+  const int row = n / 2;
+  char to_point[96];
+  // Eight rows up over the width: a few pixels of slope, so the line crosses faces rather
+  // than running along a row of vertices. The torus: from its first vertex up its axis.
+  std::snprintf(to_point, sizeof(to_point), "%.9g,%.9g,0", 1.0 + 0.5 / n, (row + kRise) / n);
+  const std::string from_vertex = n < 0 ? "0" : std::to_string(row * (n + 1));
+  const std::string out = setup.scratch + "/cut-" + std::to_string(n) + ".obj";
+  const std::string svg = setup.scratch + "/cut-" + std::to_string(n) + ".svg";
+  std::vector<std::string> args = {setup.kerfmark, "cut",        file.path,
+                                   "-o",           out,          "--from-vertex",
+                                   from_vertex,    "--to-point", n < 0 ? "0,1,0" : to_point,
+                                   "--timings",    "--quiet"};
+  // Without the picture first: the command as Blender's run does it, read, cut and write.
+  const Run plain = RunChild(args, setup.scratch);
+  file.plain.Offer(plain, Timings(plain.err));
+  args.insert(args.end(), {"--svg", svg});
+  Run run = RunChild(args, setup.scratch);
+  if (!run.ok || !plain.ok)
+    std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", file.path.c_str(), run.err.c_str());
+  file.ours.Offer(run, Timings(run.err));
+  file.output_size = FileSize(out);
+  std::printf("rep %d N=%s kerfmark %.3f s, %.0f MB peak (no picture %.3f s, %.0f MB); %s", rep + 1,
+              Label(n).c_str(), run.wall, run.peak_kb / 1e3, plain.wall, plain.peak_kb / 1e3,
+              run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut "))
+                  .c_str());
+  file.read_once = std::min(file.read_once, ReadOnce(file.path));
+  file.copy_once = std::min(file.copy_once, CopyOnce(std::max<uint64_t>(1, file.output_size)));
+  if (setup.blender && rep < setup.blender_reps && (n >= 1000 || n < 0)) {
+    const std::string blender_out = setup.scratch + "/blender-" + std::to_string(n) + ".obj";
+    Run other = RunChild({"blender", "-b", "--factory-startup", "--python", setup.script, "--",
+                          file.path, blender_out, std::to_string(n)},
+                         setup.scratch);
+    other.ok = other.ok && other.err.find("BLENDER ") != std::string::npos;
+    file.theirs.Offer(other, {});
+    std::printf(
+        "rep %d N=%s blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
+        rep + 1, Label(n).c_str(), other.wall, other.peak_kb / 1e3, Blender(other.err, "import"),
+        Blender(other.err, "bisect"), Blender(other.err, "export"));
   }
   std::fflush(stdout);
+}
 
-  std::vector<Best> ours(sizes.size()), theirs(sizes.size());
-  std::vector<double> read_once(sizes.size(), 1e9), copy_once(sizes.size(), 1e9);
-  std::vector<uint64_t> output_size(sizes.size(), 0);
-  for (int rep = 0; rep < reps; ++rep) {
-    for (size_t s = 0; s < sizes.size(); ++s) {
-      const int n = sizes[s];
-      const int row = n / 2;
-      char to_point[96];
-      // Eight rows up over the width: a few pixels of slope, so the line crosses faces rather
-      // than running along a row of vertices. The torus: from its first vertex up its axis.
-      std::snprintf(to_point, sizeof(to_point), "%.9g,%.9g,0", 1.0 + 0.5 / n, (row + kRise) / n);
-      const std::string from_vertex = n < 0 ? "0" : std::to_string(row * (n + 1));
-      const std::string out = scratch + "/cut-" + std::to_string(n) + ".obj";
-      const std::string svg = scratch + "/cut-" + std::to_string(n) + ".svg";
-      Run run =
-          RunChild({kerfmark, "cut", grids[s], "-o", out, "--svg", svg, "--from-vertex",
-                    from_vertex, "--to-point", n < 0 ? "0,1,0" : to_point, "--timings", "--quiet"},
-                   scratch);
-      if (!run.ok)
-        std::fprintf(stderr, "kerfmark failed on %s:\n%s\n", grids[s].c_str(), run.err.c_str());
-      ours[s].Offer(run, Timings(run.err));
-      output_size[s] = FileSize(out);
-      std::printf(
-          "rep %d N=%s kerfmark %.3f s, %.0f MB peak; %s", rep + 1, label(n).c_str(), run.wall,
-          run.peak_kb / 1e3,
-          run.err.substr(run.err.rfind("cut ") == std::string::npos ? 0 : run.err.rfind("cut "))
-              .c_str());
-      read_once[s] = std::min(read_once[s], ReadOnce(grids[s]));
-      copy_once[s] = std::min(copy_once[s], CopyOnce(std::max<uint64_t>(1, output_size[s])));
-      if (blender && rep < blender_reps && n >= 1000) {
-        const std::string blender_out = scratch + "/blender-" + std::to_string(n) + ".obj";
-        Run other = RunChild({"blender", "-b", "--factory-startup", "--python", script, "--",
-                              grids[s], blender_out, std::to_string(n)},
-                             scratch);
-        other.ok = other.ok && other.err.find("BLENDER ") != std::string::npos;
-        theirs[s].Offer(other, {});
-        std::printf(
-            "rep %d N=%d blender %.3f s, %.0f MB peak (import %.3f, bisect %.3f, export %.3f)\n",
-            rep + 1, n, other.wall, other.peak_kb / 1e3, Blender(other.err, "import"),
-            Blender(other.err, "bisect"), Blender(other.err, "export"));
-      }
-      std::fflush(stdout);
-    }
-  }
-
+void PrintStages(const std::vector<Measured>& files) {
   std::printf(
       "\n| N | file MB | wall s | peak MB | peak / file | read s | read MB/s | view+gesture s | "
       "cut s | snapshots s | write s | write MB/s | picture s | commit s | read once s (MB/s) | "
       "copy out once s (MB/s) "
       "|\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-  for (size_t s = 0; s < sizes.size(); ++s) {
-    const Best& best = ours[s];
-    const double file_mb = FileSize(grids[s]) / 1e6;
-    auto t = [&](const char* name) {
-      auto found = best.timings.find(name);
-      return found == best.timings.end() ? 0.0 : found->second;
-    };
+  for (const Measured& file : files) {
+    const Best& best = file.ours;
+    const double file_mb = FileSize(file.path) / 1e6;
     std::printf(
         "| %s | %.1f | %.3f | %.0f | %.2f | %.3f | %.0f | %.3f | %.3f | %.3f | %.3f | %.0f | %.3f "
         "| %.3f | "
         "%.4f (%.0f) | %.4f (%.0f) |\n",
-        label(sizes[s]).c_str(), file_mb, best.run.wall, best.run.peak_kb / 1e3,
-        best.run.peak_kb / 1e3 / file_mb, t("read [s]"), t("read [MB/s]"),
-        t("view and gesture [s]"), t("cut [s]"), t("snapshots [s]"), t("write [s]"),
-        t("write [MB/s]"), t("picture [s]"), t("commit [s]"), read_once[s], file_mb / read_once[s],
-        copy_once[s], output_size[s] / 1e6 / copy_once[s]);
+        Label(file.n).c_str(), file_mb, best.run.wall, best.run.peak_kb / 1e3,
+        best.run.peak_kb / 1e3 / file_mb, Stage(best, "read [s]"), Stage(best, "read [MB/s]"),
+        Stage(best, "view and gesture [s]"), Stage(best, "cut [s]"), Stage(best, "snapshots [s]"),
+        Stage(best, "write [s]"), Stage(best, "write [MB/s]"), Stage(best, "picture [s]"),
+        Stage(best, "commit [s]"), file.read_once, file_mb / file.read_once, file.copy_once,
+        file.output_size / 1e6 / file.copy_once);
   }
-  if (blender) {
+  // The command without the picture: what Blender's run is set beside.
+  std::printf(
+      "\n| N | no picture: wall s | peak MB | peak / file | write s | write MB/s |\n"
+      "|---|---|---|---|---|---|\n");
+  for (const Measured& file : files) {
+    const Best& best = file.plain;
+    const double file_mb = FileSize(file.path) / 1e6;
+    std::printf("| %s | %.3f | %.0f | %.2f | %.3f | %.0f |\n", Label(file.n).c_str(), best.run.wall,
+                best.run.peak_kb / 1e3, best.run.peak_kb / 1e3 / file_mb, Stage(best, "write [s]"),
+                Stage(best, "write [MB/s]"));
+  }
+}
+
+void PrintBlender(const std::vector<Measured>& files, const std::string& scratch) {
+  std::printf(
+      "\n| N | Blender wall s | peak MB | peak / file | import s (MB/s) | bisect s | export s "
+      "(MB/s) | "
+      "kerfmark wall / Blender wall | without the picture |\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
+  for (const Measured& file : files) {
+    if (!file.theirs.any) continue;
+    const Run& run = file.theirs.run;
+    const double file_mb = FileSize(file.path) / 1e6;
+    const double import = Blender(run.err, "import"), bisect = Blender(run.err, "bisect"),
+                 export_seconds = Blender(run.err, "export");
+    const double exported_mb =
+        FileSize(scratch + "/blender-" + std::to_string(file.n) + ".obj") / 1e6;
     std::printf(
-        "\n| N | Blender wall s | peak MB | peak / file | import s (MB/s) | bisect s | export s "
-        "(MB/s) | "
-        "kerfmark wall / Blender wall |\n|---|---|---|---|---|---|---|---|\n");
-    for (size_t s = 0; s < sizes.size(); ++s) {
-      if (!theirs[s].any) continue;
-      const Run& run = theirs[s].run;
-      const double file_mb = FileSize(grids[s]) / 1e6;
-      const double import = Blender(run.err, "import"), bisect = Blender(run.err, "bisect"),
-                   export_seconds = Blender(run.err, "export");
-      const double exported_mb =
-          FileSize(scratch + "/blender-" + std::to_string(sizes[s]) + ".obj") / 1e6;
-      std::printf("| %d | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f |\n",
-                  sizes[s], run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import,
-                  file_mb / import, bisect, export_seconds, exported_mb / export_seconds,
-                  run.wall / ours[s].run.wall);
+        "| %s | %.3f | %.0f | %.1f | %.3f (%.0f) | %.3f | %.3f (%.0f) | 1/%.1f | 1/%.1f |\n",
+        Label(file.n).c_str(), run.wall, run.peak_kb / 1e3, run.peak_kb / 1e3 / file_mb, import,
+        file_mb / import, bisect, export_seconds, exported_mb / export_seconds,
+        run.wall / file.ours.run.wall, run.wall / file.plain.run.wall);
+  }
+}
+
+// The options; false, with the usage printed, without --kerfmark.
+bool ParseSetup(int argc, char** argv, Setup& setup) {
+  int torus = 1000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--kerfmark") setup.kerfmark = value;
+    if (name == "--scratch") setup.scratch = value;
+    if (name == "--blender-script") setup.script = value;
+    if (name == "--reader") setup.reader = value;
+    if (name == "--reps") setup.reps = std::max(1, std::atoi(value.c_str()));
+    if (name == "--torus") torus = std::max(0, std::atoi(value.c_str()));
+    if (name == "--blender-reps") setup.blender_reps = std::max(0, std::atoi(value.c_str()));
+    if (name == "--sizes") {
+      setup.sizes.clear();
+      for (size_t at = 0; at < value.size();) {
+        setup.sizes.push_back(std::atoi(value.c_str() + at));
+        const size_t comma = value.find(',', at);
+        at = comma == std::string::npos ? value.size() : comma + 1;
+      }
     }
   }
-  if (!reader.empty()) CompareReaders(reader, scratch, reps);
+  if (setup.kerfmark.empty()) {
+    std::fprintf(
+        stderr,
+        "usage: kerfmark_cli_bench --kerfmark PATH [--scratch DIR] [--reps R] "
+        "[--sizes 316,1000,2000] [--torus 1000] [--blender-script PATH] [--blender-reps R] "
+        "[--reader PATH]\n");
+    return false;
+  }
+  // The exporter's torus of --torus M quads a side after the grids, as size -M.
+  if (torus > 0) setup.sizes.push_back(-torus);
+  setup.blender = !setup.script.empty() && OnPath("blender") && setup.blender_reps > 0;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Setup setup;
+  if (!ParseSetup(argc, argv, setup)) return 2;
+  mkdir(setup.scratch.c_str(), 0755);
+  if (!setup.blender) std::printf("blender: not on PATH (or no script); its columns stay empty\n");
+  std::vector<Measured> files;
+  for (int n : setup.sizes) {
+    Measured file;
+    file.n = n;
+    file.path =
+        setup.scratch + (n < 0 ? "/torus-" : "/grid-") + std::to_string(std::abs(n)) + ".obj";
+    const Clock::time_point start = Clock::now();
+    if (n < 0 ? FileSize(file.path) == 0 && !WriteDenseMesh(file.path, -n)
+              : !WriteGrid(file.path, n)) {
+      std::fprintf(stderr, "cannot write %s\n", file.path.c_str());
+      return 1;
+    }
+    std::printf("generated %s: %.1f MB in %.2f s\n", file.path.c_str(), FileSize(file.path) / 1e6,
+                Since(start));
+    files.push_back(file);
+  }
+  std::fflush(stdout);
+  for (int rep = 0; rep < setup.reps; ++rep) {
+    for (Measured& file : files) RunRound(setup, rep, file);
+  }
+  PrintStages(files);
+  if (setup.blender) PrintBlender(files, setup.scratch);
+  if (!setup.reader.empty()) CompareReaders(setup.reader, setup.scratch, setup.reps);
   return 0;
 }

@@ -215,16 +215,19 @@ TEST(CliObjProperty, WrittenMeshesReadBackBitForBit) {
   }
 }
 
-// A mesh whose vertices, coordinates and faces each fill many pieces of the writer's text, with
-// the material changing anywhere (across piece boundaries too) and empty slots among the faces:
-// the same bytes on one thread, two and many, and they read back as the mesh on one thread, two
-// (a machine of two cores) and many.
+// A mesh whose vertices, coordinates, normals and faces each fill many pieces of the writer's
+// text, with the material changing anywhere (across piece boundaries too), empty slots among the
+// faces and faces without coordinates or normals: the same bytes on one thread, two and many,
+// and they read back as the mesh on one thread, two (a machine of two cores) and many.
 TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
   // Uncoloured, the first object's v lines are made while its numbers are worked out.
   for (const bool colored : {true, false}) {
     SCOPED_TRACE(colored ? "colored" : "uncolored");
     std::mt19937 random(2112);
     standin::Document document;
+    ObjMaterials materials;
+    materials.names = {"first", "second"};
+    materials.objects.resize(2);
     for (int o = 0; o < 2; ++o) {
       standin::Object* object = document.AddObject("part " + std::to_string(o));
       const int vertices = o == 0 ? 150000 : 7;
@@ -234,14 +237,25 @@ TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
         colors.push_back(0xFF000000u | (random() & 0xFFFFFFu));
       }
       const int faces = o == 0 ? 120000 : 3;
+      ObjObjectExtras& extras = materials.objects[o];
       for (int f = 0; f < faces; ++f) {
         int32_t points[3];
         Coord2 uvs[3];
         uint32_t corner_colors[3];
+        // Every seventh face without coordinates, every fifth without normals.
+        const bool uv = f % 7 != 3;
+        extras.face_without_uv.push_back(uv ? 0 : 1);
         for (int c = 0; c < 3; ++c) {
           points[c] = static_cast<int32_t>(random() % vertices);
-          // Few distinct coordinates, so that most vt lines are shared by corners far apart.
-          uvs[c] = {static_cast<float>(random() % 512) / 64, static_cast<float>(random() % 512)};
+          // Few distinct coordinates and normals, so that most vt and vn lines are shared by
+          // corners far apart; zeros of both signs among the normals.
+          uvs[c] = uv ? Coord2{static_cast<float>(random() % 512) / 64,
+                               static_cast<float>(random() % 512)}
+                      : Coord2{0.0f, 0.0f};
+          const float z = random() % 2 == 0 ? 0.0f : -0.0f;
+          extras.corner_normals.push_back(
+              f % 5 == 2 ? Point3{NAN, 0.0f, 0.0f}
+                         : Point3{static_cast<float>(random() % 300) / 16, 1.0f, z});
           corner_colors[c] = colors[points[c]];
         }
         // Every other face has none, so that a piece's first face always follows a change.
@@ -252,8 +266,6 @@ TEST(CliObjProperty, LargeMeshesAreWrittenTheSameOnAnyNumberOfThreads) {
         if (f % 3 != 0) object->DeleteFace(f);
       }
     }
-    ObjMaterials materials;
-    materials.names = {"first", "second"};
     ObjWriteReport report;
     const std::string text = WriteObj(document, materials, report, 1);
     for (int threads : {2, 16}) {

@@ -324,5 +324,27 @@ TEST_F(CutTest, TIsTheWorldDistanceRatioUnlessTheEdgeIsTiny) {
   }
 }
 
+// A front view centred 1e27 along its own axis: every depth is about 1e27, whose float step
+// (7e10) dwarfs the edge, so the unprojected crossing loses its depth and its distance ratio
+// would put the cut beside the knife. The cut lands where the knife crosses the edge on screen.
+//
+//   edge (0, 0, 0) -> (0, 1, 1) seen along z, knife y = 0.5 across it: r = 0.5, where the lost
+//   depth would give t = 0.354, 15 px off the knife
+TEST_F(CutTest, DepthTooCoarseForTheEdgeTakesTFromTheScreen) {
+  standin::Scene view = standin::Scene::Orthographic(
+      standin::ViewDirection::kFront, Point3{0.0f, 0.0f, 1e27f}, kPixelsPerUnit, 800, 600);
+  Object object;
+  object.AddVertex(Point3{0.0f, 0.0f, 0.0f});
+  object.AddVertex(Point3{0.0f, 1.0f, 1.0f});
+  object.AddFace({0, 1});
+  TablePtr table(FindCrossedEdges(object.handle(), view.handle(), ScreenOf(-1, 0.5f),
+                                  ScreenOf(1, 0.5f), -1, -1));
+  ASSERT_NE(table, nullptr);
+  const EdgeCut& cut = table->entries[0];
+  EXPECT_EQ(cut.t, 0.5f);
+  EXPECT_EQ(cut.position.y, 0.5f);
+  EXPECT_EQ(cut.position.z, 0.5f);
+}
+
 }  // namespace
 }  // namespace cut_test

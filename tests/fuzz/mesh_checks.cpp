@@ -113,19 +113,35 @@ bool FineEnough(const standin::Scene& scene, const Point3& cut_point, const Poin
   return sqrt(dx * dx + dy * dy) < bound;
 }
 
-// Whether corner c of the face lies on screen on one of the face's edges that it does not end: a
-// face folded onto itself. A knife through that corner crosses the other edge there too, and only
-// edges that end at a vertex on the knife stay whole, so the cut lands on the corner; known, not
-// judged here.
-bool OnOwnOtherEdge(const standin::Scene& scene, const FaceRecord& source,
-                    const std::vector<Point3>& positions, int32_t c) {
-  const Point3 corner = scene.Project(positions[static_cast<size_t>(source.points[c])]);
+double WorldDistance(const Point3& a, const Point3& b) {
+  const double d[3] = {static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y,
+                       static_cast<double>(a.z) - b.z};
+  return sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// Whether corner c lies in the world on one of the face's edges that it does not end: a face flat
+// in the world, of no area in any view. The knife searches only the faces it sees, so it passes
+// through such a corner only where a face it sees has it too; known, not judged here. (A face
+// folded on screen alone is judged.)
+bool FlatOnOwnOtherEdge(const FaceRecord& source, const std::vector<Point3>& positions, int32_t c,
+                        double span) {
+  const Point3 p = positions[static_cast<size_t>(source.points[c])];
   for (int32_t k = 0; k < source.point_count; ++k) {
     const int32_t next = (k + 1) % source.point_count;
     if (k == c || next == c) continue;
-    const Point3 from = scene.Project(positions[static_cast<size_t>(source.points[k])]);
-    const Point3 to = scene.Project(positions[static_cast<size_t>(source.points[next])]);
-    if (OnKnife(corner, MakeCutSegment(from, to))) return true;
+    const Point3 a = positions[static_cast<size_t>(source.points[k])];
+    const Point3 b = positions[static_cast<size_t>(source.points[next])];
+    const double ab[3] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
+                          static_cast<double>(b.z) - a.z};
+    const double ap[3] = {static_cast<double>(p.x) - a.x, static_cast<double>(p.y) - a.y,
+                          static_cast<double>(p.z) - a.z};
+    const double length2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    const double t = length2 > 0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / length2 : 0;
+    const double along = std::min(1.0, std::max(0.0, t));
+    const Point3 nearest{static_cast<float>(a.x + along * ab[0]),
+                         static_cast<float>(a.y + along * ab[1]),
+                         static_cast<float>(a.z + along * ab[2])};
+    if (WorldDistance(p, nearest) <= 1e-4 * span) return true;  // NaN: false
   }
   return false;
 }
@@ -139,16 +155,11 @@ bool OnOldCorner(const standin::Scene* scene, const Point3& cut_point, const Fac
   if (scene == nullptr) return false;
   const Point3 cut_screen = scene->Project(cut_point);
   if (!FineEnough(*scene, cut_point, cut_screen, source, positions)) return false;
-  auto world_distance = [](const Point3& a, const Point3& b) {
-    const double d[3] = {static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y,
-                         static_cast<double>(a.z) - b.z};
-    return sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  };
   double span = 0.0;  // the face's largest corner-to-corner distance
   for (int32_t a = 0; a < source.point_count; ++a) {
     for (int32_t b = a + 1; b < source.point_count; ++b) {
-      span = std::max(span, world_distance(positions[static_cast<size_t>(source.points[a])],
-                                           positions[static_cast<size_t>(source.points[b])]));
+      span = std::max(span, WorldDistance(positions[static_cast<size_t>(source.points[a])],
+                                          positions[static_cast<size_t>(source.points[b])]));
     }
   }
   for (int32_t c = 0; c < source.point_count; ++c) {
@@ -159,8 +170,8 @@ bool OnOldCorner(const standin::Scene* scene, const Point3& cut_point, const Fac
     // Near a perspective view's vanishing point far-apart points share a pixel: on the corner
     // means there on screen and near it in the world, next to the face's size.
     if (sqrt(dx * dx + dy * dy) < 0.5 * kOnKnifePixels &&
-        world_distance(cut_point, world_corner) <= 1e-4 * span &&  // NaN: false
-        !OnOwnOtherEdge(*scene, source, positions, c)) {
+        WorldDistance(cut_point, world_corner) <= 1e-4 * span &&  // NaN: false
+        !FlatOnOwnOtherEdge(source, positions, c, span)) {
       return true;
     }
   }
