@@ -52,14 +52,14 @@ bool Parser::QuickFace(Span rest) {
   int32_t count = 0;
   const char* at = rest.begin;
   const char* const end = rest.end;
-  // Digits up to the next '/', blank or the end; 0 when there are none or too many.
+  // Digits up to the next '/', blank or the end; 0 when there are none or ten or more (the face
+  // is then read in general, so the scan stops at the tenth).
   auto index = [&]() -> int32_t {
-    int32_t value = 0;
-    const char* start = at;
-    for (; at < end && IsDigit(*at); ++at) {
-      if (at - start < 9) value = value * 10 + (*at - '0');  // ten digits would overflow
-    }
-    return at - start > 9 ? 0 : value;
+    const char* const start = at;
+    const char* const limit = end - at > 10 ? at + 10 : end;
+    uint32_t value = 0;
+    for (; at < limit && IsDigit(*at); ++at) value = value * 10 + static_cast<uint32_t>(*at - '0');
+    return at - start > 9 ? 0 : static_cast<int32_t>(value);
   };
   while (at < end) {
     if (count == standin::kMaxFaceCorners) return false;
@@ -81,12 +81,42 @@ bool Parser::QuickFace(Span rest) {
   if (count < 3) return false;
   if (file_.corner_vertex.size() + static_cast<size_t>(count) > UINT32_MAX) return false;
   const uint32_t first = static_cast<uint32_t>(file_.corner_vertex.size());
-  for (int32_t c = 0; c < count; ++c) {
-    if (!Resolve(v[c], vt[c], vn[c])) return false;  // positive indices: never fails
-  }
+  AddPlainCorners(v, vt, vn, count);
   file_.primitives.push_back({first, count, material_, PrimitiveKind::kFace, smoothing_, group_});
   ++current().primitive_count;
   return true;
+}
+
+void Parser::AddPlainCorners(int32_t* v, int32_t* vt, int32_t* vn, int32_t count) {
+  // Each index is 1 or more, or 0 where the corner has none: one less is the 0-based index, or
+  // the -1 of none, with no branch. Only the largest of each kind is checked against the lines
+  // read so far.
+  int32_t largest[3] = {-1, -1, -1};
+  for (int32_t c = 0; c < count; ++c) {
+    largest[0] = std::max(largest[0], --v[c]);
+    largest[1] = std::max(largest[1], --vt[c]);
+    largest[2] = std::max(largest[2], --vn[c]);
+  }
+  if (part_ == Part::kWhole) {
+    const int32_t counts[3] = {static_cast<int32_t>(file_.positions.size()),
+                               static_cast<int32_t>(file_.uvs.size()), file_.normal_count};
+    if (largest[0] >= counts[0] || largest[1] >= counts[1] || largest[2] >= counts[2]) {
+      // A forward reference, listed per corner for the check at the end.
+      for (int32_t c = 0; c < count; ++c) Resolve(v[c] + 1, vt[c] + 1, vn[c] + 1);
+      return;
+    }
+  } else {
+    for (int kind = 0; kind < 3; ++kind) {
+      file_.largest_index[kind] = std::max(file_.largest_index[kind], largest[kind]);
+    }
+  }
+  if (largest[2] >= 0 && !file_.has_normals) {
+    file_.has_normals = true;
+    file_.corner_normal.assign(file_.corner_vertex.size(), -1);
+  }
+  if (file_.has_normals) file_.corner_normal.insert(file_.corner_normal.end(), vn, vn + count);
+  file_.corner_vertex.insert(file_.corner_vertex.end(), v, v + count);
+  file_.corner_uv.insert(file_.corner_uv.end(), vt, vt + count);
 }
 
 bool Parser::QuickCorner(Span token, int32_t& v, int32_t& vt, int32_t& vn) {

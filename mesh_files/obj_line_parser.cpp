@@ -97,7 +97,7 @@ bool Parser::Feed(const char* begin, const char* end, bool file_start,
     if (nul != nullptr && nul < text_end) return Fail("not a text file");
     const Span line = Trimmed(at, text_end);
     trailing_blank_ = line.end < text_end;
-    if (!Line(line)) return false;
+    if (!QuickLine(line) && !Line(line)) return false;
     at = next;
     if (static_cast<size_t>(at - reported) >= kProgressStep) {
       done(static_cast<size_t>(at - reported));
@@ -161,7 +161,6 @@ bool Parser::QuickLine(Span line) {
 
 bool Parser::Line(Span line) {
   if (line.empty()) return true;
-  if (QuickLine(line)) return true;
   if (*line.begin == '#') {
     if (line.Is(kHiddenMarker)) MarkHidden();
     return true;

@@ -65,6 +65,7 @@ class Parser {
   // with nothing stored, leaves the line to the general reading, which reads it the same.
   bool QuickLine(Span line);
 
+  // Any other line (QuickLine's first).
   bool Line(Span line);
   // v, vt and vn lines in general; rest the text after the keyword.
   bool VertexLine(Span keyword, Span rest);
@@ -97,6 +98,10 @@ class Parser {
   // else (signs, zeros, other spaces, a corner too many) is false with nothing stored, and the
   // general reading takes the line, words its error if any.
   bool QuickFace(Span rest);
+
+  // A quick face's corners, of indices 1 or more or 0 for none (decremented in place),
+  // appended whole; a corner past the lines read so far goes through Resolve.
+  void AddPlainCorners(int32_t* v, int32_t* vt, int32_t* vn, int32_t count);
 
   // "v", "v/t", "v//n" or "v/t/n" of plain indices in one scan; false leaves the token to the
   // general reading, which also words the errors.
