@@ -52,23 +52,22 @@ bool Parser::QuickFace(Span rest) {
   int32_t count = 0;
   const char* at = rest.begin;
   const char* const end = rest.end;
-  // Digits up to the next '/', blank or the end; 0 when there are none or ten or more (the face
-  // is then read in general, so the scan stops at the tenth).
+  // Digits up to the next '/', blank or the end, where the byte is readable and no digit or
+  // '/'; 0 when there are none or ten or more (the face is then read in general).
   auto index = [&]() -> int32_t {
     const char* const start = at;
-    const char* const limit = end - at > 10 ? at + 10 : end;
     uint32_t value = 0;
-    for (; at < limit && IsDigit(*at); ++at) value = value * 10 + static_cast<uint32_t>(*at - '0');
+    for (; IsDigit(*at); ++at) value = value * 10 + static_cast<uint32_t>(*at - '0');
     return at - start > 9 ? 0 : static_cast<int32_t>(value);
   };
   while (at < end) {
     if (count == standin::kMaxFaceCorners) return false;
     vt[count] = vn[count] = 0;
     if ((v[count] = index()) == 0) return false;
-    if (at < end && *at == '/') {
+    if (*at == '/') {
       ++at;
-      if (at < end && *at != '/' && (vt[count] = index()) == 0) return false;
-      if (at < end && *at == '/') {
+      if (*at != '/' && (vt[count] = index()) == 0) return false;
+      if (*at == '/') {
         ++at;
         if ((vn[count] = index()) == 0) return false;
       }

@@ -97,7 +97,8 @@ bool Parser::Feed(const char* begin, const char* end, bool file_start,
     if (nul != nullptr && nul < text_end) return Fail("not a text file");
     const Span line = Trimmed(at, text_end);
     trailing_blank_ = line.end < text_end;
-    if (!QuickLine(line) && !Line(line)) return false;
+    // The byte after a line that is not the piece's last ends its digits for the quick reading.
+    if (!(text_end < end && QuickLine(line)) && !Line(line)) return false;
     at = next;
     if (static_cast<size_t>(at - reported) >= kProgressStep) {
       done(static_cast<size_t>(at - reported));
@@ -170,8 +171,9 @@ bool Parser::Line(Span line) {
   const Span keyword{line.begin, space};
   const Span rest = Trimmed(space, line.end);
   if (keyword.Is("v") || keyword.Is("vt") || keyword.Is("vn")) return VertexLine(keyword, rest);
-  if (keyword.Is("f")) return QuickFace(rest) || Primitives('f', rest);
-  if (keyword.Is("l") || keyword.Is("p")) return Primitives(*keyword.begin, rest);
+  if (keyword.Is("f") || keyword.Is("l") || keyword.Is("p")) {
+    return Primitives(*keyword.begin, rest);
+  }
   return StateLine(keyword, rest);
 }
 

@@ -63,6 +63,7 @@ class Parser {
   // The lines exporters write most, "v x y z", "vt u v", "vn x y z" and "f ..." of plain
   // numbers and single spaces, read without the keyword search and the token loop. false,
   // with nothing stored, leaves the line to the general reading, which reads it the same.
+  // The byte at line.end must be readable: the line's own end or a blank.
   bool QuickLine(Span line);
 
   // Any other line (QuickLine's first).
@@ -96,7 +97,8 @@ class Parser {
   // A face of three to standin::kMaxFaceCorners corners, each "v", "v/t", "v//n" or "v/t/n" of
   // unsigned indices under a billion, read in one scan of the line with no token list. Anything
   // else (signs, zeros, other spaces, a corner too many) is false with nothing stored, and the
-  // general reading takes the line, words its error if any.
+  // general reading takes the line, words its error if any. As QuickLine, the byte at rest.end
+  // is read.
   bool QuickFace(Span rest);
 
   // A quick face's corners, of indices 1 or more or 0 for none (decremented in place),
