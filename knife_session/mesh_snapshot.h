@@ -32,7 +32,9 @@ struct MeshSnapshot {
   int64_t FaceCount() const;
 };
 
-MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene);
+// On up to threads threads (0: every core); the snapshot is the same for any count.
+MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene,
+                          int threads = 0);
 
 // The mean of a face's corner colours as 0xRRGGBB (red in the high byte, as the picture writes).
 uint32_t MeanCornerColor(const standin::Object& object, const standin::Object::FaceSlot& slot);
