@@ -14,6 +14,7 @@
 
 #include "frame/host_interface.h"
 #include "host/host_export.h"
+#include "host/uninit_allocator.h"
 
 namespace standin {
 
@@ -78,16 +79,17 @@ class STANDIN_API Object {
   };
   std::vector<Point3> positions;
   std::vector<int32_t> ref_counts;
-  std::vector<FaceSlot> faces;
-  std::vector<int32_t> corner_vertices;
-  std::vector<Coord2> corner_uvs;
-  std::vector<uint32_t> corner_colors;
+  // The face and corner arrays the builder opens grow unwritten: it writes every slot it opens.
+  UninitVector<FaceSlot> faces;
+  UninitVector<int32_t> corner_vertices;
+  UninitVector<Coord2> corner_uvs;
+  UninitVector<uint32_t> corner_colors;
 };
 
 // index < values.size(), compared in bytes: no division by a record size such as 12. In 64
 // bits, so that no index wraps around in a 32-bit process.
-template <typename T>
-inline bool InRange(const std::vector<T>& values, int32_t index) {
+template <typename T, typename Allocator>
+inline bool InRange(const std::vector<T, Allocator>& values, int32_t index) {
   return static_cast<uint64_t>(static_cast<uint32_t>(index)) * sizeof(T) <
          static_cast<uint64_t>(values.end() - values.begin()) * sizeof(T);
 }

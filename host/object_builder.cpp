@@ -49,7 +49,7 @@ bool ObjectBuilder::OpenFaces(size_t face_count, size_t corner_count) {
   return Open(face_count, object_.corner_vertices.size(), corner_count);
 }
 
-bool ObjectBuilder::OpenFaces(size_t face_count, std::vector<int32_t>&& corner_vertices) {
+bool ObjectBuilder::OpenFaces(size_t face_count, UninitVector<int32_t>&& corner_vertices) {
   assert(object_.corner_vertices.empty() && "corner storage taken by an object with corners");
   object_.corner_vertices = std::move(corner_vertices);
   // The taken corners already fill the space, so opening it keeps their values.

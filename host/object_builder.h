@@ -44,7 +44,7 @@ class STANDIN_API ObjectBuilder {
   // (its size is the corner count; the object holds no corners yet). A caller reading its
   // corners from that list through a pointer kept from before may go on reading each corner
   // until it writes it.
-  bool OpenFaces(size_t face_count, std::vector<int32_t>&& corner_vertices);
+  bool OpenFaces(size_t face_count, UninitVector<int32_t>&& corner_vertices);
 
   // A face of point_count corners (1 to kMaxFaceCorners); its corners follow.
   void AppendFace(int32_t point_count, int32_t material) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/host_interface.h"
+#include "host/uninit_allocator.h"
 #include "mesh_files/obj_materials.h"
 
 namespace obj_read {
@@ -76,12 +77,12 @@ struct PrimitivePiece {
 struct ParsedFile {
   std::vector<Block> blocks;  // blocks[0]: before the first `o`
   std::vector<Primitive> primitives;
-  std::vector<int32_t> corner_vertex;       // file-wide, 0-based
-  std::vector<int32_t> corner_uv;           // file-wide, 0-based, -1 when absent
-  std::vector<Point3> positions;            // per v line
-  std::vector<uint32_t> colors;             // per v line, packed
-  std::vector<Coord2> uvs;                  // per vt line
-  std::vector<Point3> normals;              // per vn line
+  standin::UninitVector<int32_t> corner_vertex;  // file-wide, 0-based
+  std::vector<int32_t> corner_uv;                // file-wide, 0-based, -1 when absent
+  std::vector<Point3> positions;                 // per v line
+  std::vector<uint32_t> colors;                  // per v line, packed
+  std::vector<Coord2> uvs;                       // per vt line
+  std::vector<Point3> normals;                   // per vn line
   std::vector<int32_t> corner_normal;       // file-wide, -1 when absent; empty when none has one
   bool has_normals = false;                 // a corner named a normal
   std::string color_texts;                  // the colour part of each coloured v line

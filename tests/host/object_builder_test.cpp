@@ -75,7 +75,7 @@ TEST(ObjectBuilder, WritesWhatAddFaceWouldStore) {
     Object built;
     ObjectBuilder builder(built);
     builder.Reserve(16, 16, 16);
-    std::vector<int32_t> corners = all_corners;
+    standin::UninitVector<int32_t> corners(all_corners.begin(), all_corners.end());
     const int32_t* read_from = corners.data();
     if (take) {
       builder.TakeVertices(std::vector<Point3>(mesh.positions));
