@@ -131,7 +131,9 @@ int32_t Answer(HostState& host, int32_t code, KeyValue* list) {
 // 1 when the request was answered; the plug-in does not read it.
 MQ_EXPORT int32_t MQ_CALL MQ_SendMessage(int32_t code, RequestBlock* block) {
   HostState& host = g_host_state;
-  if (host.log_calls) standin::RecordCall(HostCall::kSendMessage, block, 0, code, 0, 0);
+  if (host.Logs(HostCall::kSendMessage)) {
+    standin::RecordCall(HostCall::kSendMessage, block, 0, code, 0, 0);
+  }
   try {
     Record(host, code, block);
     if (block == nullptr || block->list == nullptr) return 0;

@@ -48,7 +48,9 @@ inline Object::FaceSlot* LiveFace(Object* object, int32_t face) {
 MQ_EXPORT int32_t MQ_CALL MQObj_GetVisible(ObjectRef obj) {
   const Object* object = Object::From(obj);
   const int32_t visible = object != nullptr ? object->visible : 0;
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetVisible, obj, 0, 0, 0, visible);
+  if (g_host_state.Logs(HostCall::kGetVisible)) {
+    RecordCall(HostCall::kGetVisible, obj, 0, 0, 0, visible);
+  }
   return visible;
 }
 
@@ -59,7 +61,9 @@ MQ_EXPORT int32_t MQ_CALL MQObj_GetIntValue(ObjectRef obj, int32_t type) {
     if (type == kObjectBarred) value = object->barred;
     if (type == kObjectColor) value = object->color_enabled;
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetIntValue, obj, 0, type, 0, value);
+  if (g_host_state.Logs(HostCall::kGetIntValue)) {
+    RecordCall(HostCall::kGetIntValue, obj, 0, type, 0, value);
+  }
   return value;
 }
 
@@ -69,7 +73,9 @@ MQ_EXPORT void MQ_CALL MQObj_SetIntValue(ObjectRef obj, int32_t type, int32_t va
     if (type == kObjectBarred) object->barred = value;
     if (type == kObjectColor) object->color_enabled = value;
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kSetIntValue, obj, 0, type, value, 0);
+  if (g_host_state.Logs(HostCall::kSetIntValue)) {
+    RecordCall(HostCall::kSetIntValue, obj, 0, type, value, 0);
+  }
 }
 
 MQ_EXPORT void MQ_CALL MQObj_SetFloatArray(ObjectRef obj, int32_t type, const float* values) {
@@ -77,13 +83,17 @@ MQ_EXPORT void MQ_CALL MQObj_SetFloatArray(ObjectRef obj, int32_t type, const fl
   if (object != nullptr && values != nullptr && type == kObjectColor) {
     for (int i = 0; i < 3; ++i) object->color[i] = values[i];
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kSetFloatArray, obj, 0, type, 0, 0);
+  if (g_host_state.Logs(HostCall::kSetFloatArray)) {
+    RecordCall(HostCall::kSetFloatArray, obj, 0, type, 0, 0);
+  }
 }
 
 MQ_EXPORT int32_t MQ_CALL MQObj_GetVertexCount(ObjectRef obj) {
   const Object* object = Object::From(obj);
   const int32_t count = object != nullptr ? static_cast<int32_t>(object->positions.size()) : 0;
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetVertexCount, obj, 0, 0, 0, count);
+  if (g_host_state.Logs(HostCall::kGetVertexCount)) {
+    RecordCall(HostCall::kGetVertexCount, obj, 0, 0, 0, count);
+  }
   return count;
 }
 
@@ -93,7 +103,7 @@ MQ_EXPORT int32_t MQ_CALL MQObj_GetVertexRefCount(ObjectRef obj, int32_t vertex)
   if (object != nullptr && InRange(object->ref_counts, vertex)) {
     count = object->ref_counts[static_cast<uint32_t>(vertex)];
   }
-  if (g_host_state.log_calls) {
+  if (g_host_state.Logs(HostCall::kGetVertexRefCount)) {
     return RecordCallAnswering(HostCall::kGetVertexRefCount, obj, vertex, 0, 0, count);
   }
   return count;
@@ -104,28 +114,34 @@ MQ_EXPORT void MQ_CALL MQObj_GetVertex(ObjectRef obj, int32_t vertex, Point3* ou
   if (object != nullptr && out != nullptr && InRange(object->positions, vertex)) {
     *out = object->positions[static_cast<uint32_t>(vertex)];
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetVertex, obj, vertex, 0, 0, 0);
+  if (g_host_state.Logs(HostCall::kGetVertex)) {
+    RecordCall(HostCall::kGetVertex, obj, vertex, 0, 0, 0);
+  }
 }
 
 MQ_EXPORT int32_t MQ_CALL MQObj_AddVertex(ObjectRef obj, const Point3* position) {
   Object* object = Object::From(obj);
   const int32_t vertex =
       object != nullptr && position != nullptr ? object->AddVertex(*position) : -1;
-  if (g_host_state.log_calls) RecordCall(HostCall::kAddVertex, obj, 0, 0, 0, vertex);
+  if (g_host_state.Logs(HostCall::kAddVertex)) {
+    RecordCall(HostCall::kAddVertex, obj, 0, 0, 0, vertex);
+  }
   return vertex;
 }
 
 MQ_EXPORT int32_t MQ_CALL MQObj_GetFaceCount(ObjectRef obj) {
   const Object* object = Object::From(obj);
   const int32_t count = object != nullptr ? object->ReportedFaceCount() : 0;
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetFaceCount, obj, 0, 0, 0, count);
+  if (g_host_state.Logs(HostCall::kGetFaceCount)) {
+    RecordCall(HostCall::kGetFaceCount, obj, 0, 0, 0, count);
+  }
   return count;
 }
 
 MQ_EXPORT int32_t MQ_CALL MQObj_GetFacePointCount(ObjectRef obj, int32_t face) {
   const Object::FaceSlot* slot = LiveFace(Object::From(obj), face);
   const int32_t count = slot != nullptr ? slot->point_count : 0;
-  if (g_host_state.log_calls) {
+  if (g_host_state.Logs(HostCall::kGetFacePointCount)) {
     return RecordCallAnswering(HostCall::kGetFacePointCount, obj, face, 0, 0, count);
   }
   return count;
@@ -137,7 +153,9 @@ MQ_EXPORT void MQ_CALL MQObj_GetFacePointArray(ObjectRef obj, int32_t face, int3
   if (slot != nullptr && out != nullptr) {
     CopyCorners(object->corner_vertices.data() + slot->first_corner, slot->point_count, out);
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetFacePointArray, obj, face, 0, 0, 0);
+  if (g_host_state.Logs(HostCall::kGetFacePointArray)) {
+    RecordCall(HostCall::kGetFacePointArray, obj, face, 0, 0, 0);
+  }
 }
 
 MQ_EXPORT void MQ_CALL MQObj_GetFaceCoordinateArray(ObjectRef obj, int32_t face, Coord2* out) {
@@ -146,7 +164,9 @@ MQ_EXPORT void MQ_CALL MQObj_GetFaceCoordinateArray(ObjectRef obj, int32_t face,
   if (slot != nullptr && out != nullptr) {
     CopyCorners(object->corner_uvs.data() + slot->first_corner, slot->point_count, out);
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetFaceCoordinateArray, obj, face, 0, 0, 0);
+  if (g_host_state.Logs(HostCall::kGetFaceCoordinateArray)) {
+    RecordCall(HostCall::kGetFaceCoordinateArray, obj, face, 0, 0, 0);
+  }
 }
 
 MQ_EXPORT uint32_t MQ_CALL MQObj_GetFaceVertexColor(ObjectRef obj, int32_t face, int32_t corner) {
@@ -156,7 +176,7 @@ MQ_EXPORT uint32_t MQ_CALL MQObj_GetFaceVertexColor(ObjectRef obj, int32_t face,
   if (slot != nullptr && static_cast<uint32_t>(corner) < static_cast<uint32_t>(slot->point_count)) {
     color = object->corner_colors[slot->first_corner + corner];
   }
-  if (g_host_state.log_calls) {
+  if (g_host_state.Logs(HostCall::kGetFaceVertexColor)) {
     return static_cast<uint32_t>(RecordCallAnswering(HostCall::kGetFaceVertexColor, obj, face,
                                                      corner, 0, static_cast<int32_t>(color)));
   }
@@ -166,7 +186,7 @@ MQ_EXPORT uint32_t MQ_CALL MQObj_GetFaceVertexColor(ObjectRef obj, int32_t face,
 MQ_EXPORT int32_t MQ_CALL MQObj_GetFaceMaterial(ObjectRef obj, int32_t face) {
   const Object::FaceSlot* slot = LiveFace(Object::From(obj), face);
   const int32_t material = slot != nullptr ? slot->material : 0;
-  if (g_host_state.log_calls) {
+  if (g_host_state.Logs(HostCall::kGetFaceMaterial)) {
     return RecordCallAnswering(HostCall::kGetFaceMaterial, obj, face, 0, 0, material);
   }
   return material;
@@ -175,14 +195,16 @@ MQ_EXPORT int32_t MQ_CALL MQObj_GetFaceMaterial(ObjectRef obj, int32_t face) {
 MQ_EXPORT int32_t MQ_CALL MQObj_AddFace(ObjectRef obj, int32_t count, const int32_t* vertices) {
   Object* object = Object::From(obj);
   const int32_t face = object != nullptr ? object->AddFace(count, vertices) : -1;
-  if (g_host_state.log_calls) RecordCall(HostCall::kAddFace, obj, 0, count, 0, face);
+  if (g_host_state.Logs(HostCall::kAddFace)) RecordCall(HostCall::kAddFace, obj, 0, count, 0, face);
   return face;
 }
 
 MQ_EXPORT void MQ_CALL MQObj_SetFaceMaterial(ObjectRef obj, int32_t face, int32_t material) {
   Object::FaceSlot* slot = LiveFace(Object::From(obj), face);
   if (slot != nullptr) slot->material = material;
-  if (g_host_state.log_calls) RecordCall(HostCall::kSetFaceMaterial, obj, face, 0, material, 0);
+  if (g_host_state.Logs(HostCall::kSetFaceMaterial)) {
+    RecordCall(HostCall::kSetFaceMaterial, obj, face, 0, material, 0);
+  }
 }
 
 MQ_EXPORT void MQ_CALL MQObj_SetFaceCoordinateArray(ObjectRef obj, int32_t face,
@@ -192,7 +214,9 @@ MQ_EXPORT void MQ_CALL MQObj_SetFaceCoordinateArray(ObjectRef obj, int32_t face,
   if (slot != nullptr && uvs != nullptr) {
     CopyCorners(uvs, slot->point_count, object->corner_uvs.data() + slot->first_corner);
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kSetFaceCoordinateArray, obj, face, 0, 0, 0);
+  if (g_host_state.Logs(HostCall::kSetFaceCoordinateArray)) {
+    RecordCall(HostCall::kSetFaceCoordinateArray, obj, face, 0, 0, 0);
+  }
 }
 
 MQ_EXPORT void MQ_CALL MQObj_SetFaceVertexColor(ObjectRef obj, int32_t face, int32_t corner,
@@ -202,7 +226,7 @@ MQ_EXPORT void MQ_CALL MQObj_SetFaceVertexColor(ObjectRef obj, int32_t face, int
   if (slot != nullptr && static_cast<uint32_t>(corner) < static_cast<uint32_t>(slot->point_count)) {
     object->corner_colors[slot->first_corner + corner] = color;
   }
-  if (g_host_state.log_calls) {
+  if (g_host_state.Logs(HostCall::kSetFaceVertexColor)) {
     RecordCall(HostCall::kSetFaceVertexColor, obj, face, corner, static_cast<int32_t>(color), 0);
   }
 }
@@ -212,7 +236,7 @@ MQ_EXPORT int32_t MQ_CALL MQObj_DeleteFace(ObjectRef obj, int32_t face, int32_t 
   // nothing.
   Object* object = Object::From(obj);
   const int32_t deleted = object != nullptr && object->DeleteFace(face) ? 1 : 0;
-  if (g_host_state.log_calls) {
+  if (g_host_state.Logs(HostCall::kDeleteFace)) {
     RecordCall(HostCall::kDeleteFace, obj, face, keep_vertices, 0, deleted);
   }
   return deleted;

@@ -26,14 +26,17 @@ __attribute__((noinline)) void FloatValueInGeneral(SceneRef scene, int32_t type,
       values[5] = world.z;
     }
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kSceneFloatValue, scene, 0, type, 0, 0);
+  if (g_host_state.Logs(HostCall::kSceneFloatValue)) {
+    RecordCall(HostCall::kSceneFloatValue, scene, 0, type, 0, 0);
+  }
 }
 
 }  // namespace
 
 MQ_EXPORT void MQ_CALL MQScene_FloatValue(SceneRef scene, int32_t type, float* values) {
   const Scene* view = Scene::From(scene);
-  if (type != kSceneProject || view == nullptr || values == nullptr || g_host_state.log_calls) {
+  if (type != kSceneProject || view == nullptr || values == nullptr ||
+      g_host_state.Logs(HostCall::kSceneFloatValue)) {
     return FloatValueInGeneral(scene, type, values);
   }
   view->ProjectValues(values);
@@ -53,5 +56,7 @@ MQ_EXPORT void MQ_CALL MQScene_GetVisibleFace(SceneRef scene, ObjectRef obj, int
       for (int32_t face = 0; face < written; ++face) flags[face] = 0;
     }
   }
-  if (g_host_state.log_calls) RecordCall(HostCall::kGetVisibleFace, obj, 0, written, 0, 0);
+  if (g_host_state.Logs(HostCall::kGetVisibleFace)) {
+    RecordCall(HostCall::kGetVisibleFace, obj, 0, written, 0, 0);
+  }
 }

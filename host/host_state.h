@@ -103,6 +103,9 @@ class STANDIN_API HostState {
   // log of a large mesh's cut small (its edits, not its every projection).
   uint64_t logged_calls = ~uint64_t{0};
   static constexpr uint64_t Bit(HostCall call) { return uint64_t{1} << static_cast<int>(call); }
+  // Whether a call is kept: tested inline by every export, so that a narrow mask costs the
+  // calls it leaves out no call of their own.
+  bool Logs(HostCall call) const { return log_calls && (logged_calls & Bit(call)) != 0; }
 
   void Reset();  // everything back to a fresh host
   // Drops the request record, the applied cursors and the call log, keeping the counts and the

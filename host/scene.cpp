@@ -299,32 +299,37 @@ int32_t Scene::FaceVisible(const Object& object, int32_t face) const {
 }
 
 void Scene::VisibleFlags(const Object& object, int32_t count, int32_t* flags) const {
+  VisibleFlags(object, 0, count, flags);
+}
+
+void Scene::VisibleFlags(const Object& object, int32_t first, int32_t count, int32_t* flags) const {
   const int32_t slots = static_cast<int32_t>(object.faces.size());
-  const int32_t known = count < slots ? count : slots;
+  const int32_t known =
+      first < 0 || first >= slots ? 0 : (count < slots - first ? count : slots - first);
   if (!overrides_.empty()) {
-    for (int32_t face = 0; face < known; ++face) flags[face] = FaceVisible(object, face);
+    for (int32_t i = 0; i < known; ++i) flags[i] = FaceVisible(object, first + i);
   } else if (axis_aligned_) {
     switch (axis_of_[2]) {
-      case 0: FlagsAlong<0>(object, known, flags); break;
-      case 1: FlagsAlong<1>(object, known, flags); break;
-      default: FlagsAlong<2>(object, known, flags); break;
+      case 0: FlagsAlong<0>(object, first, known, flags); break;
+      case 1: FlagsAlong<1>(object, first, known, flags); break;
+      default: FlagsAlong<2>(object, first, known, flags); break;
     }
   } else {
-    const Object::FaceSlot* slot = object.faces.data();
-    for (int32_t face = 0; face < known; ++face) flags[face] = FacingAnyAxes(object, slot[face]);
+    const Object::FaceSlot* slot = object.faces.data() + first;
+    for (int32_t i = 0; i < known; ++i) flags[i] = FacingAnyAxes(object, slot[i]);
   }
-  for (int32_t face = known; face < count; ++face) flags[face] = 0;
+  for (int32_t i = known; i < count; ++i) flags[i] = 0;
 }
 
 template <int Axis>
-void Scene::FlagsAlong(const Object& object, int32_t count, int32_t* flags) const {
+void Scene::FlagsAlong(const Object& object, int32_t first, int32_t count, int32_t* flags) const {
   const CornerReader read(object);
   const int32_t* corners = object.corner_vertices.data();
-  const Object::FaceSlot* slot = object.faces.data();
+  const Object::FaceSlot* slot = object.faces.data() + first;
   const double toward = -forward_[Axis];
-  for (int32_t face = 0; face < count; ++face) {
-    const int32_t facing = FacingAlongAxis<Axis>(read, corners, slot[face], toward);
-    flags[face] = facing >= 0 ? facing : FacingAnyAxes(object, slot[face]);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t facing = FacingAlongAxis<Axis>(read, corners, slot[i], toward);
+    flags[i] = facing >= 0 ? facing : FacingAnyAxes(object, slot[i]);
   }
 }
 

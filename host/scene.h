@@ -53,6 +53,9 @@ class STANDIN_API Scene {
   int32_t FaceVisible(const Object& object, int32_t face) const;
   // FaceVisible of faces 0..count-1 into flags; faces past the object's slots answer 0.
   void VisibleFlags(const Object& object, int32_t count, int32_t* flags) const;
+  // The same for faces first..first+count-1 into flags[0..count-1], so that parts of a large
+  // object can be told on several threads.
+  void VisibleFlags(const Object& object, int32_t first, int32_t count, int32_t* flags) const;
   void OverrideVisible(const Object* object, int32_t face, int32_t flag);
   void ClearOverrides();
 
@@ -75,7 +78,7 @@ class STANDIN_API Scene {
   int32_t FacingAnyAxes(const Object& object, const Object::FaceSlot& slot) const;
   // VisibleFlags of a named view looking along world axis Axis (0 x, 1 y, 2 z), no overrides.
   template <int Axis>
-  void FlagsAlong(const Object& object, int32_t count, int32_t* flags) const;
+  void FlagsAlong(const Object& object, int32_t first, int32_t count, int32_t* flags) const;
 
   // Double, rounded to float32 once per answer: both builds then answer the same bits, and
   // 769 undoes 768 to float32 precision.

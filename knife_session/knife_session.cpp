@@ -17,6 +17,7 @@ bool KnifeSession::Load(const std::string& input_path, const std::string& plugin
                         std::string& error, std::ostream* progress,
                         const ObjReadOptions& read_options) {
   standin::TheHost().Reset();
+  threads_ = read_options.threads;
   if (!ReadMeshFile(input_path, document_, mesh_file_, error, progress, read_options)) {
     return false;
   }
@@ -86,7 +87,7 @@ void KnifeSession::Press(const MouseStep& step, standin::Scene& scene, KnifeStep
   standin::HostState& host = standin::TheHost();
   // The cut is told against the document as the press finds it, through the scene it is made
   // in (the view cannot move until the release).
-  before_ = TakeSnapshot(document_, scene);
+  before_ = TakeSnapshot(document_, scene, threads_);
   gesture_ = GestureFacts();
   weldable_ = false;
   const int32_t repaints = host.scene_repaint_count;

@@ -106,6 +106,7 @@ class KnifeSession {
   standin::Document document_;
   MeshFile mesh_file_;  // the format read, its materials and, for a .mqo, its kept bytes
   standin::Session* plugin_ = nullptr;
+  int threads_ = 0;  // as read with: the press's snapshot uses as many
 
   std::vector<GuideShape> guides_;
   VertexRef hover_ = kNoVertex;

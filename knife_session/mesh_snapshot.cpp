@@ -1,6 +1,9 @@
 #include "knife_session/mesh_snapshot.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "mesh_files/work_threads.h"
 
 int64_t ObjectState::LiveFaceCount() const {
   int64_t count = 0;
@@ -34,7 +37,29 @@ uint32_t MeanCornerColor(const standin::Object& object, const standin::Object::F
   return rgb;
 }
 
-MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene) {
+namespace {
+
+constexpr int32_t kSlotsPerTask = 1 << 16;
+
+// Face slots first..first+count-1 of object into state, whose arrays are sized.
+void TakeSlots(const standin::Object& object, const standin::Scene& scene, int32_t first,
+               int32_t count, ObjectState& state) {
+  std::vector<int32_t> flags(count);
+  scene.VisibleFlags(object, first, count, flags.data());
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t f = first + i;
+    const standin::Object::FaceSlot& slot = object.faces[f];
+    state.point_counts[f] = slot.point_count;
+    state.materials[f] = slot.material;
+    state.fills[f] = slot.point_count > 0 ? MeanCornerColor(object, slot) : 0;
+    state.facing[f] = flags[i] != 0;
+  }
+}
+
+}  // namespace
+
+MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene,
+                          int threads) {
   MeshSnapshot snapshot;
   snapshot.objects.resize(document.ObjectCount());
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
@@ -52,16 +77,13 @@ MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scen
     state.materials.resize(slots);
     state.corner_count = object->corner_vertices.size();
     state.fills.resize(slots);
-    std::vector<int32_t> flags(slots);
-    scene.VisibleFlags(*object, slots, flags.data());
     state.facing.resize(slots);
-    for (int32_t f = 0; f < slots; ++f) {
-      const standin::Object::FaceSlot& slot = object->faces[f];
-      state.point_counts[f] = slot.point_count;
-      state.materials[f] = slot.material;
-      state.fills[f] = slot.point_count > 0 ? MeanCornerColor(*object, slot) : 0;
-      state.facing[f] = flags[f] != 0;
-    }
+    // Every slot is told on its own, so the parts may run in any order.
+    const size_t tasks = (static_cast<size_t>(slots) + kSlotsPerTask - 1) / kSlotsPerTask;
+    RunInParallel(tasks, tasks > 1 ? ThreadsToUse(threads) : 1, [&](size_t task) {
+      const int32_t first = static_cast<int32_t>(task) * kSlotsPerTask;
+      TakeSlots(*object, scene, first, std::min(kSlotsPerTask, slots - first), state);
+    });
   }
   return snapshot;
 }

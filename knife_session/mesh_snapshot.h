@@ -13,16 +13,18 @@
 #include "frame/host_interface.h"
 #include "host/document.h"
 #include "host/scene.h"
+#include "host/uninit_allocator.h"
 
 struct ObjectState {
   std::string name;
   bool visible = true;
   int32_t vertex_count = 0;
-  std::vector<int32_t> point_counts;  // per face slot; 0 for an empty slot
-  std::vector<int32_t> materials;     // per face slot (deleting a face clears its own)
-  size_t corner_count = 0;            // entries of the corner arrays
-  std::vector<uint32_t> fills;        // per face slot: the mean corner colour, 0xRRGGBB order
-  std::vector<uint8_t> facing;        // per face slot: faces the camera of the scene
+  // Per face slot, each written by TakeSnapshot (so grown without a zero-fill first):
+  standin::UninitVector<int32_t> point_counts;  // 0 for an empty slot
+  standin::UninitVector<int32_t> materials;     // deleting a face clears its own
+  size_t corner_count = 0;                      // entries of the corner arrays
+  standin::UninitVector<uint32_t> fills;        // the mean corner colour, 0xRRGGBB order
+  standin::UninitVector<uint8_t> facing;        // faces the camera of the scene
   int64_t LiveFaceCount() const;
 };
 
@@ -32,7 +34,9 @@ struct MeshSnapshot {
   int64_t FaceCount() const;
 };
 
-MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene);
+// On up to threads threads (0: every core); the snapshot is the same for any count.
+MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scene& scene,
+                          int threads = 0);
 
 // The mean of a face's corner colours as 0xRRGGBB (red in the high byte, as the picture writes).
 uint32_t MeanCornerColor(const standin::Object& object, const standin::Object::FaceSlot& slot);

@@ -189,10 +189,19 @@ bool FillRunExtras(const ParsedFile& file, const PrimitiveRun& run, ObjObjectExt
 void FillExtras(const ParsedFile& file, const Block& block, const BlockVertices& vertices,
                 const BlockRuns& runs, int threads, ObjObjectExtras& extras) {
   extras.head_group = block.group;
+  // The same room as the host's arrays: the cut's faces carry these too.
+  extras.face_smoothing.reserve(WithRoom(runs.faces));
   extras.face_smoothing.resize(runs.faces);
+  extras.face_group.reserve(WithRoom(runs.faces));
   extras.face_group.resize(runs.faces);
-  if (file.mixed_uvs) extras.face_without_uv.resize(runs.faces);
-  if (file.has_normals) GrowTo(extras.corner_normals, runs.corners, threads);
+  if (file.mixed_uvs) {
+    extras.face_without_uv.reserve(WithRoom(runs.faces));
+    extras.face_without_uv.resize(runs.faces);
+  }
+  if (file.has_normals) {
+    extras.corner_normals.reserve(WithRoom(runs.corners));
+    GrowTo(extras.corner_normals, runs.corners, threads);
+  }
   std::vector<char> any_normal(runs.runs.size(), 0);
   RunInParallel(runs.runs.size(), threads, [&](size_t r) {
     any_normal[r] = FillRunExtras(file, runs.runs[r], extras) ? 1 : 0;
@@ -286,6 +295,7 @@ bool BuildObject(ParsedFile& file, const Block& block, bool last, bool with_extr
   if (with_extras && file.has_normals && threads > 1) {
     normals_room.thread = std::thread([&] {
       try {
+        extras->corner_normals.reserve(WithRoom(runs.corners));
         GrowTo(extras->corner_normals, runs.corners, threads);
       } catch (const std::bad_alloc&) {  // FillExtras asks again, where it can be answered
       }

@@ -149,6 +149,31 @@ TEST_F(Visibility, WritesAsManyFlagsAsTheFaceCountTold) {
   MQScene_GetVisibleFace(front.handle(), mesh.handle(), nullptr);  // must not crash
 }
 
+TEST_F(Visibility, ARangeOfFacesAnswersItsSliceOfTheWhole) {
+  // Each camera path of the host: a named view, an orbited one, a perspective one, overrides.
+  Scene overridden = Scene::Orthographic(ViewDirection::kBack, {1, 1, 0}, 10, 100, 100);
+  overridden.OverrideVisible(&mesh, 1, 1);
+  const Scene scenes[] = {
+      Scene::Orthographic(ViewDirection::kFront, {1, 1, 0}, 10, 100, 100),
+      Scene::OrthographicAlong({0.3f, -0.2f, -1}, {0, 1, 0}, {1, 1, 0}, 10, 100, 100),
+      Scene::Perspective({1, 1, 5}, {1, 1, 0}, {0, 1, 0}, 100, 100, 100),
+      overridden,
+  };
+  const int32_t slots = mesh.FaceCount();
+  for (const Scene& scene : scenes) {
+    std::vector<int32_t> whole(slots + 2);
+    scene.VisibleFlags(mesh, slots + 2, whole.data());
+    for (int32_t first = 0; first <= slots + 1; ++first) {
+      const int32_t count = slots + 2 - first;
+      std::vector<int32_t> part(count + 1, -7);
+      scene.VisibleFlags(mesh, first, count, part.data());
+      EXPECT_EQ(part.back(), -7) << "written past the range";
+      part.pop_back();
+      EXPECT_EQ(part, std::vector<int32_t>(whole.begin() + first, whole.end())) << first;
+    }
+  }
+}
+
 TEST(VisibilityOfCorruptFaces, FacesNamingLostVerticesAnswerWithoutCrashing) {
   Object broken;
   broken.AddVertex({0, 0, 0});
