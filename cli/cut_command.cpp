@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "cli/options.h"
@@ -34,6 +35,8 @@
 #include "mesh_files/progress.h"
 
 namespace {
+
+bool g_keep_document_to_exit = false;
 
 int Fail(std::ostream& err, const std::string& message) {
   err << "kerfmark: " << message << "\n";
@@ -350,7 +353,8 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   std::ostream* progress = ProgressWanted(2, options.quiet) ? &err : nullptr;
   StageClock clock;
   clock.Stage("read");
-  KnifeSession knife;
+  auto session = std::make_unique<KnifeSession>();
+  KnifeSession& knife = *session;
   standin::Document& document = knife.document();
   std::string error;
   ObjReadOptions read_options;
@@ -406,10 +410,19 @@ int Cut(const CutOptions& options, std::ostream& out, std::ostream& err) {
   const bool output_on_stdout =
       IsStandardOutput(options.output_path) || IsStandardOutput(options.svg_path);
   (output_on_stdout ? err : out) << summary_line << "\n";
+  if (g_keep_document_to_exit) {
+    // Freeing a million vertices' arrays page by page costs milliseconds the exit spends for
+    // nothing; held from a static, the session is still reachable, not lost.
+    static KnifeSession* kept = nullptr;
+    delete kept;
+    kept = session.release();
+  }
   return told.summary.objects_cut > 0 ? kExitCut : kExitNothingCut;
 }
 
 }  // namespace
+
+void KeepCutDocumentToExit() { g_keep_document_to_exit = true; }
 
 int RunKerfmark(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ParsedCommand command = ParseCommandLine(args);

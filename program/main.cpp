@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   // read, a stage's arrays then stay with the arena of the thread that freed them, where the next
   // stage's threads cannot reuse them, and the peak becomes the stages' sum.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  KeepCutDocumentToExit();
   try {
     return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
