@@ -164,7 +164,9 @@ bool PlanGesture(const CutOptions& options, standin::Document& document, FramedV
     document.current_object = current;
   }
   document.options.cur_obj_only = options.current_only ? 1 : 0;
-  view = FrameView(options.view, document);
+  ViewSetup setup = options.view;
+  setup.threads = options.threads;
+  view = FrameView(setup, document);
   if (!view.unframed.empty()) {
     error = options.input_path + ": " + view.unframed;
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/pick_radius.h"
+#include "mesh_files/work_threads.h"
 
 namespace {
 
@@ -44,25 +45,52 @@ struct Box {
     low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
   }
+
+  // Boxes of consecutive vertices joined in order: min and max keep the first of equal values
+  // (-0 before +0) as one pass over them does, so the box is the same on any threads.
+  void Add(const Box& later) {
+    if (later.empty) return;
+    if (empty) {
+      *this = later;
+      return;
+    }
+    low = {std::min(low.x, later.low.x), std::min(low.y, later.low.y),
+           std::min(low.z, later.low.z)};
+    high = {std::max(high.x, later.high.x), std::max(high.y, later.high.y),
+            std::max(high.z, later.high.z)};
+  }
 };
 
-Box VisibleBox(const standin::Document& document) {
+constexpr int32_t kBoxPart = 1 << 16;  // vertices a thread boxes at once
+
+// The finite vertices of object, all into all and, when it is visible, into visible as well.
+void BoxObject(const standin::Object& object, int threads, Box& visible, Box& all) {
+  const int32_t count = object.VertexCount();
+  std::vector<Box> parts((count + kBoxPart - 1) / kBoxPart);
+  RunInParallel(parts.size(), threads, [&](size_t part) {
+    const int32_t end = std::min(count, static_cast<int32_t>((part + 1) * kBoxPart));
+    for (int32_t v = static_cast<int32_t>(part * kBoxPart); v < end; ++v) {
+      const Point3 p = object.Vertex(v);
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) parts[part].Add(p);
+    }
+  });
+  for (const Box& part : parts) {
+    all.Add(part);
+    if (object.visible) visible.Add(part);
+  }
+}
+
+Box VisibleBox(const standin::Document& document, int threads) {
   Box visible, all;
   for (int32_t i = 0; i < document.ObjectCount(); ++i) {
     const standin::Object* object = document.GetObject(i);
-    if (object == nullptr) continue;
-    for (int32_t v = 0; v < object->VertexCount(); ++v) {
-      Point3 p = object->Vertex(v);
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-      all.Add(p);
-      if (object->visible) visible.Add(p);
-    }
+    if (object != nullptr) BoxObject(*object, threads, visible, all);
   }
   if (!visible.empty) return visible;
   if (!all.empty) return all;
   Box unit;
-  unit.Add({-1.0f, -1.0f, -1.0f});
-  unit.Add({1.0f, 1.0f, 1.0f});
+  unit.Add(Point3{-1.0f, -1.0f, -1.0f});
+  unit.Add(Point3{1.0f, 1.0f, 1.0f});
   return unit;
 }
 
@@ -203,7 +231,7 @@ bool ParseViewName(const std::string& name, ViewSetup& setup) {
 }
 
 FramedView FrameView(const ViewSetup& setup, const standin::Document& document) {
-  const Box box = VisibleBox(document);
+  const Box box = VisibleBox(document, setup.threads);
   const Extent extent = Measure(setup, box);
   const float scale = setup.has_scale ? setup.scale : FittingScale(setup, box, extent);
   FramedView framed{MakeScene(setup, extent.center, scale, extent.radius), true, extent.center,

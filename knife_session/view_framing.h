@@ -23,6 +23,7 @@ struct ViewSetup {
   float scale = 0.0f;  // orthographic: pixels per world unit; perspective: focal length, pixels
   bool has_center = false;
   Point3 center = {0.0f, 0.0f, 0.0f};  // world point on the view's centre
+  int threads = 0;                     // for the box of the vertices; 0: every core
 };
 
 struct FramedView {

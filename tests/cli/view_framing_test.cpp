@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -151,3 +152,42 @@ TEST(CliViewFraming, ViewNames) {
 }
 
 }  // namespace
+
+// The box is taken in parts on threads: the view is the same bits on any threads, down to the
+// sign of a zero centre that -0 and +0 coordinates leave to whichever comes first.
+TEST(CliViewFraming, TheFramingIsTheSameOnAnyThreads) {
+  standin::Document document;
+  standin::Object* hidden = document.AddObject("Hidden");
+  hidden->visible = 0;
+  hidden->AddVertex({50.0f, 50.0f, 0.0f});
+  standin::Object* grid = document.AddObject("Grid");
+  const float nan = std::nanf("");
+  for (int32_t v = 0; v < 300000; ++v) {
+    const float z = v % 3 == 1 ? -0.0f : 0.0f;
+    grid->AddVertex(v == 123457 ? Point3{nan, 0.0f, 0.0f}
+                                : Point3{float(v % 997) * 0.01f, float(v / 997) * 0.02f, z});
+  }
+  grid->AddVertex({-3.0f, 7.0f, -0.0f});
+  auto bits = [](float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof(b));
+    return b;
+  };
+  ViewSetup setup;
+  setup.threads = 1;
+  const FramedView one = FrameView(setup, document);
+  for (int threads : {2, 3, 16}) {
+    SCOPED_TRACE(threads);
+    setup.threads = threads;
+    const FramedView view = FrameView(setup, document);
+    EXPECT_EQ(bits(view.scale), bits(one.scale));
+    EXPECT_EQ(bits(view.center.x), bits(one.center.x));
+    EXPECT_EQ(bits(view.center.y), bits(one.center.y));
+    EXPECT_EQ(bits(view.center.z), bits(one.center.z));
+    const Point3 a = view.scene.Project({1.0f, 2.0f, 0.0f});
+    const Point3 b = one.scene.Project({1.0f, 2.0f, 0.0f});
+    EXPECT_EQ(bits(a.x), bits(b.x));
+    EXPECT_EQ(bits(a.y), bits(b.y));
+    EXPECT_EQ(bits(a.z), bits(b.z));
+  }
+}
