@@ -12,6 +12,7 @@
 #include "knife_session/face_area.h"
 #include "knife_session/face_crossing.h"
 #include "knife_session/face_sources.h"
+#include "knife_session/faces_where.h"
 #include "knife_session/new_vertices.h"
 #include "knife_session/t_junction_closing.h"
 #include "knife_session/through_vertices.h"
@@ -46,11 +47,11 @@ int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Do
 }
 
 CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
-                     const standin::Scene* scene, const Point3* knife) {
+                     const standin::Scene* scene, const Point3* knife, int threads) {
   CutReport report;
   if (scene != nullptr && knife != nullptr) {
     report.large_faces_left_whole = CrossedLargeFacesLeftWhole(before, after, *scene, knife);
-    report.through_vertices = CountThroughVertices(before, after, *scene, knife);
+    report.through_vertices = CountThroughVertices(before, after, *scene, knife, threads);
   }
   for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
        ++i) {
@@ -77,16 +78,23 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
     for (const auto& entry : split)
       touched[entry.first >> 32] = touched[entry.first & 0xFFFFFFFFu] = 1;
     if (split.empty()) continue;
-    for (size_t f = 0; f < state.point_counts.size(); ++f) {
-      const standin::Object::FaceSlot& slot = object->faces[f];
-      const int32_t n = slot.point_count;
-      if (n < 3 || n != state.point_counts[f]) continue;  // deleted: the cut took it
-      const int32_t* corners = object->corner_vertices.data() + slot.first_corner;
-      bool near = false;
-      for (int32_t c = 0; c < n && !near; ++c) {
-        near = corners[c] >= 0 && corners[c] < state.vertex_count && touched[corners[c]];
+    auto corners_of = [&](size_t f) {
+      return object->corner_vertices.data() + object->faces[f].first_corner;
+    };
+    const std::vector<int32_t> near = FacesWhere(state.point_counts.size(), threads, [&](size_t f) {
+      const int32_t n = object->faces[f].point_count;
+      if (n < 3 || n != state.point_counts[f]) return false;  // deleted: the cut took it
+      const int32_t* corners = corners_of(f);
+      for (int32_t c = 0; c < n; ++c) {
+        if (corners[c] >= 0 && corners[c] < state.vertex_count && touched[corners[c]]) {
+          return true;
+        }
       }
-      if (!near) continue;
+      return false;
+    });
+    for (const int32_t f : near) {
+      const int32_t n = object->faces[f].point_count;
+      const int32_t* corners = corners_of(f);
       int32_t split_edges = 0;
       for (int32_t c = 0; c < n; ++c)
         split_edges += split.count(EdgeKey(corners[c], corners[(c + 1) % n])) > 0;
@@ -299,13 +307,13 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
 
 CutReport InspectAndWeld(const MeshSnapshot& before, standin::Document& document,
                          const standin::Scene& scene, const Point3* knife, bool weld,
-                         std::vector<standin::LoggedCall>& edits) {
-  CutReport report = InspectCut(before, document, &scene, knife);
+                         std::vector<standin::LoggedCall>& edits, int threads) {
+  CutReport report = InspectCut(before, document, &scene, knife, threads);
   if (!weld) return report;
   CutReport welded;
   WeldCut(before, document, welded, edits, &scene, knife);
   const int64_t through = report.through_vertices;
-  report = InspectCut(before, document, &scene, knife);
+  report = InspectCut(before, document, &scene, knife, threads);
   // The weld's own pieces are no cut: what the knife passed through is read from the cut.
   report.through_vertices = through;
   report.welded_vertices = welded.welded_vertices;

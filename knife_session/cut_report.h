@@ -29,9 +29,11 @@ struct CutReport {
 
 // before was taken of after's document just before the cut. With knife (its two ends, world
 // points, as the plug-in drew it) and the scene it was drawn in, faces of more than four corners
-// that the segment crosses on screen and that were left whole are counted too.
+// that the segment crosses on screen and that were left whole are counted too. The whole-mesh
+// scans run on up to threads threads (0: every core).
 CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
-                     const standin::Scene* scene = nullptr, const Point3* knife = nullptr);
+                     const standin::Scene* scene = nullptr, const Point3* knife = nullptr,
+                     int threads = 0);
 
 // Merges every new vertex into the old neighbour it lies on, or within kAtEnd of its longest
 // edge of (each merged corner takes its source face's values at that vertex), drops the new faces
@@ -49,7 +51,7 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
 // counted before the weld, whose pieces are no cut.
 CutReport InspectAndWeld(const MeshSnapshot& before, standin::Document& document,
                          const standin::Scene& scene, const Point3* knife, bool weld,
-                         std::vector<standin::LoggedCall>& edits);
+                         std::vector<standin::LoggedCall>& edits, int threads = 0);
 
 // Lines for standard error, each starting "kerfmark: "; empty when there is nothing to say.
 std::string CutReportText(const CutReport& report, bool welded);

@@ -117,8 +117,8 @@ CutTelling KnifeSession::Weld() { return Tell(weldable_); }
 CutTelling KnifeSession::Tell(bool weld) {
   if (weld) weldable_ = false;
   CutTelling told;
-  told.report =
-      InspectAndWeld(before_, document_, release_scene_, gesture_.knife, weld, release_edits_);
+  told.report = InspectAndWeld(before_, document_, release_scene_, gesture_.knife, weld,
+                               release_edits_, threads_);
   CarryExtras(before_, document_, release_edits_, mesh_file_.materials);
   told.summary = SummarizeCut(before_, document_);
   told.text = CutOutcomeText(told.summary, told.report, weld, document_, release_scene_, gesture_);

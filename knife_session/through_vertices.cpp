@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "knife_session/edge_geometry.h"
+#include "knife_session/faces_where.h"
 #include "knife_session/knife_on_screen.h"
 #include "knife_session/new_vertices.h"
 
@@ -14,17 +15,22 @@ namespace {
 // The edges of the old faces at the vertices marked, each face's corners read where they are
 // (a deleted face keeps them).
 std::unordered_set<uint64_t> OldEdgesAt(const ObjectState& state, const standin::Object& object,
-                                        const std::vector<uint8_t>& marked) {
-  std::unordered_set<uint64_t> edges;
-  for (size_t f = 0; f < state.point_counts.size(); ++f) {
+                                        const std::vector<uint8_t>& marked, int threads) {
+  auto corners_of = [&](size_t f) {
+    return object.corner_vertices.data() + object.faces[f].first_corner;
+  };
+  const std::vector<int32_t> near = FacesWhere(state.point_counts.size(), threads, [&](size_t f) {
     const int32_t n = state.point_counts[f];
-    if (n < 2) continue;
-    const int32_t* corners = object.corner_vertices.data() + object.faces[f].first_corner;
-    bool near = false;
-    for (int32_t c = 0; c < n && !near; ++c) {
-      near = static_cast<uint32_t>(corners[c]) < marked.size() && marked[corners[c]];
+    const int32_t* corners = corners_of(f);
+    for (int32_t c = 0; c < n && n >= 2; ++c) {
+      if (static_cast<uint32_t>(corners[c]) < marked.size() && marked[corners[c]]) return true;
     }
-    if (!near) continue;
+    return false;
+  });
+  std::unordered_set<uint64_t> edges;
+  for (const int32_t f : near) {
+    const int32_t n = state.point_counts[f];
+    const int32_t* corners = corners_of(f);
     for (int32_t c = 0; c < (n == 2 ? 1 : n); ++c)
       edges.insert(EdgeKey(corners[c], corners[(c + 1) % n]));
   }
@@ -32,7 +38,7 @@ std::unordered_set<uint64_t> OldEdgesAt(const ObjectState& state, const standin:
 }
 
 int64_t CountInObject(const ObjectState& state, const standin::Object& object,
-                      const standin::Scene& scene, Point3 screen_p, Point3 screen_q) {
+                      const standin::Scene& scene, Point3 screen_p, Point3 screen_q, int threads) {
   const int32_t old_count = state.vertex_count;
   const NewVertices found = FindNewVertices(state, object, kAtEnd);
   auto as_old = [&](int32_t v) {
@@ -69,7 +75,7 @@ int64_t CountInObject(const ObjectState& state, const standin::Object& object,
     }
   }
   if (ends.empty()) return 0;
-  const std::unordered_set<uint64_t> old_edges = OldEdgesAt(state, object, marked);
+  const std::unordered_set<uint64_t> old_edges = OldEdgesAt(state, object, marked, threads);
   std::unordered_set<int32_t> through;
   for (const auto& [end, other] : ends) {
     if (through.count(end) > 0) continue;
@@ -87,7 +93,7 @@ int64_t CountInObject(const ObjectState& state, const standin::Object& object,
 }  // namespace
 
 int64_t CountThroughVertices(const MeshSnapshot& before, const standin::Document& after,
-                             const standin::Scene& scene, const Point3* knife) {
+                             const standin::Scene& scene, const Point3* knife, int threads) {
   if (knife == nullptr) return 0;
   const Point3 screen_p = scene.Project(knife[0]), screen_q = scene.Project(knife[1]);
   int64_t count = 0;
@@ -98,7 +104,7 @@ int64_t CountThroughVertices(const MeshSnapshot& before, const standin::Document
         object->FaceCount() == static_cast<int32_t>(before.objects[i].point_counts.size())) {
       continue;
     }
-    count += CountInObject(before.objects[i], *object, scene, screen_p, screen_q);
+    count += CountInObject(before.objects[i], *object, scene, screen_p, screen_q, threads);
   }
   return count;
 }

@@ -11,6 +11,6 @@
 // plug-in drew them (world points), seen through scene. Counts the old vertices that lie on the
 // knife on screen, away from its ends (the press and release vertices), at which an edge of the
 // cut's new faces ends that runs along no old edge; a new vertex on top of an old one counts as
-// that old one.
+// that old one. The old faces are scanned on up to threads threads (0: every core).
 int64_t CountThroughVertices(const MeshSnapshot& before, const standin::Document& after,
-                             const standin::Scene& scene, const Point3* knife);
+                             const standin::Scene& scene, const Point3* knife, int threads = 0);
