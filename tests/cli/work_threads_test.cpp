@@ -1,4 +1,5 @@
-// Pieces made on threads are taken in order, each whole, and a refused piece stops the rest.
+// Pieces made on threads are taken in order, each whole, and a refused piece stops the rest; the
+// faces a scan wants, found on threads, come back in order.
 #include "mesh_files/work_threads.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "knife_session/faces_where.h"
 
 namespace {
 
@@ -62,3 +65,18 @@ TEST(CliMakeInOrder, ARefusedPieceEndsTheTakingAndReturns) {
 }
 
 }  // namespace
+
+// The faces a scan wants come back in order however the parts fall, the first and last of a part
+// and of the whole among them.
+TEST(CliFacesWhere, FindsTheWantedFacesInOrderOnAnyNumberOfThreads) {
+  const size_t count = 3 * kFacesPart + 5;
+  auto wanted = [](size_t f) { return f % 997 == 3 || f % kFacesPart == 0 || f + 1 == count; };
+  std::vector<int32_t> expected;
+  for (size_t f = 0; f < count; ++f) {
+    if (wanted(f)) expected.push_back(static_cast<int32_t>(f));
+  }
+  for (int threads : {1, 2, 3, 16}) {
+    EXPECT_EQ(FacesWhere(count, threads, wanted), expected) << threads << " threads";
+  }
+  EXPECT_TRUE(FacesWhere(0, 4, wanted).empty());
+}
