@@ -70,7 +70,10 @@ TEST(CliMakeInOrder, ARefusedPieceEndsTheTakingAndReturns) {
 // and of the whole among them.
 TEST(CliFacesWhere, FindsTheWantedFacesInOrderOnAnyNumberOfThreads) {
   const size_t count = 3 * kFacesPart + 5;
-  auto wanted = [](size_t f) { return f % 997 == 3 || f % kFacesPart == 0 || f + 1 == count; };
+  auto wanted = [](size_t f) {
+    return f % 997 == 3 || f % kFacesPart == 0 || f % kFacesPart == kFacesPart - 1 ||
+           f + 1 == count;
+  };
   std::vector<int32_t> expected;
   for (size_t f = 0; f < count; ++f) {
     if (wanted(f)) expected.push_back(static_cast<int32_t>(f));
