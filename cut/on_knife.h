@@ -28,9 +28,12 @@ inline bool OnKnife(const Point3& screen, const CutSegment& cut) {
 }
 
 // True when the screen points a and b (x and y) lie within kOnKnifePixels of each other: a cut at
-// a lands on a vertex at b. OnKnife against the segment of no length at a.
+// a lands on a vertex at b. NaN: false.
 inline bool SameScreenPoint(const Point3& a, const Point3& b) {
-  return OnKnife(b, MakeCutSegment(a, a));
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double tolerance = kOnKnifePixels;
+  return dx * dx + dy * dy <= tolerance * tolerance;
 }
 
 // True when the knife start -> end is shorter than kOnKnifePixels: it cuts nothing.

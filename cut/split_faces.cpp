@@ -69,19 +69,16 @@ bool SplitFaces(ObjectRef object, EdgeCutTable* table) {
 
   // Every recorded edge not kept whole gets its vertex, in table order, before any face is read.
   bool changed = false;
+  auto add_vertex = [&](EdgeCut& cut) {
+    if (cut.kept_whole()) return;
+    cut.new_vertex = g_host.MQObj_AddVertex(object, &cut.position);
+    changed = true;
+  };
   const int32_t head_count = table->head_count();
   for (int32_t i = table->NextTakenHead(0); i < head_count; i = table->NextTakenHead(i + 1)) {
-    EdgeCut* cut = &table->entries[i];
-    if (cut->kept_whole()) continue;
-    cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
-    changed = true;
+    add_vertex(table->entries[i]);
   }
-  for (int32_t i = head_count; i < table->count; ++i) {
-    EdgeCut* cut = &table->entries[i];
-    if (cut->kept_whole()) continue;
-    cut->new_vertex = g_host.MQObj_AddVertex(object, &cut->position);
-    changed = true;
-  }
+  for (int32_t i = head_count; i < table->count; ++i) add_vertex(table->entries[i]);
 
   // Pieces get indices at or above face_count, so they are never visited.
   FaceSnapshot snapshot;
