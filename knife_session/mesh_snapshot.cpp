@@ -39,8 +39,6 @@ uint32_t MeanCornerColor(const standin::Object& object, const standin::Object::F
 
 namespace {
 
-constexpr int32_t kSlotsPerTask = 1 << 16;
-
 // Face slots first..first+count-1 of object into state, whose arrays are sized.
 void TakeSlots(const standin::Object& object, const standin::Scene& scene, int32_t first,
                int32_t count, ObjectState& state) {
@@ -79,10 +77,9 @@ MeshSnapshot TakeSnapshot(const standin::Document& document, const standin::Scen
     state.fills.resize(slots);
     state.facing.resize(slots);
     // Every slot is told on its own, so the parts may run in any order.
-    const size_t tasks = (static_cast<size_t>(slots) + kSlotsPerTask - 1) / kSlotsPerTask;
-    RunInParallel(tasks, tasks > 1 ? ThreadsToUse(threads) : 1, [&](size_t task) {
-      const int32_t first = static_cast<int32_t>(task) * kSlotsPerTask;
-      TakeSlots(*object, scene, first, std::min(kSlotsPerTask, slots - first), state);
+    RunInParts(static_cast<size_t>(slots), threads, [&](size_t, size_t begin, size_t end) {
+      TakeSlots(*object, scene, static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
+                state);
     });
   }
   return snapshot;

@@ -61,16 +61,13 @@ struct Box {
   }
 };
 
-constexpr int32_t kBoxPart = 1 << 16;  // vertices a thread boxes at once
-
 // The finite vertices of object, all into all and, when it is visible, into visible as well.
 void BoxObject(const standin::Object& object, int threads, Box& visible, Box& all) {
-  const int32_t count = object.VertexCount();
-  std::vector<Box> parts((count + kBoxPart - 1) / kBoxPart);
-  RunInParallel(parts.size(), threads, [&](size_t part) {
-    const int32_t end = std::min(count, static_cast<int32_t>((part + 1) * kBoxPart));
-    for (int32_t v = static_cast<int32_t>(part * kBoxPart); v < end; ++v) {
-      const Point3 p = object.Vertex(v);
+  const size_t count = static_cast<size_t>(object.VertexCount());
+  std::vector<Box> parts(PartCount(count));
+  RunInParts(count, threads, [&](size_t part, size_t begin, size_t end) {
+    for (size_t v = begin; v < end; ++v) {
+      const Point3 p = object.Vertex(static_cast<int32_t>(v));
       if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) parts[part].Add(p);
     }
   });

@@ -102,3 +102,11 @@ bool MakeInOrder(size_t count, int threads,
   for (std::thread& helper : helpers) helper.join();
   return ok;
 }
+
+void RunInParts(size_t count, int threads,
+                const std::function<void(size_t index, size_t begin, size_t end)>& part) {
+  RunInParallel(PartCount(count), threads, [&](size_t index) {
+    const size_t begin = index * kItemsPerPart;
+    part(index, begin, std::min(count, begin + kItemsPerPart));
+  });
+}

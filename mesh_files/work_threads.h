@@ -17,6 +17,16 @@ int ThreadsToUse(int threads);
 // them); returns when every one has run.
 void RunInParallel(size_t count, int threads, const std::function<void(size_t)>& task);
 
+// Items a thread takes at once where a whole-mesh pass is cut into parts.
+constexpr size_t kItemsPerPart = size_t{1} << 16;
+
+// The parts of kItemsPerPart items that cover 0 .. count - 1, the last one shorter.
+constexpr size_t PartCount(size_t count) { return (count + kItemsPerPart - 1) / kItemsPerPart; }
+
+// Runs part(index, begin, end) for each of those parts once, on up to threads threads.
+void RunInParts(size_t count, int threads,
+                const std::function<void(size_t index, size_t begin, size_t end)>& part);
+
 // Makes pieces 0 .. count - 1 on up to threads threads and hands each to take on the calling
 // thread, in order, as soon as it and every one before it are made, while later ones are being
 // made. A few pieces per thread exist at once, in buffers that are reused: make writes its piece

@@ -69,9 +69,9 @@ TEST(CliMakeInOrder, ARefusedPieceEndsTheTakingAndReturns) {
 // The faces a scan wants come back in order however the parts fall, the first and last of a part
 // and of the whole among them.
 TEST(CliFacesWhere, FindsTheWantedFacesInOrderOnAnyNumberOfThreads) {
-  const size_t count = 3 * kFacesPart + 5;
+  const size_t count = 3 * kItemsPerPart + 5;
   auto wanted = [](size_t f) {
-    return f % 997 == 3 || f % kFacesPart == 0 || f % kFacesPart == kFacesPart - 1 ||
+    return f % 997 == 3 || f % kItemsPerPart == 0 || f % kItemsPerPart == kItemsPerPart - 1 ||
            f + 1 == count;
   };
   std::vector<int32_t> expected;
