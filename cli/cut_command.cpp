@@ -13,11 +13,7 @@
 
 #include "cli/options.h"
 #include "cli/svg_picture.h"
-#include "host/session.h"
-#include "knife_session/cut_outcome_text.h"
-#include "knife_session/cut_report.h"
 #include "knife_session/cut_summary.h"
-#include "knife_session/extras_carry.h"
 #include "knife_session/gesture.h"
 #include "knife_session/knife_session.h"
 #include "knife_session/mesh_snapshot.h"

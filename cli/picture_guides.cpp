@@ -18,14 +18,6 @@ const GuideShape* PointGuide(const std::vector<GuideShape>& guides) {
   return nullptr;
 }
 
-const GuideShape* SegmentGuide(const std::vector<GuideShape>& guides) {
-  const Point3* knife = KnifeOf(guides);
-  for (const GuideShape& guide : guides) {
-    if (knife != nullptr && guide.world_points.data() == knife) return &guide;
-  }
-  return nullptr;
-}
-
 namespace {
 
 // One face of a guide: a point, a segment or a polygon over its projected vertices.

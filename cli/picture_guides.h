@@ -12,8 +12,6 @@
 std::string GuideColor(const GuideShape& guide);
 // The first guide drawn as points only, or null.
 const GuideShape* PointGuide(const std::vector<GuideShape>& guides);
-// The guide KnifeOf takes for the knife, or null.
-const GuideShape* SegmentGuide(const std::vector<GuideShape>& guides);
 
 // Every guide's points, segments and polygons, as one group appended to out.
 void DrawGuides(const FramedView& view, const std::vector<GuideShape>& guides, const Zoom& zoom,

@@ -69,7 +69,7 @@ void Legend(const std::vector<GuideShape>& guides, int ly, std::string& out) {
               "\" r=\"5\" fill=\"" + GuideColor(*point) + "\" stroke=\"#000000\"/>\n",
           "vertex under the pointer (plug-in guide)");
   }
-  if (const GuideShape* segment = SegmentGuide(guides)) {
+  if (const GuideShape* segment = KnifeGuide(guides)) {
     label("<line class=\"legend-segment\" x1=\"" + std::to_string(lx) + "\" y1=\"" + cy +
               "\" x2=\"" + std::to_string(lx + 10) + "\" y2=\"" + cy + "\" stroke=\"" +
               GuideColor(*segment) + "\" stroke-width=\"2.5\"/>\n",

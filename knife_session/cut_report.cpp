@@ -46,12 +46,18 @@ int64_t CrossedLargeFacesLeftWhole(const MeshSnapshot& before, const standin::Do
   return count;
 }
 
+namespace {
+
+// before was taken of after's document just before the cut. With knife (its two ends, world
+// points, as the plug-in drew it) in scene, faces of more than four corners that the segment
+// crosses on screen and that were left whole are counted too. The whole-mesh scans run on up to
+// threads threads (0: every core).
 CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
-                     const standin::Scene* scene, const Point3* knife, int threads) {
+                     const standin::Scene& scene, const Point3* knife, int threads) {
   CutReport report;
-  if (scene != nullptr && knife != nullptr) {
-    report.large_faces_left_whole = CrossedLargeFacesLeftWhole(before, after, *scene, knife);
-    report.through_vertices = CountThroughVertices(before, after, *scene, knife, threads);
+  if (knife != nullptr) {
+    report.large_faces_left_whole = CrossedLargeFacesLeftWhole(before, after, scene, knife);
+    report.through_vertices = CountThroughVertices(before, after, scene, knife, threads);
   }
   for (int32_t i = 0; i < after.ObjectCount() && static_cast<size_t>(i) < before.objects.size();
        ++i) {
@@ -103,6 +109,8 @@ CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
   }
   return report;
 }
+
+}  // namespace
 
 namespace {
 
@@ -308,12 +316,12 @@ void WeldCut(const MeshSnapshot& before, standin::Document& document, CutReport&
 CutReport InspectAndWeld(const MeshSnapshot& before, standin::Document& document,
                          const standin::Scene& scene, const Point3* knife, bool weld,
                          std::vector<standin::LoggedCall>& edits, int threads) {
-  CutReport report = InspectCut(before, document, &scene, knife, threads);
+  CutReport report = InspectCut(before, document, scene, knife, threads);
   if (!weld) return report;
   CutReport welded;
   WeldCut(before, document, welded, edits, &scene, knife);
   const int64_t through = report.through_vertices;
-  report = InspectCut(before, document, &scene, knife, threads);
+  report = InspectCut(before, document, scene, knife, threads);
   // The weld's own pieces are no cut: what the knife passed through is read from the cut.
   report.through_vertices = through;
   report.welded_vertices = welded.welded_vertices;

@@ -27,14 +27,6 @@ struct CutReport {
   int64_t closed_t_junctions = 0;      // with --weld: faces split through a vertex on an edge
 };
 
-// before was taken of after's document just before the cut. With knife (its two ends, world
-// points, as the plug-in drew it) and the scene it was drawn in, faces of more than four corners
-// that the segment crosses on screen and that were left whole are counted too. The whole-mesh
-// scans run on up to threads threads (0: every core).
-CutReport InspectCut(const MeshSnapshot& before, const standin::Document& after,
-                     const standin::Scene* scene = nullptr, const Point3* knife = nullptr,
-                     int threads = 0);
-
 // Merges every new vertex into the old neighbour it lies on, or within kAtEnd of its longest
 // edge of (each merged corner takes its source face's values at that vertex), drops the new faces
 // that are left with fewer than three distinct corners (lines: two) or no area, puts back whole the

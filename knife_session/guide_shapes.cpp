@@ -22,13 +22,17 @@ std::vector<GuideShape> GuidesDrawn() {
   return guides;
 }
 
-const Point3* KnifeOf(const std::vector<GuideShape>& guides) {
-  // The guide of two points joined by one edge.
-  const Point3* knife = nullptr;
+const GuideShape* KnifeGuide(const std::vector<GuideShape>& guides) {
+  const GuideShape* knife = nullptr;
   for (const GuideShape& guide : guides) {
     if (guide.world_points.size() == 2 && guide.faces.size() == 1 && guide.faces[0].size() == 2) {
-      knife = guide.world_points.data();
+      knife = &guide;
     }
   }
   return knife;
+}
+
+const Point3* KnifeOf(const std::vector<GuideShape>& guides) {
+  const GuideShape* knife = KnifeGuide(guides);
+  return knife != nullptr ? knife->world_points.data() : nullptr;
 }

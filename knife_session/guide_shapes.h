@@ -20,6 +20,8 @@ struct GuideShape {
 // The drawing objects the plug-in asked for in its last drawing of the view.
 std::vector<GuideShape> GuidesDrawn();
 
-// The knife among them as the plug-in drew it: its two world points, or null when it drew none.
-// The answer points into guides.
+// The knife among them as the plug-in drew it (the guide of two points joined by one edge), or
+// null when it drew none; the last such guide when several are. The answer points into guides.
+const GuideShape* KnifeGuide(const std::vector<GuideShape>& guides);
+// That guide's two world points, or null.
 const Point3* KnifeOf(const std::vector<GuideShape>& guides);

@@ -72,7 +72,7 @@ KnifeStep KnifeSession::Play(const MouseStep& step, standin::Scene& scene) {
     if (did.press_picked_vertex) gesture_.press_vertex = hover_;
     // A snapping drag asks for a repaint only when it found its vertex: the knife ends on it.
     did.snapped = step.action == MouseAction::kDrag &&
-                  (step.buttons & (kRightButton | kAltKey)) != 0 && KnifeOf(guides_) != nullptr;
+                  (step.buttons & (kRightButton | kAltKey)) != 0 && KnifeGuide(guides_) != nullptr;
     gesture_.snapped = gesture_.snapped || did.snapped;
   }
   did.press_vertex = did.press_picked_vertex ? gesture_.press_vertex : kNoVertex;
