@@ -12,8 +12,6 @@ using nlohmann::json;
 
 constexpr double kMaxYaw = 1e6;  // orbiting adds up turns; any finite angle is a direction
 constexpr double kMaxPitch = 1.5708;
-static_assert(kMinTabViewPixels >= kMinViewSide && kMaxTabViewPixels <= kMaxViewSide,
-              "a tab's view replays on the command line");
 
 bool Finite(const json& value, double low, double high, float& out) {
   if (!value.is_number()) return false;

@@ -18,7 +18,6 @@ class OutputLock {
   // yet). kFailed: no lock file could be made, `error` says why.
   Outcome Take(const std::string& output_path, const std::string& address, std::string& holder,
                std::string& error);
-  const std::string& path() const { return path_; }
 
  private:
   int fd_ = -1;

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "knife_session/view_framing.h"
+
 // The largest request body; the page's bodies are a few dozen bytes.
 constexpr size_t kMaxBodyBytes = 16 * 1024;
 // The request line and the header fields together.
@@ -56,7 +58,7 @@ constexpr size_t kMaxClientBytes = 64;
 // most half of the command's (kMaxViewSide): the page's canvas holds devicePixelRatio times as
 // many pixels, 2 on high-density screens, and WebGL draws no more than 16384 a side on common
 // hardware. Within the command's, every replay line the page prints is one the command takes.
-constexpr int32_t kMinTabViewPixels = 16, kMaxTabViewPixels = 8192;
+constexpr int32_t kMinTabViewPixels = kMinViewSide, kMaxTabViewPixels = kMaxViewSide / 2;
 
 struct ServerLimits {
   size_t max_body_bytes = kMaxBodyBytes;

@@ -1,8 +1,10 @@
 // One viewed document: the knife session (the mesh in the stand-in host, the plug-in driving
 // it), each tab's camera, the undo history, and the answers the page reads. Every member runs on
-// the host thread. Its members are defined by job: the answers (view_session.cpp), pointer
-// events (view_session_pointer.cpp), edits and their history (view_session_history.cpp), the
-// mesh's texts and files (view_session_files.cpp) and the camera (view_session_camera.cpp).
+// the host thread. Its members are defined by job: the tabs and what every answer carries
+// (view_session.cpp), loading, leaving, the object list and the state (view_session_requests.cpp),
+// what the tool shows between events (view_session_tool.cpp), pointer events
+// (view_session_pointer.cpp), edits and their history (view_session_history.cpp), the mesh's texts
+// and files (view_session_files.cpp) and the camera (view_session_camera.cpp).
 #pragma once
 
 #include <stdint.h>
