@@ -109,10 +109,7 @@ void Parser::AddPlainCorners(int32_t* v, int32_t* vt, int32_t* vn, int32_t count
       file_.largest_index[kind] = std::max(file_.largest_index[kind], largest[kind]);
     }
   }
-  if (largest[2] >= 0 && !file_.has_normals) {
-    file_.has_normals = true;
-    file_.corner_normal.assign(file_.corner_vertex.size(), -1);
-  }
+  if (largest[2] >= 0) OpenCornerNormals();
   if (file_.has_normals) file_.corner_normal.insert(file_.corner_normal.end(), vn, vn + count);
   file_.corner_vertex.insert(file_.corner_vertex.end(), v, v + count);
   file_.corner_uv.insert(file_.corner_uv.end(), vt, vt + count);
@@ -186,10 +183,7 @@ bool Parser::Resolve(int32_t v, int32_t vt, int32_t vn) {
   if (vertex >= vertex_count) file_.forward.push_back({corner, vertex, line_number_, 0});
   if (uv >= uv_count) file_.forward.push_back({corner, uv, line_number_, 1});
   if (normal >= normal_count) file_.forward.push_back({corner, normal, line_number_, 2});
-  if (normal >= 0 && !file_.has_normals) {
-    file_.has_normals = true;
-    file_.corner_normal.assign(file_.corner_vertex.size(), -1);
-  }
+  if (normal >= 0) OpenCornerNormals();
   if (file_.has_normals) file_.corner_normal.push_back(normal);
   file_.corner_vertex.push_back(vertex);
   file_.corner_uv.push_back(uv);
@@ -211,10 +205,7 @@ bool Parser::ResolveInShare(int32_t v, int32_t vt, int32_t vn) {
       file_.relative.push_back({corner, resolved[kind], kind});
     }
   }
-  if (vn != 0 && !file_.has_normals) {
-    file_.has_normals = true;
-    file_.corner_normal.assign(file_.corner_vertex.size(), -1);
-  }
+  if (vn != 0) OpenCornerNormals();
   if (file_.has_normals) file_.corner_normal.push_back(vn == 0 ? -1 : resolved[2]);
   file_.corner_vertex.push_back(resolved[0]);
   file_.corner_uv.push_back(vt == 0 ? -1 : resolved[1]);

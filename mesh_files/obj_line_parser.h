@@ -104,6 +104,12 @@ class Parser {
   // A quick face's corners, of indices 1 or more or 0 for none (decremented in place),
   // appended whole; a corner past the lines read so far goes through Resolve.
   void AddPlainCorners(int32_t* v, int32_t* vt, int32_t* vn, int32_t count);
+  // At the first corner with a normal: every corner before it gets none.
+  void OpenCornerNormals() {
+    if (file_.has_normals) return;
+    file_.has_normals = true;
+    file_.corner_normal.assign(file_.corner_vertex.size(), -1);
+  }
 
   // "v", "v/t", "v//n" or "v/t/n" of plain indices in one scan; false leaves the token to the
   // general reading, which also words the errors.
